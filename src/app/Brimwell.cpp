@@ -1,0 +1,303 @@
+#include "app/Brimwell.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <functional>
+
+#include "app/Configure.h"
+#include "app/Twips.h"
+#include "catalogue/ZUDA_hpg.h"
+#include "document/CardListModel.h"
+#include "document/CardListView.h"
+#include "editor/Hec1Edit.h"
+#include "insert/HEC1cards.h"
+#include "insert/InsertCards.h"
+#include "platform/Prompt.h"
+#include "reformat/Reformat.h"
+#include "run/Lister.h"
+#include "util/Version.h"
+
+namespace {
+
+const QColor kLightBlue(192, 192, 255);
+
+template <class W>
+W* Make(QWidget* parent, const char* name, const QString& caption = {}) {
+    auto* w = new W(parent);
+    w->setObjectName(QLatin1String(name));
+    if constexpr (requires { w->setText(caption); }) {
+        if (!caption.isNull()) w->setText(caption);
+    } else if constexpr (requires { w->setTitle(caption); }) {
+        if (!caption.isNull()) w->setTitle(caption);
+    }
+    return w;
+}
+
+}  // namespace
+
+Brimwell::Brimwell(Platform& platform, QStringList args, QWidget* parent)
+    : QMainWindow(parent), m_platform(platform), m_args(std::move(args)) {
+    setObjectName(QStringLiteral("Brimwell"));
+    setWindowTitle(QStringLiteral("Brimwell"));
+    m_cards = new CardListModel(this);
+    buildControls();
+    buildMenus();
+}
+
+Brimwell::~Brimwell() = default;
+
+void Brimwell::buildControls() {
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("BrimwellClient"));
+    QPalette pal = central->palette();
+    pal.setColor(QPalette::Window, kLightBlue);
+    central->setPalette(pal);
+    central->setAutoFillBackground(true);
+    central->installEventFilter(this);
+    setCentralWidget(central);
+
+    Frame1 = Make<QGroupBox>(central, "Frame1", QStringLiteral("Mouse Click"));
+    PlaceTwips(Frame1, 9600, 4200, 1100, 1212);
+    ClickOption1 = Make<QRadioButton>(Frame1, "ClickOption1", QStringLiteral("Field Editor"));
+    PlaceTwips(ClickOption1, 50, 240, 972, 372);
+    ClickOption1->setChecked(true);
+    ClickOption2 = Make<QRadioButton>(Frame1, "ClickOption2", QStringLiteral("Reformat Editor"));
+    PlaceTwips(ClickOption2, 50, 720, 972, 372);
+
+    InsertText = Make<QPushButton>(central, "InsertText", QStringLiteral("InsertText"));
+    PlaceTwips(InsertText, 9600, 5520, 1100, 492);
+    ExitButton = Make<QPushButton>(central, "ExitButton", QStringLiteral("Exit"));
+    PlaceTwips(ExitButton, 9960, 6240, 732, 372);
+
+    FileChanged = Make<QCheckBox>(central, "FileChanged", QStringLiteral("File Changed"));
+    PlaceTwips(FileChanged, 0, 6720, 1692, 252);
+
+    Format = Make<QGroupBox>(central, "Format", QStringLiteral("Format"));
+    PlaceTwips(Format, 9600, 3240, 1100, 852);
+    Fixed = Make<QRadioButton>(Format, "Fixed", QStringLiteral("Fixed"));
+    PlaceTwips(Fixed, 120, 240, 732, 252);
+    Fixed->setChecked(true);
+    Free = Make<QRadioButton>(Format, "Free", QStringLiteral("Free"));
+    PlaceTwips(Free, 120, 480, 732, 252);
+
+    DataFileList1 = Make<CardListView>(central, "DataFileList1");
+    PlaceTwips(DataFileList1, 0, 120, 9495, 6576);
+    QFont mono(QStringLiteral("Courier New"), 9);
+    mono.setStyleHint(QFont::TypeWriter);
+    DataFileList1->setFont(mono);
+    DataFileList1->setModel(m_cards);
+    DataFileList1->hide();
+    connect(DataFileList1, &CardListView::lineClicked, this, &Brimwell::DataFileList1_Click);
+
+    ViewOutFile = Make<QPushButton>(central, "ViewOutFile", QStringLiteral("View Output file"));
+    PlaceTwips(ViewOutFile, 9600, 840, 1095, 615);
+    Edit = Make<QPushButton>(central, "Edit", QStringLiteral("Edit w/DOS Edit.com"));
+    PlaceTwips(Edit, 9600, 2280, 1100, 612);
+    EditNotePad = Make<QPushButton>(central, "EditNotePad", QStringLiteral("Edit w/ Notepad"));
+    PlaceTwips(EditNotePad, 9600, 1560, 1100, 612);
+    RunHEC1 = Make<QPushButton>(central, "RunHEC1", QStringLiteral("Save and Run HEC1"));
+    PlaceTwips(RunHEC1, 9600, 120, 1100, 612);
+    QFont bold = RunHEC1->font();
+    bold.setBold(true);
+    RunHEC1->setFont(bold);
+
+    DataFileName = Make<QLabel>(central, "DataFileName", QStringLiteral("DataFileName"));
+    DataFileName->setTextFormat(Qt::PlainText);
+    PlaceTwips(DataFileName, 0, 7080, 10575, 255);
+
+    // Long captions wrap inside the narrow button column, as they do on the original form.
+    for (QPushButton* b : {ViewOutFile, Edit, EditNotePad, RunHEC1, InsertText}) {
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 1px; }"));
+    }
+
+    connect(InsertText, &QPushButton::clicked, this, [this] {
+        reformat()->show();
+        reformat()->raise();
+    });
+    connect(ExitButton, &QPushButton::clicked, this, &Brimwell::mFileExit_Click);
+    connect(ViewOutFile, &QPushButton::clicked, this, &Brimwell::ViewOutFile_Click);
+    connect(Edit, &QPushButton::clicked, this, &Brimwell::Edit_Click);
+    connect(EditNotePad, &QPushButton::clicked, this, &Brimwell::EditNotePad_Click);
+    connect(RunHEC1, &QPushButton::clicked, this, &Brimwell::RunHEC1_Click);
+
+    central->setMinimumSize(Twips(10752), Twips(7368));
+    resize(Twips(10752), Twips(7368) + menuBar()->sizeHint().height());
+}
+
+void Brimwell::buildMenus() {
+    auto action = [this](QMenu* menu, const char* name, const QString& caption,
+                         const QKeySequence& key, std::function<void()> run) {
+        QAction* a = menu ? menu->addAction(caption) : menuBar()->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
+        return a;
+    };
+    const auto ctrl = [](Qt::Key k) { return QKeySequence(Qt::CTRL | k); };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mFile"));
+    mFileOpen = action(file, "mFileOpen", QStringLiteral("&Open .DAT file"), ctrl(Qt::Key_F),
+                       [this] { mFileOpen_Click(); });
+    mFileOpenOutFile = action(file, "mFileOpenOutFile", QStringLiteral("Open .OU&T file"),
+                              ctrl(Qt::Key_O), [this] { mFileOpenOutFile_Click(); });
+    mFileSave = action(file, "mFileSave", QStringLiteral("&Save"), ctrl(Qt::Key_S),
+                       [this] { mFileSave_Click(); });
+    mFileSaveAs = action(file, "mFileSaveAs", QStringLiteral("Save&As"), ctrl(Qt::Key_A),
+                         [this] { mFileSaveAs_Click(); });
+    mRunHEc1 = action(file, "mRunHEc1", QStringLiteral("&Run HEC-1"), {},
+                      [this] { RunHEC1_Click(); });
+    mFileExit = action(file, "mFileExit", QStringLiteral("E&xit"), ctrl(Qt::Key_X),
+                       [this] { mFileExit_Click(); });
+    mInsert = action(nullptr, "mInsert", QStringLiteral("Insert"), {}, [this] { mInsert_Click(); });
+    mConfigure = action(nullptr, "mConfigure", QStringLiteral("Configure"), {}, [this] {
+        configure()->show();
+        configure()->raise();
+    });
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("mHelp"));
+    mHelpViewPDFfile = action(help, "mHelpViewPDFfile", QStringLiteral("HEC1user.PDF"), {},
+                              [this] { mHelpViewPDFfile_Click(); });
+    mReadMe = action(help, "mReadMe", QStringLiteral("&ReadMe file"), {},
+                     [this] { mReadMe_Click(); });
+    mHelpAbout = action(help, "mHelpAbout", QStringLiteral("About"), {},
+                        [this] { mHelpAbout_Click(); });
+}
+
+void Brimwell::startUp() {
+    DataFileName->clear();
+    setWindowTitle(windowTitle() + u' ' + brimwell::VersionText());
+    loadCatalogue();
+    move(0, 0);
+    // Beyond the Load event: a deck named on the command line opens as the Open command would.
+    for (const QString& a : m_args) {
+        if (a.startsWith(u'/') && !QFileInfo(a).exists()) continue;  // switches such as /test
+        if (!QFileInfo::exists(a)) {
+            m_platform.prompt->message(this, tr("The file %1 was not found.").arg(a),
+                                       QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
+                                       Prompt::Icon::Warning);
+            break;
+        }
+        openDeck(QFileInfo(a).absoluteFilePath());
+        break;
+    }
+}
+
+// --- document state ---
+
+QString Brimwell::fileName() const { return DataFileName->text(); }
+void Brimwell::setFileName(const QString& path) { DataFileName->setText(path); }
+bool Brimwell::fileChanged() const { return FileChanged->isChecked(); }
+void Brimwell::setFileChanged(bool changed) { FileChanged->setChecked(changed); }
+bool Brimwell::listShown() const { return !DataFileList1->isHidden(); }
+void Brimwell::showList() { DataFileList1->show(); }
+
+int Brimwell::ListIndex() const {
+    const QModelIndex cur = DataFileList1->currentIndex();
+    return cur.isValid() ? cur.row() : -1;
+}
+
+void Brimwell::SetListIndex(int i) {
+    const QModelIndex idx = m_cards->index(i);
+    QItemSelectionModel* sel = DataFileList1->selectionModel();
+    if (!idx.isValid()) {
+        sel->clearCurrentIndex();
+        return;
+    }
+    if (idx == DataFileList1->currentIndex()) {
+        sel->select(idx, QItemSelectionModel::ClearAndSelect);
+        DataFileList1_Click();
+    } else {
+        sel->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);  // raises the click
+    }
+    DataFileList1->scrollTo(idx);
+}
+
+// --- app ---
+
+void Brimwell::ChangeButtonStatus(bool m) {
+    EditNotePad->setEnabled(m);
+    Edit->setEnabled(m);
+    RunHEC1->setEnabled(m);
+}
+
+bool Brimwell::maybeSave() {
+    if (!fileChanged()) return true;
+    switch (m_platform.prompt->message(this, QStringLiteral("Save file first?"),
+                                       QStringLiteral("File was changed"),
+                                       Prompt::Buttons::YesNoCancel)) {
+        case Prompt::Answer::Yes: return mFileSave_Click();
+        case Prompt::Answer::No: return true;
+        default: return false;
+    }
+}
+
+void Brimwell::mFileExit_Click() {
+    if (!maybeSave()) return;
+    endProgram();
+}
+
+void Brimwell::endProgram() {
+    m_ending = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this) w->hide();
+    hide();
+    if (m_platform.endProgram) m_platform.endProgram();
+}
+
+void Brimwell::closeEvent(QCloseEvent* event) {
+    // Closing the window must not throw away unsaved edits: it asks as Exit does.
+    if (!m_ending && !maybeSave()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Unload the other windows in order, then end.
+    if (m_zudaHpg) m_zudaHpg->close();
+    if (m_hec1Cards) m_hec1Cards->close();
+    if (m_hec1Edit) m_hec1Edit->hide();
+    if (m_insertCards) m_insertCards->hide();
+    if (!m_ending) endProgram();
+}
+
+bool Brimwell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (fileName().isEmpty()) mFileOpen_Click();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- the other windows ---
+
+template <class W>
+static W* Lazy(W*& slot, Brimwell* main) {
+    if (!slot) slot = new W(main);
+    return slot;
+}
+
+ZUDA_hpg* Brimwell::zudaHpg() { return Lazy(m_zudaHpg, this); }
+Hec1Edit* Brimwell::hec1Edit() { return Lazy(m_hec1Edit, this); }
+Reformat* Brimwell::reformat() { return Lazy(m_reformat, this); }
+InsertCards* Brimwell::insertCards() { return Lazy(m_insertCards, this); }
+HEC1cards* Brimwell::hec1Cards() { return Lazy(m_hec1Cards, this); }
+Lister* Brimwell::lister() { return Lazy(m_lister, this); }
+Configure* Brimwell::configure() { return Lazy(m_configure, this); }
+
+void Brimwell::forgetReformat() {
+    if (m_reformat) m_reformat->deleteLater();
+    m_reformat = nullptr;
+}
+
+void Brimwell::forgetHec1Cards() {
+    if (m_hec1Cards) m_hec1Cards->deleteLater();
+    m_hec1Cards = nullptr;
+}

@@ -1,0 +1,188 @@
+#pragma once
+
+// The main window. It owns the document: the card list DataFileList1, the file name label
+// DataFileName and the changed flag FileChanged. The other windows exist once each, are
+// created on first use, hidden rather than destroyed, and call the public procedures here.
+//
+// The procedures are defined beside the subsystem they belong to:
+//   app/Brimwell.cpp             start-up, shut-down, Exit, layout, the windows
+//   document/BrimwellFile.cpp    LoadFile, FileSave, Open, Save, Save As
+//   catalogue/BrimwellLookup.cpp GetVar, GetDes, the catalogue start-up step
+//   editor/BrimwellClick.cpp     DataFileList1_Click
+//   insert/BrimwellInsert.cpp    the Insert menu
+//   run/BrimwellRun.cpp          Save and Run, View Output, Open .OUT, LoadOutFileRTF
+//   run/BrimwellOutside.cpp      outside editors, documents, About, output files in `write`
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include "platform/Platform.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class CardListModel;
+class CardListView;
+class Configure;
+class HEC1cards;
+class Hec1Edit;
+class InsertCards;
+class Lister;
+class Reformat;
+class ZUDA_hpg;
+
+class Brimwell : public QMainWindow {
+    Q_OBJECT
+public:
+    // args: the command-line arguments without the program's own name.
+    Brimwell(Platform& platform, QStringList args, QWidget* parent = nullptr);
+    ~Brimwell() override;
+
+    // The Load event: caption, catalogue, position; then opens a deck named on the command line.
+    void startUp();
+
+    Platform& platform() { return m_platform; }
+    const QStringList& arguments() const { return m_args; }
+    CardListModel* cards() const { return m_cards; }
+
+    // --- the document and the options other windows read ---
+    CardListView* DataFileList1 = nullptr;
+    QLabel* DataFileName = nullptr;
+    QCheckBox* FileChanged = nullptr;
+    QGroupBox* Format = nullptr;
+    QRadioButton* Fixed = nullptr;
+    QRadioButton* Free = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QRadioButton* ClickOption1 = nullptr;  // "Field Editor"
+    QRadioButton* ClickOption2 = nullptr;  // "Reformat Editor"
+    QPushButton* InsertText = nullptr;
+    QPushButton* ExitButton = nullptr;
+    QPushButton* ViewOutFile = nullptr;
+    QPushButton* Edit = nullptr;
+    QPushButton* EditNotePad = nullptr;
+    QPushButton* RunHEC1 = nullptr;
+
+    QAction* mFileOpen = nullptr;
+    QAction* mFileOpenOutFile = nullptr;
+    QAction* mFileSave = nullptr;
+    QAction* mFileSaveAs = nullptr;
+    QAction* mRunHEc1 = nullptr;
+    QAction* mFileExit = nullptr;
+    QAction* mInsert = nullptr;
+    QAction* mConfigure = nullptr;
+    QAction* mHelpViewPDFfile = nullptr;
+    QAction* mReadMe = nullptr;
+    QAction* mHelpAbout = nullptr;
+
+    // The shared file dialog Hec1files is one object: it proposes again the file name last
+    // chosen in it (or set into it).
+    QString Hec1filesFileName;
+
+    // --- document state helpers ---
+    QString fileName() const;
+    void setFileName(const QString& path);
+    bool fileChanged() const;
+    void setFileChanged(bool changed);
+    bool listShown() const;  // hidden until the first data file is loaded
+    void showList();
+    int ListIndex() const;   // the current line, -1 when there is none
+    // Makes line i current and raises the click handling as a user's click does, also when i
+    // is already current (the list's own signals would stay silent then).
+    void SetListIndex(int i);
+
+    // --- app ---
+    void ChangeButtonStatus(bool m);
+    void mFileExit_Click();
+
+    // --- document ---
+    enum class LoadStatus { Loaded, NotFound, Failed };
+    // A data file replaces the card list; a name ending in ".OUT" (any case) opens in the word
+    // processor instead. A missing file empties the list; a file that cannot be read is
+    // reported and leaves the document as it was.
+    LoadStatus LoadFile(const QString& OutFile);
+    static bool isOutputName(const QString& path);
+    // Writes the card list to SafeName(DataFile) with a backup of DataFile; DataFile receives
+    // the name written. A failure is shown in a message box and returns false; the card list
+    // and FileChanged stay as they were.
+    bool FileSave(QString& DataFile);
+    bool mFileSave_Click();
+    bool mFileSaveAs_Click();
+    void mFileOpen_Click();
+    // Asks "Save file first?" when FileChanged is set. False: the user cancelled, or the save
+    // that was asked for failed; the caller then does not go on.
+    bool maybeSave();
+    // The Open command's work once a name is chosen: LoadFile, then the label.
+    void openDeck(const QString& path);
+    // Ends the program at once: every window closes, nothing more is asked.
+    void endProgram();
+
+    // --- catalogue ---
+    QString GetVar(const QString& tag);
+    QString GetDes(int which);
+
+    // --- editor ---
+    void DataFileList1_Click();
+
+    // --- insert ---
+    void mInsert_Click();
+
+    // --- run ---
+    void RunHEC1_Click();
+    void LoadOutFileRTF(const QString& name);
+    void ViewOutFile_Click();
+    void mFileOpenOutFile_Click();
+
+    // --- outside programs ---
+    void Edit_Click();
+    void EditNotePad_Click();
+    void mHelpViewPDFfile_Click();
+    void mReadMe_Click();
+    void mHelpAbout_Click();
+
+    // --- the other windows, created on first use ---
+    ZUDA_hpg* zudaHpg();
+    Hec1Edit* hec1Edit();
+    Reformat* reformat();
+    InsertCards* insertCards();
+    HEC1cards* hec1Cards();
+    Lister* lister();
+    Configure* configure();
+    // The window if it exists, without creating it.
+    Hec1Edit* hec1EditIfLoaded() const { return m_hec1Edit; }
+    Reformat* reformatIfLoaded() const { return m_reformat; }
+    Lister* listerIfLoaded() const { return m_lister; }
+    HEC1cards* hec1CardsIfLoaded() const { return m_hec1Cards; }
+    // A window closed with its close box is discarded; the next use builds it anew.
+    void forgetReformat();
+    void forgetHec1Cards();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void loadCatalogue();  // start-up step 3
+    void loadOutputInWordProcessor(const QString& OutFile);  // the .OUT branch of LoadFile
+    bool saveTo(const QString& target, const QStringList& backUp);
+
+    Platform& m_platform;
+    QStringList m_args;
+    CardListModel* m_cards = nullptr;
+    bool m_ending = false;
+
+    ZUDA_hpg* m_zudaHpg = nullptr;
+    Hec1Edit* m_hec1Edit = nullptr;
+    Reformat* m_reformat = nullptr;
+    InsertCards* m_insertCards = nullptr;
+    HEC1cards* m_hec1Cards = nullptr;
+    Lister* m_lister = nullptr;
+    Configure* m_configure = nullptr;
+
+    friend class BrimwellTestAccess;
+};

@@ -1,0 +1,121 @@
+// The File commands of the main window: loading and saving the card list.
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include "app/Brimwell.h"
+#include "document/CardListModel.h"
+#include "document/DeckFile.h"
+#include "platform/Prompt.h"
+#include "util/CardUtil.h"
+
+namespace {
+
+constexpr int kMaxLoadFailures = 2000;
+
+const QString kOpenFilter = QStringLiteral(
+    "Data files(*.dat)|*.dat|Output files(*.out)|*.out|Backup files (*.bak)|*.bak|All files(*.*)|*.*");
+const QString kSaveAsFilter =
+    QStringLiteral("Data files(*.dat)|*.dat|Output files(*.out)|*.out|All files(*.*)|*.*");
+
+}  // namespace
+
+bool Brimwell::isOutputName(const QString& path) {
+    return path.right(4).toUpper() == QStringLiteral(".OUT");
+}
+
+Brimwell::LoadStatus Brimwell::LoadFile(const QString& OutFile) {
+    if (isOutputName(OutFile)) {
+        loadOutputInWordProcessor(OutFile);
+        return LoadStatus::Loaded;
+    }
+    // Read into a buffer first, so that a file that cannot be read leaves the document as it was.
+    int failures = 0;
+    for (;;) {
+        DeckFile::ReadResult r = DeckFile::ReadDeck(OutFile);
+        if (r.status == DeckFile::ReadStatus::Ok) {
+            m_cards->setLines(std::move(r.lines));
+            break;
+        }
+        if (r.status == DeckFile::ReadStatus::NotFound) {
+            m_cards->clear();  // a name that does not exist starts an empty deck
+            return LoadStatus::NotFound;
+        }
+        // Another program may still hold the file: let events run, then try again.
+        if (++failures >= kMaxLoadFailures) {
+            m_platform.prompt->message(this, tr("The file %1 could not be read:\n%2").arg(OutFile, r.error),
+                                       QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
+                                       Prompt::Icon::Warning);
+            return LoadStatus::Failed;
+        }
+        QCoreApplication::processEvents();
+    }
+    showList();
+    setFileChanged(false);
+    return LoadStatus::Loaded;
+}
+
+void Brimwell::openDeck(const QString& path) {
+    const LoadStatus st = LoadFile(path);
+    if (!isOutputName(path) && st != LoadStatus::Failed) setFileName(path);
+}
+
+bool Brimwell::saveTo(const QString& target, const QStringList& backUp) {
+    QStringList names;
+    for (const QString& n : backUp)
+        if (!n.isEmpty() && !names.contains(n)) names << n;
+    const DeckFile::Result r = DeckFile::WriteDeck(m_cards->lines(), target, names);
+    if (!r.ok)
+        m_platform.prompt->message(this, tr("The file %1 could not be saved:\n%2").arg(target, r.error),
+                                   QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
+                                   Prompt::Icon::Warning);
+    return r.ok;
+}
+
+bool Brimwell::FileSave(QString& DataFile) {
+    const QString target = CardUtil::SafeName(DataFile);
+    if (!saveTo(target, {DataFile})) return false;
+    DataFile = target;
+    setFileChanged(false);
+    return true;
+}
+
+bool Brimwell::mFileSave_Click() {
+    const QString name = fileName();
+    if (name.isEmpty()) return mFileSaveAs_Click();
+    // The old file keeps its own base name in the backup; a file already under the new,
+    // blank-free name is backed up as well.
+    const QString target = CardUtil::SafeName(name);
+    if (!saveTo(target, {name, target})) return false;
+    setFileName(target);
+    setFileChanged(false);
+    return true;
+}
+
+bool Brimwell::mFileSaveAs_Click() {
+    Prompt::FileDialog d;
+    d.save = true;
+    d.filter = kSaveAsFilter;
+    d.proposed = Hec1filesFileName;
+    d.title = tr("Save As");
+    const std::optional<QString> chosen = m_platform.prompt->chooseFile(this, d);
+    if (!chosen || chosen->isEmpty()) return false;
+    Hec1filesFileName = *chosen;
+    QString name = *chosen;
+    if (!FileSave(name)) return false;
+    setFileName(name);
+    return true;
+}
+
+void Brimwell::mFileOpen_Click() {
+    Prompt::FileDialog d;
+    d.filter = kOpenFilter;
+    d.proposed = Hec1filesFileName;
+    d.title = tr("Open");
+    const std::optional<QString> chosen = m_platform.prompt->chooseFile(this, d);
+    if (!chosen || chosen->isEmpty()) return;
+    Hec1filesFileName = *chosen;
+    // An output file opens elsewhere and leaves the document alone; anything else replaces it.
+    if (!isOutputName(*chosen) && !maybeSave()) return;
+    openDeck(*chosen);
+}

@@ -1,0 +1,38 @@
+#include "document/CardListModel.h"
+
+int CardListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_lines.size());
+}
+
+QVariant CardListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_lines.size()) return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return m_lines.at(index.row());
+    return {};
+}
+
+void CardListModel::setLines(QStringList lines) {
+    beginResetModel();
+    m_lines = std::move(lines);
+    endResetModel();
+}
+
+void CardListModel::replaceLine(int i, const QString& text) {
+    if (i < 0 || i >= m_lines.size()) return;
+    m_lines[i] = text;
+    const QModelIndex idx = index(i);
+    emit dataChanged(idx, idx);
+}
+
+void CardListModel::insertLines(int i, const QStringList& texts) {
+    if (texts.isEmpty() || i < 0 || i > m_lines.size()) return;
+    beginInsertRows({}, i, i + int(texts.size()) - 1);
+    for (qsizetype k = 0; k < texts.size(); ++k) m_lines.insert(i + k, texts[k]);
+    endInsertRows();
+}
+
+void CardListModel::removeLine(int i) {
+    if (i < 0 || i >= m_lines.size()) return;
+    beginRemoveRows({}, i, i);
+    m_lines.removeAt(i);
+    endRemoveRows();
+}

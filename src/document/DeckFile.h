@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace DeckFile {
+
+struct Result {
+    bool ok = false;
+    QString error;  // the reason, for a message box, when !ok
+};
+
+enum class ReadStatus { Ok, NotFound, Failed };
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Failed;
+    QStringList lines;
+    QString error;
+};
+
+ReadResult ReadDeck(const QString& path);
+
+// Writes lines to target without ever leaving a half-written file: the text goes to a
+// temporary file in the same folder first. Only when it is complete is each existing file
+// named in backUp moved to its backup name (the target itself is linked, so it is never
+// missing), and then the new file takes target's name in one atomic rename. On failure
+// nothing on disk has changed and the temporary file is gone.
+Result WriteDeck(const QStringList& lines, const QString& target, const QStringList& backUp);
+
+}  // namespace DeckFile

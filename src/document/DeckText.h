@@ -1,0 +1,18 @@
+#pragma once
+
+// Data files are 8-bit text: bytes decode as Latin-1 and encode back as Latin-1, so every
+// byte value survives a load and a save.
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace DeckText {
+
+// One item per line. CR LF, a lone CR and a lone LF each end a line; the line end is not
+// part of the item. A final line end adds no empty item; an empty input gives no items.
+QStringList SplitLines(const QByteArray& bytes);
+
+// Every item followed by CR LF, the last one too.
+QByteArray JoinLines(const QStringList& lines);
+
+}  // namespace DeckText

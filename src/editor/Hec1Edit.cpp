@@ -1,0 +1,8 @@
+#include "editor/Hec1Edit.h"
+
+#include "app/Brimwell.h"
+
+Hec1Edit::Hec1Edit(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
+    setObjectName(QStringLiteral("Hec1Edit"));
+    setWindowTitle(QStringLiteral("Brimwell Field Editor"));
+}

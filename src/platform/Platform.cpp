@@ -1,0 +1,15 @@
+#include "platform/Platform.h"
+
+#include <QCoreApplication>
+
+#include "platform/ProcessRunner.h"
+#include "platform/Prompt.h"
+
+DefaultPlatform::DefaultPlatform()
+    : m_prompt(std::make_unique<QtPrompt>()), m_processes(std::make_unique<QProcessRunner>()) {
+    platform.prompt = m_prompt.get();
+    platform.processes = m_processes.get();
+    platform.endProgram = [] { QCoreApplication::exit(0); };
+}
+
+DefaultPlatform::~DefaultPlatform() = default;

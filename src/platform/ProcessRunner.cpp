@@ -1,0 +1,46 @@
+#include "platform/ProcessRunner.h"
+
+#include <QEventLoop>
+#include <QProcess>
+
+ProcessRunner::Outcome QProcessRunner::runAndWait(const QString& program, const QStringList& args,
+                                                  const QString& workDir) {
+    Outcome out;
+    QProcess proc;
+    proc.setProgram(program);
+    proc.setArguments(args);
+    if (!workDir.isEmpty()) proc.setWorkingDirectory(workDir);
+    proc.setProcessChannelMode(QProcess::ForwardedChannels);
+    QEventLoop loop;
+    bool failedToStart = false;
+    QObject::connect(&proc, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&proc, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            failedToStart = true;
+            loop.quit();
+        }
+    });
+    proc.start();
+    if (!failedToStart && proc.state() != QProcess::NotRunning) loop.exec();
+    if (failedToStart || proc.error() == QProcess::FailedToStart) {
+        out.error = proc.errorString();
+        return out;
+    }
+    out.started = true;
+    out.exitCode = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -1;
+    return out;
+}
+
+ProcessRunner::Outcome QProcessRunner::startDetached(const QString& program,
+                                                     const QStringList& args,
+                                                     const QString& workDir) {
+    Outcome out;
+    QProcess proc;
+    proc.setProgram(program);
+    proc.setArguments(args);
+    if (!workDir.isEmpty()) proc.setWorkingDirectory(workDir);
+    qint64 pid = 0;
+    out.started = proc.startDetached(&pid);
+    if (!out.started) out.error = proc.errorString();
+    return out;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// Starting outside programs. A program is never started through a shell and its command line
+// is never split at blanks: it gets a list of arguments, each reaching it whole.
+
+#include <QString>
+#include <QStringList>
+
+class ProcessRunner {
+public:
+    struct Outcome {
+        bool started = false;
+        int exitCode = -1;
+        QString error;  // why it did not start, for a message box
+    };
+
+    virtual ~ProcessRunner() = default;
+    // Run and wait (SyncShell): waits in a local event loop, so the windows keep painting.
+    virtual Outcome runAndWait(const QString& program, const QStringList& args,
+                               const QString& workDir = {}) = 0;
+    // Start without waiting; the program runs on its own.
+    virtual Outcome startDetached(const QString& program, const QStringList& args,
+                                  const QString& workDir = {}) = 0;
+};
+
+class QProcessRunner : public ProcessRunner {
+public:
+    Outcome runAndWait(const QString& program, const QStringList& args,
+                       const QString& workDir) override;
+    Outcome startDetached(const QString& program, const QStringList& args,
+                          const QString& workDir) override;
+};

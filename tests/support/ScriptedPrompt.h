@@ -1,0 +1,46 @@
+#pragma once
+
+// A Prompt that answers from a script and records what was asked.
+
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+#include "platform/Prompt.h"
+
+class ScriptedPrompt : public Prompt {
+public:
+    struct Shown {
+        QString text, title;
+        Buttons buttons;
+    };
+
+    std::deque<Answer> answers;                     // next answers to message boxes
+    std::deque<std::optional<QString>> files;       // next file dialog results (nullopt: Cancel)
+    QList<Shown> shown;                             // every message box, in order
+    QList<FileDialog> dialogs;                      // every file dialog, in order
+    int unexpected = 0;                             // asked with nothing scripted
+
+    Answer message(QWidget*, const QString& text, const QString& title, Buttons buttons,
+                   Icon) override {
+        shown.append({text, title, buttons});
+        if (answers.empty()) {
+            ++unexpected;
+            return buttons == Buttons::Ok ? Answer::Ok : Answer::Cancel;
+        }
+        Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+
+    std::optional<QString> chooseFile(QWidget*, const FileDialog& d) override {
+        dialogs.append(d);
+        if (files.empty()) {
+            ++unexpected;
+            return std::nullopt;
+        }
+        auto f = files.front();
+        files.pop_front();
+        return f;
+    }
+};

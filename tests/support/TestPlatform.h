@@ -1,0 +1,39 @@
+#pragma once
+
+// A Platform for window tests: scripted prompts, real processes (tests run stand-in programs),
+// and an Exit that is recorded instead of ending the test.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include "ScriptedPrompt.h"
+#include "platform/Platform.h"
+#include "platform/ProcessRunner.h"
+
+struct TestPlatform {
+    ScriptedPrompt prompt;
+    QProcessRunner processes;
+    int ended = 0;
+    Platform platform;
+
+    TestPlatform() {
+        platform.prompt = &prompt;
+        platform.processes = &processes;
+        platform.endProgram = [this] { ++ended; };
+    }
+};
+
+inline QByteArray ReadBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+// Where the stand-in programs of tests/fakes were built.
+inline QString FakesDir() { return QString::fromLocal8Bit(qgetenv("BRIMWELL_FAKES")); }
