@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "catalogue/Catalogue.h"
 #include "platform/Platform.h"
 
 class QAction;
@@ -121,6 +122,7 @@ public:
     void endProgram();
 
     // --- catalogue ---
+    Catalogue& catalogue() { return m_catalogue; }
     QString GetVar(const QString& tag);
     QString GetDes(int which);
 
@@ -174,6 +176,7 @@ private:
     Platform& m_platform;
     QStringList m_args;
     CardListModel* m_cards = nullptr;
+    Catalogue m_catalogue;
     bool m_ending = false;
 
     ZUDA_hpg* m_zudaHpg = nullptr;

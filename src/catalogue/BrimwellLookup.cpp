@@ -3,7 +3,7 @@
 #include "app/Brimwell.h"
 #include "catalogue/ZUDA_hpg.h"
 
-// Placeholder until the catalogue exists: every lookup finds nothing.
+// Placeholder until the catalogue start-up step is built.
 void Brimwell::loadCatalogue() {}
-QString Brimwell::GetVar(const QString& tag) { return tag; }
-QString Brimwell::GetDes(int) { return QString(); }
+QString Brimwell::GetVar(const QString& tag) { return m_catalogue.GetVar(tag); }
+QString Brimwell::GetDes(int which) { return m_catalogue.GetDes(which); }

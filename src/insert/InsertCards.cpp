@@ -6,3 +6,5 @@ InsertCards::InsertCards(Brimwell* main) : QWidget(main, Qt::Window), m_main(mai
     setObjectName(QStringLiteral("InsertCards"));
     setWindowTitle(QStringLiteral("Insert HEC1 Card group"));
 }
+
+void InsertCards::InsertTheCards(const QString&) {}
