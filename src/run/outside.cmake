@@ -1,0 +1,1 @@
+target_sources(brimwell_ui PRIVATE ${CMAKE_CURRENT_LIST_DIR}/BrimwellOutside.cpp)
