@@ -178,7 +178,8 @@ void Brimwell::startUp() {
     move(0, 0);
     // Beyond the Load event: a deck named on the command line opens as the Open command would.
     for (const QString& a : m_args) {
-        if (a.startsWith(u'/') && !QFileInfo(a).exists()) continue;  // switches such as /test
+        // Switches such as /test; a path has a second separator.
+        if (a.startsWith(u'/') && a.indexOf(u'/', 1) < 0 && !QFileInfo::exists(a)) continue;
         if (!QFileInfo::exists(a)) {
             m_platform.prompt->message(this, tr("The file %1 was not found.").arg(a),
                                        QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
@@ -213,7 +214,7 @@ void Brimwell::SetListIndex(int i) {
     }
     if (idx == DataFileList1->currentIndex()) {
         sel->select(idx, QItemSelectionModel::ClearAndSelect);
-        DataFileList1_Click();
+        emit DataFileList1->lineClicked();
     } else {
         sel->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);  // raises the click
     }

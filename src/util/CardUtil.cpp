@@ -71,10 +71,12 @@ QString FolderOf(const QString& path, QChar sep) {
     return i < 0 ? path : path.left(i + 1);
 }
 
-QString FileExtension(const QString& path) {
+QString FileExtension(const QString& path, QChar sep) {
     const qsizetype n = path.size();
-    for (qsizetype i = n - 1; i >= 0 && i >= n - 5; --i)
+    for (qsizetype i = n - 1; i >= 0 && i >= n - 5; --i) {
+        if (path[i] == sep) break;
         if (path[i] == u'.') return path.mid(i);
+    }
     return QString();
 }
 
@@ -92,7 +94,7 @@ QString BackupName(const QString& path, QChar sep) {
 QString SafeName(const QString& path, QChar sep) {
     QString base = FileBaseName(path, sep);
     base.replace(u' ', u'_');
-    return FolderPart(path, sep) + base + FileExtension(path);
+    return FolderPart(path, sep) + base + FileExtension(path, sep);
 }
 
 QString MakeBackup(const QString& path, bool* ok, QString* error) {

@@ -34,7 +34,9 @@ QString AppFolder();
 
 QString FileBaseName(const QString& path, QChar sep = kSeparator);
 QString FolderOf(const QString& path, QChar sep = kSeparator);
-QString FileExtension(const QString& path);
+// The extension with its dot, found among the last five characters; a dot in a folder name
+// is not an extension.
+QString FileExtension(const QString& path, QChar sep = kSeparator);
 
 // Folder + base name + ".bak", the base name as it is (blanks kept).
 QString BackupName(const QString& path, QChar sep = kSeparator);

@@ -1,0 +1,241 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "TestPlatform.h"
+#include "app/Brimwell.h"
+#include "app/Configure.h"
+#include "app/Twips.h"
+#include "document/CardListModel.h"
+#include "document/CardListView.h"
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startUpState();
+    void menusAndShortcuts_data();
+    void menusAndShortcuts();
+    void backgroundClickOpensOnlyWithoutFile();
+    void exitUnchangedEndsAtOnce();
+    void exitChanged_data();
+    void exitChanged();
+    void exitAfterFailedSaveKeepsRunning();
+    void closeWithChangesAsks_data();
+    void closeWithChangesAsks();
+    void changeButtonStatus();
+    void configureKeepsChoicesWhileRunning();
+    void listClickIsRaisedOnceForEveryWay();
+
+private:
+    std::unique_ptr<QTemporaryDir> tmp;
+    std::unique_ptr<TestPlatform> tp;
+    std::unique_ptr<Brimwell> w;
+};
+
+void TestMainWindow::init() {
+    tmp = std::make_unique<QTemporaryDir>();
+    tp = std::make_unique<TestPlatform>();
+    w = std::make_unique<Brimwell>(tp->platform, QStringList{});
+    w->startUp();
+}
+
+void TestMainWindow::cleanup() {
+    QCOMPARE(tp->prompt.unexpected, 0);
+    w.reset();
+    tp.reset();
+}
+
+void TestMainWindow::startUpState() {
+    QCOMPARE(w->windowTitle(), QStringLiteral("Brimwell 2.01"));
+    QVERIFY(w->fileName().isEmpty());
+    QVERIFY(!w->listShown());
+    QVERIFY(!w->fileChanged());
+    QCOMPARE(w->pos(), QPoint(0, 0));
+    QVERIFY(w->ClickOption1->isChecked());
+    QVERIFY(w->Fixed->isChecked());
+    QVERIFY(w->RunHEC1->font().bold());
+    QCOMPARE(w->DataFileList1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(w->DataFileList1->font().family(), QStringLiteral("Courier New"));
+    for (const char* name : {"Frame1", "ClickOption1", "ClickOption2", "InsertText", "ExitButton",
+                             "FileChanged", "Format", "Fixed", "Free", "DataFileList1", "ViewOutFile",
+                             "Edit", "EditNotePad", "RunHEC1", "DataFileName"})
+        QVERIFY2(w->findChild<QWidget*>(QLatin1String(name)), name);
+}
+
+void TestMainWindow::menusAndShortcuts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::newRow("open") << "mFileOpen" << "&Open .DAT file" << QKeySequence(Qt::CTRL | Qt::Key_F);
+    QTest::newRow("open out") << "mFileOpenOutFile" << "Open .OU&T file" << QKeySequence(Qt::CTRL | Qt::Key_O);
+    QTest::newRow("save") << "mFileSave" << "&Save" << QKeySequence(Qt::CTRL | Qt::Key_S);
+    QTest::newRow("save as") << "mFileSaveAs" << "Save&As" << QKeySequence(Qt::CTRL | Qt::Key_A);
+    QTest::newRow("run") << "mRunHEc1" << "&Run HEC-1" << QKeySequence();
+    QTest::newRow("exit") << "mFileExit" << "E&xit" << QKeySequence(Qt::CTRL | Qt::Key_X);
+    QTest::newRow("insert") << "mInsert" << "Insert" << QKeySequence();
+    QTest::newRow("configure") << "mConfigure" << "Configure" << QKeySequence();
+    QTest::newRow("manual") << "mHelpViewPDFfile" << "HEC1user.PDF" << QKeySequence();
+    QTest::newRow("readme") << "mReadMe" << "&ReadMe file" << QKeySequence();
+    QTest::newRow("about") << "mHelpAbout" << "About" << QKeySequence();
+}
+
+void TestMainWindow::menusAndShortcuts() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, key);
+    QAction* a = w->findChild<QAction*>(name);
+    QVERIFY(a);
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->shortcut(), key);
+}
+
+void TestMainWindow::backgroundClickOpensOnlyWithoutFile() {
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QWidget* client = w->centralWidget();
+    const QPoint empty(Twips(9000), Twips(6900));  // between the list and the buttons
+    QCOMPARE(client->childAt(empty), nullptr);
+
+    tp->prompt.files.push_back(std::nullopt);
+    QTest::mouseClick(client, Qt::LeftButton, {}, empty);
+    QCOMPARE(tp->prompt.dialogs.size(), 1);
+
+    w->setFileName(tmp->filePath(QStringLiteral("a.dat")));
+    QTest::mouseClick(client, Qt::LeftButton, {}, empty);
+    QCOMPARE(tp->prompt.dialogs.size(), 1);
+}
+
+void TestMainWindow::exitUnchangedEndsAtOnce() {
+    QTest::mouseClick(w->ExitButton, Qt::LeftButton);
+    QCOMPARE(tp->ended, 1);
+    QVERIFY(tp->prompt.shown.isEmpty());
+}
+
+void TestMainWindow::exitChanged_data() {
+    QTest::addColumn<Prompt::Answer>("answer");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("cancel") << Prompt::Answer::Cancel << false << false;
+    QTest::newRow("yes") << Prompt::Answer::Yes << true << true;
+    QTest::newRow("no") << Prompt::Answer::No << true << false;
+}
+
+void TestMainWindow::exitChanged() {
+    QFETCH(Prompt::Answer, answer);
+    QFETCH(bool, ends);
+    QFETCH(bool, saved);
+    const QString dat = tmp->filePath(QStringLiteral("x.dat"));
+    WriteBytes(dat, "old\r\n");
+    w->cards()->setLines({"new"});
+    w->setFileName(dat);
+    w->setFileChanged(true);
+    tp->prompt.answers.push_back(answer);
+    w->findChild<QAction*>(QStringLiteral("mFileExit"))->trigger();
+    QCOMPARE(tp->prompt.shown.size(), 1);
+    QCOMPARE(tp->prompt.shown[0].text, QStringLiteral("Save file first?"));
+    QCOMPARE(tp->prompt.shown[0].title, QStringLiteral("File was changed"));
+    QCOMPARE(tp->prompt.shown[0].buttons, Prompt::Buttons::YesNoCancel);
+    QCOMPARE(tp->ended, ends ? 1 : 0);
+    QCOMPARE(ReadBytes(dat), saved ? QByteArray("new\r\n") : QByteArray("old\r\n"));
+    QCOMPARE(w->fileChanged(), !saved);
+    QCOMPARE(w->cards()->lines(), QStringList{"new"});
+}
+
+void TestMainWindow::exitAfterFailedSaveKeepsRunning() {
+    QVERIFY(QDir(tmp->path()).mkdir(QStringLiteral("d.dat")));
+    w->cards()->setLines({"new"});
+    w->setFileName(tmp->filePath(QStringLiteral("d.dat")));
+    w->setFileChanged(true);
+    tp->prompt.answers = {Prompt::Answer::Yes, Prompt::Answer::Ok};
+    w->mFileExit_Click();
+    QCOMPARE(tp->prompt.shown.size(), 2);  // the question, then the failure
+    QCOMPARE(tp->ended, 0);
+    QVERIFY(w->fileChanged());
+}
+
+void TestMainWindow::closeWithChangesAsks_data() {
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<Prompt::Answer>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("unchanged") << false << Prompt::Answer::Ok << true;
+    QTest::newRow("changed, cancel") << true << Prompt::Answer::Cancel << false;
+    QTest::newRow("changed, no") << true << Prompt::Answer::No << true;
+}
+
+void TestMainWindow::closeWithChangesAsks() {
+    QFETCH(bool, changed);
+    QFETCH(Prompt::Answer, answer);
+    QFETCH(bool, closes);
+    w->show();
+    w->setFileChanged(changed);
+    if (changed) tp->prompt.answers.push_back(answer);
+    QCOMPARE(w->close(), closes);
+    QCOMPARE(tp->ended, closes ? 1 : 0);
+    QCOMPARE(tp->prompt.shown.size(), changed ? 1 : 0);
+}
+
+void TestMainWindow::changeButtonStatus() {
+    w->ChangeButtonStatus(false);
+    QVERIFY(!w->EditNotePad->isEnabled() && !w->Edit->isEnabled() && !w->RunHEC1->isEnabled());
+    QVERIFY(w->ViewOutFile->isEnabled());
+    w->ChangeButtonStatus(true);
+    QVERIFY(w->EditNotePad->isEnabled() && w->Edit->isEnabled() && w->RunHEC1->isEnabled());
+}
+
+void TestMainWindow::configureKeepsChoicesWhileRunning() {
+    w->findChild<QAction*>(QStringLiteral("mConfigure"))->trigger();
+    Configure* c = w->configure();
+    QVERIFY(c->isVisible());
+    QCOMPARE(c->windowTitle(), QStringLiteral("Brimwell Configuration"));
+    QVERIFY(c->LoadLastFile->isChecked() && c->Check2->isChecked() && c->FieldEditor->isChecked());
+    c->LoadLastFile->setChecked(false);
+    c->ReformatEditor->setChecked(true);
+    QTest::mouseClick(c->Ok, Qt::LeftButton);
+    QVERIFY(!c->isVisible());
+    w->findChild<QAction*>(QStringLiteral("mConfigure"))->trigger();
+    QVERIFY(!w->configure()->LoadLastFile->isChecked());
+    QVERIFY(w->configure()->ReformatEditor->isChecked());
+    // A new run starts from the initial state.
+    TestPlatform p;
+    Brimwell fresh(p.platform, {});
+    QVERIFY(fresh.configure()->LoadLastFile->isChecked());
+    QVERIFY(fresh.configure()->FieldEditor->isChecked());
+}
+
+void TestMainWindow::listClickIsRaisedOnceForEveryWay() {
+    w->cards()->setLines({"ID  A", "KK   B", "ZZ"});
+    w->showList();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QSignalSpy spy(w->DataFileList1, &CardListView::lineClicked);
+    const auto center = [&](int row) {
+        return w->DataFileList1->visualRect(w->cards()->index(row)).center();
+    };
+
+    QTest::mouseClick(w->DataFileList1->viewport(), Qt::LeftButton, {}, center(1));
+    QCOMPARE(spy.count(), 1);  // a user's click on a new line
+    QTest::mouseClick(w->DataFileList1->viewport(), Qt::LeftButton, {}, center(1));
+    QCOMPARE(spy.count(), 2);  // again on the current line
+    w->SetListIndex(2);
+    QCOMPARE(spy.count(), 3);  // a change from code
+    QCOMPARE(w->ListIndex(), 2);
+    QTest::keyClick(w->DataFileList1, Qt::Key_Up);
+    QCOMPARE(spy.count(), 4);  // from the keyboard
+    QCOMPARE(w->ListIndex(), 1);
+    w->SetListIndex(1);
+    QCOMPARE(spy.count(), 5);  // from code, on the line that is already current
+    w->cards()->setLines({"KK   C"});
+    QCOMPARE(w->ListIndex(), -1);
+    QCOMPARE(spy.count(), 5);  // a new deck has no current line and raises nothing
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
