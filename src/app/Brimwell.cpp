@@ -14,6 +14,7 @@
 
 #include "app/Configure.h"
 #include "app/Twips.h"
+#include "app/WrappedButtons.h"
 #include "catalogue/ZUDA_hpg.h"
 #include "document/CardListModel.h"
 #include "document/CardListView.h"
@@ -62,17 +63,18 @@ void Brimwell::buildControls() {
     central->setPalette(pal);
     central->setAutoFillBackground(true);
     central->installEventFilter(this);
+    central->setFont(QFont(QStringLiteral("Arial"), 8));
     setCentralWidget(central);
 
     Frame1 = Make<QGroupBox>(central, "Frame1", QStringLiteral("Mouse Click"));
     PlaceTwips(Frame1, 9600, 4200, 1100, 1212);
-    ClickOption1 = Make<QRadioButton>(Frame1, "ClickOption1", QStringLiteral("Field Editor"));
+    ClickOption1 = Make<WrappedRadioButton>(Frame1, "ClickOption1", QStringLiteral("Field Editor"));
     PlaceTwips(ClickOption1, 50, 240, 972, 372);
     ClickOption1->setChecked(true);
-    ClickOption2 = Make<QRadioButton>(Frame1, "ClickOption2", QStringLiteral("Reformat Editor"));
+    ClickOption2 = Make<WrappedRadioButton>(Frame1, "ClickOption2", QStringLiteral("Reformat Editor"));
     PlaceTwips(ClickOption2, 50, 720, 972, 372);
 
-    InsertText = Make<QPushButton>(central, "InsertText", QStringLiteral("InsertText"));
+    InsertText = Make<WrappedPushButton>(central, "InsertText", QStringLiteral("InsertText"));
     PlaceTwips(InsertText, 9600, 5520, 1100, 492);
     ExitButton = Make<QPushButton>(central, "ExitButton", QStringLiteral("Exit"));
     PlaceTwips(ExitButton, 9960, 6240, 732, 372);
@@ -97,13 +99,13 @@ void Brimwell::buildControls() {
     DataFileList1->hide();
     connect(DataFileList1, &CardListView::lineClicked, this, &Brimwell::DataFileList1_Click);
 
-    ViewOutFile = Make<QPushButton>(central, "ViewOutFile", QStringLiteral("View Output file"));
+    ViewOutFile = Make<WrappedPushButton>(central, "ViewOutFile", QStringLiteral("View Output file"));
     PlaceTwips(ViewOutFile, 9600, 840, 1095, 615);
-    Edit = Make<QPushButton>(central, "Edit", QStringLiteral("Edit w/DOS Edit.com"));
+    Edit = Make<WrappedPushButton>(central, "Edit", QStringLiteral("Edit w/DOS Edit.com"));
     PlaceTwips(Edit, 9600, 2280, 1100, 612);
-    EditNotePad = Make<QPushButton>(central, "EditNotePad", QStringLiteral("Edit w/ Notepad"));
+    EditNotePad = Make<WrappedPushButton>(central, "EditNotePad", QStringLiteral("Edit w/ Notepad"));
     PlaceTwips(EditNotePad, 9600, 1560, 1100, 612);
-    RunHEC1 = Make<QPushButton>(central, "RunHEC1", QStringLiteral("Save and Run HEC1"));
+    RunHEC1 = Make<WrappedPushButton>(central, "RunHEC1", QStringLiteral("Save and Run HEC1"));
     PlaceTwips(RunHEC1, 9600, 120, 1100, 612);
     QFont bold = RunHEC1->font();
     bold.setBold(true);
@@ -113,10 +115,6 @@ void Brimwell::buildControls() {
     DataFileName->setTextFormat(Qt::PlainText);
     PlaceTwips(DataFileName, 0, 7080, 10575, 255);
 
-    // Long captions wrap inside the narrow button column, as they do on the original form.
-    for (QPushButton* b : {ViewOutFile, Edit, EditNotePad, RunHEC1, InsertText}) {
-        b->setStyleSheet(QStringLiteral("QPushButton { padding: 1px; }"));
-    }
 
     connect(InsertText, &QPushButton::clicked, this, [this] {
         reformat()->show();
