@@ -34,7 +34,7 @@ Brimwell::LoadStatus Brimwell::LoadFile(const QString& OutFile) {
     for (;;) {
         DeckFile::ReadResult r = DeckFile::ReadDeck(OutFile);
         if (r.status == DeckFile::ReadStatus::Ok) {
-            m_cards->setLines(std::move(r.lines));
+            m_cards->setLatin1Lines(std::move(r.lines));
             break;
         }
         if (r.status == DeckFile::ReadStatus::NotFound) {
@@ -64,7 +64,7 @@ bool Brimwell::saveTo(const QString& target, const QStringList& backUp) {
     QStringList names;
     for (const QString& n : backUp)
         if (!n.isEmpty() && !names.contains(n)) names << n;
-    const DeckFile::Result r = DeckFile::WriteDeck(m_cards->lines(), target, names);
+    const DeckFile::Result r = DeckFile::WriteDeck(m_cards->fileBytes(), target, names);
     if (!r.ok)
         m_platform.prompt->message(this, tr("The file %1 could not be saved:\n%2").arg(target, r.error),
                                    QStringLiteral("Brimwell"), Prompt::Buttons::Ok,

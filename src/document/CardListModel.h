@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QByteArrayList>
 #include <QStringList>
 
-// The card list: one item per line of the data file, kept exactly as read.
+// The card list: one item per line of the data file, kept exactly as read. Lines are held as
+// their Latin-1 bytes, as they stand in the file: a deck of a million lines loads, shows and
+// saves without decoding it whole. A character typed beyond Latin-1 is stored as '?'.
 class CardListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -13,11 +16,14 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     int count() const { return int(m_lines.size()); }
-    const QString& line(int i) const { return m_lines.at(i); }
-    const QStringList& lines() const { return m_lines; }
+    QString line(int i) const { return QString::fromLatin1(m_lines.at(i)); }
+    QStringList lines() const;
+    // Every line followed by CR LF: the bytes a save writes.
+    QByteArray fileBytes() const;
 
-    void setLines(QStringList lines);
-    void clear() { setLines({}); }
+    void setLines(const QStringList& lines);
+    void setLatin1Lines(QByteArrayList lines);
+    void clear() { setLatin1Lines({}); }
     void replaceLine(int i, const QString& text);
     void insertLine(int i, const QString& text) { insertLines(i, {text}); }
     // Inserts before row i; i == count() appends.
@@ -25,5 +31,5 @@ public:
     void removeLine(int i);
 
 private:
-    QStringList m_lines;
+    QByteArrayList m_lines;
 };

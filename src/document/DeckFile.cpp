@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <filesystem>
 #include <system_error>
 
@@ -74,38 +74,40 @@ ReadResult ReadDeck(const QString& path) {
     return r;
 }
 
-Result WriteDeck(const QStringList& lines, const QString& target, const QStringList& backUp) {
+Result WriteDeck(const QByteArray& bytes, const QString& target, const QStringList& backUp) {
     Result r;
-    if (QFileInfo(target).isDir()) {
+    const QFileInfo info(target);
+    if (info.isDir()) {
         r.error = tr("It is a folder, not a file");
         return r;
     }
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly)) {
-        r.error = out.errorString();
+    // The temporary file sits beside the target so that the final rename stays on one file system.
+    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    if (!temp.open()) {
+        r.error = temp.errorString();
         return r;
     }
-    const QByteArray bytes = DeckText::JoinLines(lines);
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        r.error = out.errorString();
-        out.cancelWriting();
-        out.commit();  // removes the temporary file
-        return r;
+    if (temp.write(bytes) != bytes.size() || !temp.flush()) {
+        r.error = temp.errorString();
+        return r;  // the temporary file removes itself
     }
-    const QString canonicalTarget = QFileInfo(target).absoluteFilePath();
+    temp.setPermissions(info.exists() ? info.permissions()
+                                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    temp.close();
+    const QString canonicalTarget = info.absoluteFilePath();
     for (const QString& name : backUp) {
         const bool isTarget = QFileInfo(name).absoluteFilePath() == canonicalTarget;
-        if (!BackUp(name, isTarget, &r.error)) {
-            out.cancelWriting();
-            out.commit();
-            return r;
-        }
+        if (!BackUp(name, isTarget, &r.error)) return r;
     }
-    if (!out.commit()) {
-        r.error = out.errorString();
+    std::error_code ec;
+    std::filesystem::rename(FsPath(temp.fileName()), FsPath(target), ec);
+    if (ec) {
+        r.error = QString::fromLocal8Bit(ec.message().c_str());
         return r;
     }
+    temp.setAutoRemove(false);
     r.ok = true;
     return r;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
@@ -14,17 +15,17 @@ enum class ReadStatus { Ok, NotFound, Failed };
 
 struct ReadResult {
     ReadStatus status = ReadStatus::Failed;
-    QStringList lines;
+    QByteArrayList lines;  // Latin-1 bytes of each line
     QString error;
 };
 
 ReadResult ReadDeck(const QString& path);
 
-// Writes lines to target without ever leaving a half-written file: the text goes to a
+// Writes bytes to target without ever leaving a half-written file: the text goes to a
 // temporary file in the same folder first. Only when it is complete is each existing file
 // named in backUp moved to its backup name (the target itself is linked, so it is never
 // missing), and then the new file takes target's name in one atomic rename. On failure
 // nothing on disk has changed and the temporary file is gone.
-Result WriteDeck(const QStringList& lines, const QString& target, const QStringList& backUp);
+Result WriteDeck(const QByteArray& bytes, const QString& target, const QStringList& backUp);
 
 }  // namespace DeckFile

@@ -4,15 +4,17 @@
 // byte value survives a load and a save.
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QStringList>
 
 namespace DeckText {
 
 // One item per line. CR LF, a lone CR and a lone LF each end a line; the line end is not
 // part of the item. A final line end adds no empty item; an empty input gives no items.
-QStringList SplitLines(const QByteArray& bytes);
+QByteArrayList SplitLines(const QByteArray& bytes);
 
-// Every item followed by CR LF, the last one too.
+// Every item followed by CR LF, the last one too. A character beyond Latin-1 becomes '?'.
 QByteArray JoinLines(const QStringList& lines);
+QByteArray JoinLines(const QByteArrayList& lines);
 
 }  // namespace DeckText

@@ -19,25 +19,25 @@ private slots:
 
 void TestDeckText::split_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QStringList>("lines");
-    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
-    QTest::newRow("LF only, empty line kept") << QByteArray("a\n\nb\n") << QStringList{"a", "", "b"};
-    QTest::newRow("lone CR") << QByteArray("a\rb") << QStringList{"a", "b"};
-    QTest::newRow("no final line end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
-    QTest::newRow("empty file") << QByteArray() << QStringList{};
-    QTest::newRow("one line end") << QByteArray("\r\n") << QStringList{""};
-    QTest::newRow("LF then LF") << QByteArray("a\n\n") << QStringList{"a", ""};
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArrayList{"a", "b"};
+    QTest::newRow("LF only, empty line kept") << QByteArray("a\n\nb\n") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("lone CR") << QByteArray("a\rb") << QByteArrayList{"a", "b"};
+    QTest::newRow("no final line end") << QByteArray("a\r\nb") << QByteArrayList{"a", "b"};
+    QTest::newRow("empty file") << QByteArray() << QByteArrayList{};
+    QTest::newRow("one line end") << QByteArray("\r\n") << QByteArrayList{""};
+    QTest::newRow("LF then LF") << QByteArray("a\n\n") << QByteArrayList{"a", ""};
     QTest::newRow("LF before CR LF keeps the blank line") << QByteArray("a\n\r\nb")
-                                                           << QStringList{"a", "", "b"};
+                                                           << QByteArrayList{"a", "", "b"};
     QTest::newRow("trailing blanks and tabs kept") << QByteArray("KK  A  \t\r\n   \r\n")
-                                                    << QStringList{"KK  A  \t", "   "};
+                                                    << QByteArrayList{"KK  A  \t", "   "};
     QTest::newRow("NUL bytes are data") << QByteArray("a\0b\r\n", 5)
-                                        << QStringList{QString::fromLatin1("a\0b", 3)};
+                                        << QByteArrayList{QByteArray("a\0b", 3)};
 }
 
 void TestDeckText::split() {
     QFETCH(QByteArray, bytes);
-    QFETCH(QStringList, lines);
+    QFETCH(QByteArrayList, lines);
     QCOMPARE(DeckText::SplitLines(bytes), lines);
 }
 
@@ -47,6 +47,10 @@ void TestDeckText::everyByteRoundTrips() {
         if (b != '\r' && b != '\n') line += char(b);
     const QByteArray file = line + "\r\n" + line + "\r\n";
     QCOMPARE(DeckText::JoinLines(DeckText::SplitLines(file)), file);
+    // Through text and back, as an edit does.
+    QStringList text;
+    for (const QByteArray& l : DeckText::SplitLines(file)) text << QString::fromLatin1(l);
+    QCOMPARE(DeckText::JoinLines(text), file);
 }
 
 void TestDeckText::writeMakesBackupOnlyWhenComplete() {
@@ -55,12 +59,12 @@ void TestDeckText::writeMakesBackupOnlyWhenComplete() {
     const QString bak = tmp.filePath(QStringLiteral("dam.bak"));
     WriteBytes(dat, "old\r\n");
 
-    DeckFile::Result r = DeckFile::WriteDeck({"new", ""}, dat, {dat});
+    DeckFile::Result r = DeckFile::WriteDeck("new\r\n\r\n", dat, {dat});
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(ReadBytes(dat), QByteArray("new\r\n\r\n"));
     QCOMPARE(ReadBytes(bak), QByteArray("old\r\n"));
 
-    r = DeckFile::WriteDeck({"newer"}, dat, {dat});
+    r = DeckFile::WriteDeck("newer\r\n", dat, {dat});
     QVERIFY(r.ok);
     QCOMPARE(ReadBytes(dat), QByteArray("newer\r\n"));
     QCOMPARE(ReadBytes(bak), QByteArray("new\r\n\r\n"));
@@ -72,7 +76,7 @@ void TestDeckText::writeRefusesFolder() {
     QTemporaryDir tmp;
     const QString target = tmp.filePath(QStringLiteral("deck.dat"));
     QVERIFY(QDir(tmp.path()).mkdir(QStringLiteral("deck.dat")));
-    const DeckFile::Result r = DeckFile::WriteDeck({"x"}, target, {target});
+    const DeckFile::Result r = DeckFile::WriteDeck("x\r\n", target, {target});
     QVERIFY(!r.ok);
     QVERIFY(!r.error.isEmpty());
     QVERIFY(QFileInfo(target).isDir());
@@ -81,7 +85,7 @@ void TestDeckText::writeRefusesFolder() {
 void TestDeckText::writeToMissingFolderChangesNothing() {
     QTemporaryDir tmp;
     const QString target = tmp.filePath(QStringLiteral("nowhere/deck.dat"));
-    const DeckFile::Result r = DeckFile::WriteDeck({"x"}, target, {target});
+    const DeckFile::Result r = DeckFile::WriteDeck("x\r\n", target, {target});
     QVERIFY(!r.ok);
     QVERIFY(!r.error.isEmpty());
     QVERIFY(QDir(tmp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
@@ -95,7 +99,7 @@ void TestDeckText::readStatus() {
     WriteBytes(tmp.filePath(QStringLiteral("a.dat")), "ID  X\r\nZZ\r\n");
     const DeckFile::ReadResult r = DeckFile::ReadDeck(tmp.filePath(QStringLiteral("a.dat")));
     QCOMPARE(r.status, DeckFile::ReadStatus::Ok);
-    QCOMPARE(r.lines, (QStringList{"ID  X", "ZZ"}));
+    QCOMPARE(r.lines, (QByteArrayList{"ID  X", "ZZ"}));
 }
 
 QTEST_GUILESS_MAIN(TestDeckText)
