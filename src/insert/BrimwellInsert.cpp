@@ -1,6 +1,15 @@
 // The Insert menu.
 
 #include "app/Brimwell.h"
+#include "editor/Hec1Edit.h"
+#include "insert/InsertCards.h"
 
-// Placeholder until card group insertion exists.
-void Brimwell::mInsert_Click() {}
+void Brimwell::mInsert_Click() {
+    // A card being edited is stored first, so that the insertion works on what the user sees.
+    if (Hec1Edit* editor = hec1EditIfLoaded()) {
+        editor->SaveData();
+        editor->hide();
+    }
+    insertCards()->show();
+    insertCards()->raise();
+}
