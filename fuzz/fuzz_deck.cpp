@@ -1,0 +1,43 @@
+// A data file read into the card list and saved again comes back byte for byte, but that
+// every line end (CR LF, CR or LF) is CR LF and the last line has one.
+
+#include <QByteArrayList>
+#include <QStringList>
+#include <cstdint>
+#include <cstdlib>
+
+#include "document/CardListModel.h"
+#include "document/DeckText.h"
+
+static QByteArray Normalised(const QByteArray& in) {
+    QByteArray out;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            if (c == '\r' && i + 1 < in.size() && in[i + 1] == '\n') ++i;
+        } else {
+            out += c;
+        }
+    }
+    if (!out.isEmpty() && !out.endsWith("\r\n")) out += "\r\n";
+    return out;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray in(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray expected = Normalised(in);
+
+    CardListModel model;
+    model.setLatin1Lines(DeckText::SplitLines(in));
+    if (model.fileBytes() != expected) abort();
+    for (int i = 0; i < model.count(); ++i)
+        if (model.line(i).contains(u'\r') || model.line(i).contains(u'\n')) abort();
+
+    // Through text, as the windows see it: every byte survives as one Latin-1 character.
+    const QStringList text = model.lines();
+    CardListModel again;
+    again.setLines(text);
+    if (again.fileBytes() != expected) abort();
+    return 0;
+}
