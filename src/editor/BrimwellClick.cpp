@@ -103,11 +103,11 @@ void Brimwell::DataFileList1_Click() {
                 const QString tag = cardId + u'.' + TwoDigits(i);
                 dlg->Field[i]->setText(i - 1 < fields.size() ? fields[i - 1] : QString());
                 dlg->Var[i]->setText(GetVar(tag));
-                dlg->Des[i]->setPlainText(GetDes(0));
+                Hec1Edit::showDescription(dlg->Des[i], GetDes(0));
             }
         }
     }
     GetVar(cardId + QStringLiteral(".00"));
-    dlg->CardDescription->setPlainText(GetDes(0));
+    Hec1Edit::showDescription(dlg->CardDescription, GetDes(0));
     dlg->openEdit(index);
 }

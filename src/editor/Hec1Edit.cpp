@@ -53,16 +53,9 @@ QPlainTextEdit* ReadOnlyText(QWidget* parent, const QString& name, const QColor&
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     t->setFocusPolicy(Qt::ClickFocus);  // Tab and Enter go from value to value
-    t->document()->setDocumentMargin(2);
+    t->document()->setDocumentMargin(1);
     SetBase(t, back);
     return t;
-}
-
-// Catalogue texts hold CR LF between their lines.
-QString DisplayLines(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
 }
 
 }  // namespace
@@ -107,17 +100,25 @@ Hec1Edit::Hec1Edit(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
         Field[i] = field;
 
         Des[i] = ReadOnlyText(this, QStringLiteral("Des%1").arg(i), QColor(255, 255, 192));
-        PlaceTwips(Des[i], 1680, top, 4700, 510);
+        // 510 twips would overlap the next row and hide the last line of each description.
+        PlaceTwips(Des[i], 1680, top, 4700, kRowStep);
     }
 
     Frame1 = Named<QGroupBox>(this, QStringLiteral("Frame1"));
     Frame1->setTitle(QStringLiteral("Data Format"));
+    // The caption sits on the top border, as the frame is too low for a caption line of its own.
+    Frame1->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; top: -1px; padding: 0 2px; }"));
+    Frame1->setFont(Sans(7.8));
     PlaceTwips(Frame1, 1800, 6960, 2292, 450);
     Fixed = Named<QRadioButton>(Frame1, QStringLiteral("Fixed"));
     Fixed->setText(QStringLiteral("Fixed"));
+    Fixed->setFont(Sans(7.8));
     PlaceTwips(Fixed, 120, 170, 732, 250);
     Free = Named<QRadioButton>(Frame1, QStringLiteral("Free"));
     Free->setText(QStringLiteral("Free 1,2,3..."));
+    Free->setFont(Sans(7.8));
     PlaceTwips(Free, 840, 170, 1332, 250);
     Fixed->setChecked(true);
 
@@ -195,6 +196,16 @@ void Hec1Edit::fitWidth() {
     int width = Twips(kWidth);
     if (!Field[0]->isHidden()) width = std::max(width, Field[0]->geometry().right() + 1 + 6);
     setFixedSize(width, Twips(kHeight));
+}
+
+void Hec1Edit::showDescription(QPlainTextEdit* box, const QString& text) {
+    box->setPlainText(text);
+    // The boxes show two lines; the tooltip shows all of it. Escaped: the text is data.
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box->setToolTip(text.isEmpty() ? QString()
+                                   : QStringLiteral("<p style='white-space:pre-wrap'>") +
+                                         lines.toHtmlEscaped() + QStringLiteral("</p>"));
 }
 
 QString Hec1Edit::composedLine() const {

@@ -55,6 +55,8 @@ class Hec1Edit : public QWidget {
     // The whole-line box's width in pixels; the window widens while that box is shown so that
     // the whole box stays in view.
     void setWholeLineWidth(int width);
+    // A catalogue text in a description box, and whole in the box's tooltip, as text.
+    static void showDescription(QPlainTextEdit* box, const QString& text);
     // The text that is put back at the open edit's index.
     QString composedLine() const;
 

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <memory>
 
 #include "TestPlatform.h"
@@ -33,7 +34,7 @@ struct Session {
         Catalogue& c = w->catalogue();
         c.append({"BA.00", "BA", "Basin card\r\nsubbasin area", ""});
         c.append({"BA.01", "TAREA", "Subbasin area", ""});
-        c.append({"BA.02", "SNAP", "Snowfall area", ""});
+        c.append({"BA.02", "SNAP", "Snowfall <b>area</b> &amp;", ""});
         c.append({"KK.00", "KK", "Station identification", ""});
         c.append({"EOF", "", "", ""});
         w->cards()->setLines(lines);
@@ -152,9 +153,17 @@ void TestFieldEditor::controls() {
              QColor(255, 255, 192));
     QCOMPARE(s.find<QPlainTextEdit>("CardDescription")->palette().color(QPalette::Base),
              QColor(224, 224, 224));
-    // A description is data: its CR LF is a line break, and markup stays text.
+    // A description is data: its CR LF is a line break, and markup stays text, in the box and
+    // in its tooltip.
     QCOMPARE(s.find<QPlainTextEdit>("CardDescription")->toPlainText(),
              QString("Basin card\nsubbasin area"));
+    QCOMPARE(s.des(2), QString("Snowfall <b>area</b> &amp;"));
+    for (const char* box : {"Des2", "CardDescription"}) {
+        QTextDocument shown;
+        shown.setHtml(s.find<QPlainTextEdit>(box)->toolTip());
+        QCOMPARE(shown.toPlainText(), s.find<QPlainTextEdit>(box)->toPlainText());
+    }
+    QCOMPARE(s.find<QPlainTextEdit>("Des3")->toolTip(), QString());
 }
 
 void TestFieldEditor::fieldLayout_data() {
