@@ -1,12 +1,294 @@
 #include "editor/Hec1Edit.h"
 
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHideEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+
 #include "app/Brimwell.h"
+#include "app/Twips.h"
+#include "document/CardListModel.h"
+#include "editor/CardLine.h"
+#include "editor/FieldBox.h"
+
+namespace {
+
+constexpr int kWidth = 6456, kHeight = 7464;
+constexpr int kWholeLineLimit = 78;
+constexpr int kRowTop = 2160, kRowStep = 480;
+
+// Arial and MS Sans Serif: Liberation Sans has Arial's metrics, DejaVu Sans is everywhere.
+QFont Sans(double points, bool bold = false) {
+    QFont f;
+    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                   QStringLiteral("DejaVu Sans")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+void SetBase(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+}
+
+template <class W>
+W* Named(QWidget* parent, const QString& name) {
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+QPlainTextEdit* ReadOnlyText(QWidget* parent, const QString& name, const QColor& back) {
+    auto* t = Named<QPlainTextEdit>(parent, name);
+    t->setReadOnly(true);
+    t->setFont(Sans(8.4));
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    t->setFocusPolicy(Qt::ClickFocus);  // Tab and Enter go from value to value
+    t->document()->setDocumentMargin(1);
+    SetBase(t, back);
+    return t;
+}
+
+}  // namespace
 
 Hec1Edit::Hec1Edit(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
     setObjectName(QStringLiteral("Hec1Edit"));
     setWindowTitle(QStringLiteral("Brimwell Field Editor"));
+    setFont(Sans(7.8));
+    const QColor buttonFace = palette().color(QPalette::Button);
+
+    CardID = Named<QLabel>(this, QStringLiteral("CardID"));
+    CardID->setTextFormat(Qt::PlainText);
+    CardID->setText(QStringLiteral("Card ID"));
+    CardID->setFont(Sans(9.6, true));
+    PlaceTwips(CardID, 480, 120, 972, 252);
+
+    CardDescription = ReadOnlyText(this, QStringLiteral("CardDescription"), QColor(224, 224, 224));
+    PlaceTwips(CardDescription, 1680, 0, 4812, 2145);
+
+    Field[0] = Named<FieldBox>(this, QStringLiteral("Field0"));
+    Field[0]->setTypingLimit(kWholeLineLimit);
+    Field[0]->setFont(Sans(7.8));
+    SetBase(Field[0], buttonFace);
+    PlaceTwips(Field[0], 0, 1680, 6375, 315);
+
+    for (int i = 1; i <= 10; ++i) {
+        const int top = kRowTop + kRowStep * (i - 1);
+        QLineEdit* var = Named<QLineEdit>(this, QStringLiteral("Var%1").arg(i));
+        var->setFrame(false);
+        var->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        var->setReadOnly(true);
+        var->setFocusPolicy(Qt::ClickFocus);
+        var->setFont(Sans(8.4));
+        SetBase(var, buttonFace);
+        PlaceTwips(var, 0, top, 800, 288);
+        Var[i] = var;
+
+        FieldBox* field = Named<FieldBox>(this, QStringLiteral("Field%1").arg(i));
+        field->setTypingLimit(i == 1 ? CardLine::kFirstFieldWidth : CardLine::kFieldWidth);
+        field->setFont(Sans(7.8));
+        PlaceTwips(field, 840, top, 800, 288);
+        Field[i] = field;
+
+        Des[i] = ReadOnlyText(this, QStringLiteral("Des%1").arg(i), QColor(255, 255, 192));
+        // 510 twips would overlap the next row and hide the last line of each description.
+        PlaceTwips(Des[i], 1680, top, 4700, kRowStep);
+    }
+
+    Frame1 = Named<QGroupBox>(this, QStringLiteral("Frame1"));
+    Frame1->setTitle(QStringLiteral("Data Format"));
+    // The caption sits on the top border, as the frame is too low for a caption line of its own.
+    Frame1->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; top: -1px; padding: 0 2px; }"));
+    Frame1->setFont(Sans(7.8));
+    PlaceTwips(Frame1, 1800, 6960, 2292, 450);
+    Fixed = Named<QRadioButton>(Frame1, QStringLiteral("Fixed"));
+    Fixed->setText(QStringLiteral("Fixed"));
+    Fixed->setFont(Sans(7.8));
+    PlaceTwips(Fixed, 120, 170, 732, 250);
+    Free = Named<QRadioButton>(Frame1, QStringLiteral("Free"));
+    Free->setText(QStringLiteral("Free 1,2,3..."));
+    Free->setFont(Sans(7.8));
+    PlaceTwips(Free, 840, 170, 1332, 250);
+    Fixed->setChecked(true);
+
+    IndexNumber = Named<QLineEdit>(this, QStringLiteral("IndexNumber"));
+    IndexNumber->setReadOnly(true);
+    IndexNumber->setFocusPolicy(Qt::ClickFocus);
+    PlaceTwips(IndexNumber, 120, 7080, 732, 288);
+
+    CancelEdit = Named<QPushButton>(this, QStringLiteral("CancelEdit"));
+    CancelEdit->setText(QStringLiteral("Cancel"));
+    PlaceTwips(CancelEdit, 4200, 7080, 1212, 300);
+    OK = Named<QPushButton>(this, QStringLiteral("OK"));
+    OK->setText(QStringLiteral("OK"));
+    PlaceTwips(OK, 5520, 7080, 852, 300);
+    // A plain window has no default button, so Enter in a value box cannot press OK.
+    OK->setAutoDefault(false);
+    CancelEdit->setAutoDefault(false);
+
+    QWidget* previous = Field[0];
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             Field[1], Field[2], Field[3], Field[4], Field[5], Field[6], Field[7], Field[8],
+             Field[9], Field[10], Fixed, Free, OK, CancelEdit}) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
+
+    connect(OK, &QPushButton::clicked, this, &Hec1Edit::OK_Click);
+    connect(CancelEdit, &QPushButton::clicked, this, &Hec1Edit::CancelEdit_Click);
+
+    // The open edit is known by its line's index: keep it pointing at the same line when
+    // lines come and go above it, and let it go when the list is replaced or the line removed.
+    CardListModel* cards = m_main->cards();
+    connect(cards, &QAbstractItemModel::modelReset, this, &Hec1Edit::dropEdit);
+    connect(cards, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { trackRowsInserted(first, last); });
+    connect(cards, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { trackRowsRemoved(first, last); });
+
+    ClearFields(1);
+    fitWidth();
+    move(Twips(2220), Twips(1128));
 }
 
-void Hec1Edit::ClearFields(int) {}
-void Hec1Edit::SaveData() {}
-void Hec1Edit::OK_Click() { hide(); }
+void Hec1Edit::ClearFields(int layout) {
+    for (FieldBox* f : Field) {
+        f->setText(QString());
+        f->hide();
+    }
+    for (int i = 1; i <= 10; ++i) {
+        Var[i]->hide();
+        Des[i]->hide();
+    }
+    if (layout == 0) {
+        Field[0]->show();
+    } else {
+        for (int i = 1; i <= 10; ++i) {
+            Var[i]->show();
+            Field[i]->show();
+            Des[i]->show();
+        }
+    }
+    fitWidth();
+}
+
+void Hec1Edit::placeWholeLineAtFieldRow() {
+    Field[0]->move(Field[0]->x(), Field[1]->y());
+}
+
+void Hec1Edit::setWholeLineWidth(int width) {
+    Field[0]->resize(width, Field[0]->height());
+    fitWidth();
+}
+
+void Hec1Edit::fitWidth() {
+    int width = Twips(kWidth);
+    if (!Field[0]->isHidden()) width = std::max(width, Field[0]->geometry().right() + 1 + 6);
+    setFixedSize(width, Twips(kHeight));
+}
+
+void Hec1Edit::showDescription(QPlainTextEdit* box, const QString& text) {
+    box->setPlainText(text);
+    // The boxes show two lines; the tooltip shows all of it. Escaped: the text is data.
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box->setToolTip(text.isEmpty() ? QString()
+                                   : QStringLiteral("<p style='white-space:pre-wrap'>") +
+                                         lines.toHtmlEscaped() + QStringLiteral("</p>"));
+}
+
+QString Hec1Edit::composedLine() const {
+    const QString id = CardID->text();
+    if (!Field[0]->isHidden()) return CardLine::ComposeWholeLine(id, Field[0]->text());
+    QStringList values;
+    for (int i = 1; i <= 10; ++i) values.append(Field[i]->text());
+    return Fixed->isChecked() ? CardLine::ComposeFixed(id, values)
+                              : CardLine::ComposeFree(id, values);
+}
+
+void Hec1Edit::SaveData() {
+    if (!m_editOpen) return;
+    if (m_savingData) return;  // called back from the current-line change below
+    m_savingData = true;
+    auto done = qScopeGuard([this] { m_savingData = false; });
+    if (CardID->text() == QLatin1String("ZZ")) return;  // the end card is never written back
+    const int index = m_editIndex;
+    CardListModel* cards = m_main->cards();
+    if (index < 0 || index >= cards->count()) return;
+    cards->replaceLine(index, composedLine());
+    m_main->SetListIndex(index);
+}
+
+void Hec1Edit::OK_Click() {
+    SaveData();
+    m_main->setFileChanged(true);
+    hide();
+}
+
+void Hec1Edit::CancelEdit_Click() {
+    IndexNumber->clear();
+    hide();
+}
+
+void Hec1Edit::openEdit(int index) {
+    m_editIndex = index;
+    IndexNumber->setText(QString::number(index));
+    fitWidth();
+    show();
+    raise();
+    activateWindow();
+    m_editOpen = true;
+    for (FieldBox* f : Field) {
+        if (!f->isHidden()) {
+            f->setFocus();
+            break;
+        }
+    }
+}
+
+void Hec1Edit::closeEvent(QCloseEvent* e) {
+    // The title bar's close box acts as Cancel; the window is kept for the next edit.
+    IndexNumber->clear();
+    QWidget::closeEvent(e);
+    if (e->isAccepted()) m_editOpen = false;
+}
+
+void Hec1Edit::hideEvent(QHideEvent* e) {
+    // Hidden by the program (not minimised by the desktop): the edit is over.
+    if (!e->spontaneous()) m_editOpen = false;
+    QWidget::hideEvent(e);
+}
+
+void Hec1Edit::dropEdit() {
+    if (!m_editOpen) return;
+    IndexNumber->clear();
+    hide();
+    m_editOpen = false;
+}
+
+void Hec1Edit::trackRowsInserted(int first, int last) {
+    if (!m_editOpen || first > m_editIndex) return;
+    m_editIndex += last - first + 1;
+    IndexNumber->setText(QString::number(m_editIndex));
+}
+
+void Hec1Edit::trackRowsRemoved(int first, int last) {
+    if (!m_editOpen || first > m_editIndex) return;
+    if (last >= m_editIndex) {
+        dropEdit();
+        return;
+    }
+    m_editIndex -= last - first + 1;
+    IndexNumber->setText(QString::number(m_editIndex));
+}

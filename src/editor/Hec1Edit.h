@@ -1,22 +1,77 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 
 class Brimwell;
+class FieldBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
 
-// The field editor. Placeholder until it is built: it declares the procedures other windows call.
+// The field editor: one card line of the deck, either as one whole-line text or as its ten
+// fields, each with the field's variable name and description beside it. OK composes the line
+// again and puts it back into the card list in place of the line that was opened.
+//
+// An edit is open from openEdit() until the window is hidden, by whatever means.
 class Hec1Edit : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Hec1Edit(Brimwell* main);
+
+    QLabel* CardID = nullptr;
+    QPlainTextEdit* CardDescription = nullptr;
+    std::array<FieldBox*, 11> Field{};      // Field[0]: the whole-line box
+    std::array<QLineEdit*, 11> Var{};       // [1]..[10]; display only
+    std::array<QPlainTextEdit*, 11> Des{};  // [1]..[10]
+    QGroupBox* Frame1 = nullptr;            // "Data Format"
+    QRadioButton* Fixed = nullptr;
+    QRadioButton* Free = nullptr;
+    QLineEdit* IndexNumber = nullptr;
+    QPushButton* CancelEdit = nullptr;
+    QPushButton* OK = nullptr;
 
     // 0: the whole-line layout; any other value: the field layout. Empties every value box.
     void ClearFields(int layout);
-    // Composes the card line and puts it back into the card list at the open edit's index.
+    // Composes the card line and puts it back into the card list at the open edit's index,
+    // then makes that line current. Does nothing without an open edit, while it is already
+    // running (the current-line change calls back in), or for a "ZZ" card.
     void SaveData();
     // SaveData, then FileChanged on, then hide.
     void OK_Click();
+    void CancelEdit_Click();
 
-private:
+    // Shows the window on the line at index, whose content the click handling has filled in.
+    void openEdit(int index);
+    bool editOpen() const { return m_editOpen; }
+    int editIndex() const { return m_editOpen ? m_editIndex : -1; }
+    bool SavingData() const { return m_savingData; }
+
+    // Field[0] goes to the first field row's place.
+    void placeWholeLineAtFieldRow();
+    // The whole-line box's width in pixels; the window widens while that box is shown so that
+    // the whole box stays in view.
+    void setWholeLineWidth(int width);
+    // A catalogue text in a description box, and whole in the box's tooltip, as text.
+    static void showDescription(QPlainTextEdit* box, const QString& text);
+    // The text that is put back at the open edit's index.
+    QString composedLine() const;
+
+  protected:
+    void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+  private:
+    void fitWidth();
+    void trackRowsInserted(int first, int last);
+    void trackRowsRemoved(int first, int last);
+    void dropEdit();
+
     Brimwell* m_main;
+    bool m_editOpen = false;
+    int m_editIndex = -1;
+    bool m_savingData = false;
 };

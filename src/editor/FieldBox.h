@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QLineEdit>
+#include <algorithm>
+
+// A value box of the field editor.
+//
+// Its typing limit limits typing only: a value put in by the program (a free-format value of
+// nine characters, a long station line) arrives whole and is read back whole, where
+// QLineEdit::setMaxLength would cut it. The user may edit such a value but not make it grow;
+// other values may grow up to the limit.
+//
+// Enter moves the focus to the next control, as Tab does, and never closes the window.
+class FieldBox : public QLineEdit {
+    Q_OBJECT
+  public:
+    explicit FieldBox(QWidget* parent = nullptr);
+
+    void setTypingLimit(int limit);
+    int typingLimit() const { return m_limit; }
+
+    // Puts text into the box whole, however long. Hides QLineEdit::setText so that every
+    // assignment through a FieldBox keeps the text whole.
+    void setText(const QString& text);
+
+    // The longest text typing may reach now.
+    int allowedLength() const { return std::max(m_limit, m_programLength); }
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+  private:
+    friend class TypingLimit;
+    int m_limit = 32767;
+    int m_programLength = 0;  // length of the text the program last put in
+    bool m_setting = false;
+};

@@ -1,0 +1,629 @@
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <memory>
+
+#include "TestPlatform.h"
+#include "app/Brimwell.h"
+#include "document/CardListModel.h"
+#include "document/CardListView.h"
+#include "editor/FieldBox.h"
+#include "editor/Hec1Edit.h"
+#include "reformat/Reformat.h"
+
+namespace {
+
+QString Blanks(int n) {
+    return QString(n, u' ');
+}
+
+// The main window with a deck in its card list, shown so that its lines can be clicked.
+struct Session {
+    TestPlatform tp;
+    std::unique_ptr<Brimwell> w;
+
+    explicit Session(const QStringList& lines = {}) {
+        w = std::make_unique<Brimwell>(tp.platform, QStringList{});
+        w->startUp();
+        Catalogue& c = w->catalogue();
+        c.append({"BA.00", "BA", "Basin card\r\nsubbasin area", ""});
+        c.append({"BA.01", "TAREA", "Subbasin area", ""});
+        c.append({"BA.02", "SNAP", "Snowfall <b>area</b> &amp;", ""});
+        c.append({"KK.00", "KK", "Station identification", ""});
+        c.append({"EOF", "", "", ""});
+        w->cards()->setLines(lines);
+        w->showList();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    void click(int row) {
+        const QRect r = w->DataFileList1->visualRect(w->cards()->index(row));
+        QTest::mouseClick(w->DataFileList1->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    Hec1Edit* dlg() const { return w->hec1EditIfLoaded(); }
+    template <class T>
+    T* find(const char* name) const {
+        return dlg() ? dlg()->findChild<T*>(QLatin1String(name)) : nullptr;
+    }
+    FieldBox* field(int i) const {
+        return dlg()->findChild<FieldBox*>(QStringLiteral("Field%1").arg(i));
+    }
+    QString var(int i) const {
+        return dlg()->findChild<QLineEdit*>(QStringLiteral("Var%1").arg(i))->text();
+    }
+    QString des(int i) const {
+        return dlg()->findChild<QPlainTextEdit*>(QStringLiteral("Des%1").arg(i))->toPlainText();
+    }
+    bool shown() const { return dlg() && dlg()->isVisible(); }
+    // Replaces a box's value as a user would: select all, type.
+    void retype(int i, const QString& text) {
+        FieldBox* f = field(i);
+        f->setFocus();
+        QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(f, Qt::Key_Delete);
+        else
+            QTest::keyClicks(f, text);
+    }
+    void ok() { QTest::mouseClick(find<QPushButton>("OK"), Qt::LeftButton); }
+    QString line(int i) const { return w->cards()->line(i); }
+};
+
+// Counts the dialog's showing and hiding, and whether it was storing when it was shown.
+struct ShowHideCounter : QObject {
+    Hec1Edit* dlg;
+    int shows = 0, hides = 0;
+    bool busyAtShow = false;
+    explicit ShowHideCounter(Hec1Edit* d) : dlg(d) { d->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show) {
+            ++shows;
+            busyAtShow = dlg->SavingData();
+        } else if (e->type() == QEvent::Hide) {
+            ++hides;
+        }
+        return false;
+    }
+};
+
+QStringList Values(const Session& s) {
+    QStringList v;
+    for (int i = 1; i <= 10; ++i) v.append(s.field(i)->text());
+    return v;
+}
+
+}  // namespace
+
+class TestFieldEditor : public QObject {
+    Q_OBJECT
+  private slots:
+    void controls();
+    void fieldLayout_data();
+    void fieldLayout();
+    void wholeLineLayout_data();
+    void wholeLineLayout();
+    void idLine();
+    void nothingOpens_data();
+    void nothingOpens();
+    void writtenBackOnOk_data();
+    void writtenBackOnOk();
+    void typedAndComposed();
+    void typingLimits_data();
+    void typingLimits();
+    void longValueKeptWhole();
+    void endCard();
+    void nestedStoreHappensOnce();
+    void clickToClick();
+    void cancelAndClose();
+    void enterMovesFocus();
+    void listReplacedWhileEditing();
+    void reformatBranch_data();
+    void reformatBranch();
+    void deckEditedAndSaved();
+};
+
+void TestFieldEditor::controls() {
+    Session s({"BA   1.5"});
+    s.click(0);
+    QVERIFY(s.shown());
+    Hec1Edit* d = s.dlg();
+    QCOMPARE(d->objectName(), QString("Hec1Edit"));
+    QCOMPARE(d->windowTitle(), QString("Brimwell Field Editor"));
+    QCOMPARE(s.find<QRadioButton>("Fixed")->text(), QString("Fixed"));
+    QCOMPARE(s.find<QRadioButton>("Free")->text(), QString("Free 1,2,3..."));
+    QCOMPARE(s.find<QPushButton>("CancelEdit")->text(), QString("Cancel"));
+    QCOMPARE(s.find<QPushButton>("OK")->text(), QString("OK"));
+    QVERIFY(s.find<QLineEdit>("IndexNumber")->isReadOnly());
+    QVERIFY(s.find<QPlainTextEdit>("CardDescription")->isReadOnly());
+    for (int i = 1; i <= 10; ++i) {
+        QVERIFY(d->findChild<QLineEdit*>(QStringLiteral("Var%1").arg(i))->isReadOnly());
+        QVERIFY(d->findChild<QPlainTextEdit*>(QStringLiteral("Des%1").arg(i))->isReadOnly());
+        // Rows 480 twips apart (32 pixels), from 2160 twips (144 pixels).
+        QCOMPARE(s.field(i)->y(), 144 + 32 * (i - 1));
+    }
+    QCOMPARE(d->size(), QSize(430, 498));
+    QCOMPARE(s.find<QPlainTextEdit>("Des1")->palette().color(QPalette::Base),
+             QColor(255, 255, 192));
+    QCOMPARE(s.find<QPlainTextEdit>("CardDescription")->palette().color(QPalette::Base),
+             QColor(224, 224, 224));
+    // A description is data: its CR LF is a line break, and markup stays text, in the box and
+    // in its tooltip.
+    QCOMPARE(s.find<QPlainTextEdit>("CardDescription")->toPlainText(),
+             QString("Basin card\nsubbasin area"));
+    QCOMPARE(s.des(2), QString("Snowfall <b>area</b> &amp;"));
+    for (const char* box : {"Des2", "CardDescription"}) {
+        QTextDocument shown;
+        shown.setHtml(s.find<QPlainTextEdit>(box)->toolTip());
+        QCOMPARE(shown.toPlainText(), s.find<QPlainTextEdit>(box)->toPlainText());
+    }
+    QCOMPARE(s.find<QPlainTextEdit>("Des3")->toolTip(), QString());
+}
+
+void TestFieldEditor::fieldLayout_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<QStringList>("values");
+
+    const QStringList empty(10, QString());
+    QStringList v = empty;
+    v[0] = "1.5";
+    QTest::newRow("fixed") << "BA   1.5" << true << v;
+    v[2] = "3";
+    QTest::newRow("free") << "BA,1.5,,3" << false << v;
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i) twelve.append(QString::number(i));
+    QTest::newRow("free, twelve values") << "BA," + twelve.join(u',') << false << twelve.mid(0, 10);
+    QStringList many;
+    for (int i = 1; i <= 25; ++i) many.append(QString::number(i));
+    QTest::newRow("free, more values than the field array holds")
+        << "BA," + many.join(u',') << false << many.mid(0, 10);
+    v = empty;
+    v[0] = "0.1";
+    v[1] = "1";
+    QTest::newRow("lower-case card id") << "ba   0.1       1" << true << v;
+}
+
+void TestFieldEditor::fieldLayout() {
+    QFETCH(QString, line);
+    QFETCH(bool, fixed);
+    QFETCH(QStringList, values);
+    Session s({"* first", line});
+    // The main window's choice follows the line, whatever it was.
+    (fixed ? s.w->Free : s.w->Fixed)->setChecked(true);
+    s.click(1);
+    QVERIFY(s.shown());
+    QCOMPARE(s.find<QLabel>("CardID")->text(), line.left(2));
+    QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString("1"));
+    QCOMPARE(s.w->Fixed->isChecked(), fixed);
+    QCOMPARE(s.find<QRadioButton>("Fixed")->isChecked(), fixed);
+    QCOMPARE(s.find<QRadioButton>("Free")->isChecked(), !fixed);
+    QVERIFY(s.field(0)->isHidden());
+    QCOMPARE(Values(s), values);
+    if (line.startsWith("BA")) {
+        QCOMPARE(s.var(1), QString("TAREA"));
+        QCOMPARE(s.des(1), QString("Subbasin area"));
+        QCOMPARE(s.var(2), QString("SNAP"));
+        QCOMPARE(s.var(3), QString("BA.03"));  // unknown tags show as names
+        QCOMPARE(s.des(3), QString());
+        QCOMPARE(s.var(10), QString("BA.10"));
+        QCOMPARE(s.find<QPlainTextEdit>("CardDescription")->toPlainText(),
+                 QString("Basin card\nsubbasin area"));
+    } else {
+        QCOMPARE(s.var(1), QString("ba.01"));
+        QCOMPARE(s.find<QPlainTextEdit>("CardDescription")->toPlainText(), QString());
+    }
+}
+
+void TestFieldEditor::wholeLineLayout_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("cardId");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("KK") << "KK  SUB1, upper"
+                        << "KK"
+                        << "  SUB1, upper";
+    QTest::newRow("KM") << "KM RUNOFF FROM SUBBASIN"
+                        << "KM"
+                        << " RUNOFF FROM SUBBASIN";
+    QTest::newRow("control line") << "*FREE"
+                                  << ""
+                                  << "*FREE";
+    QTest::newRow("asterisk alone") << "*"
+                                    << ""
+                                    << "*";
+    QTest::newRow("ID") << "ID  PROJECT, TEST"
+                        << "ID"
+                        << "  PROJECT, TEST";
+}
+
+void TestFieldEditor::wholeLineLayout() {
+    QFETCH(QString, line);
+    QFETCH(QString, cardId);
+    QFETCH(QString, value);
+    Session s({line});
+    s.w->Free->setChecked(true);
+    s.click(0);
+    QVERIFY(s.shown());
+    QCOMPARE(s.find<QLabel>("CardID")->text(), cardId);
+    QVERIFY(!s.field(0)->isHidden());
+    QCOMPARE(s.field(0)->text(), value);
+    QCOMPARE(s.field(0)->y(), s.field(1)->y());
+    for (int i = 1; i <= 10; ++i) QVERIFY(s.field(i)->isHidden());
+    QVERIFY(s.w->Free->isChecked());  // the comma test is for field cards only
+    s.ok();
+    QCOMPARE(s.line(0), line);
+    QVERIFY(s.w->fileChanged());
+}
+
+void TestFieldEditor::idLine() {
+    const QString longTitle = "  " + QString("RIVER BASIN, ").repeated(7);  // 93 characters
+    Session s({"KK A", "ID" + longTitle, "KM B"});
+    s.click(0);
+    QCOMPARE(s.field(0)->typingLimit(), 78);
+    const int normalWidth = s.field(0)->width();
+    s.click(1);
+    const int wide = QFontMetrics(s.w->font()).horizontalAdvance(QString(78, u'W'));
+    QCOMPARE(s.field(0)->width(), wide);
+    QCOMPARE(s.field(0)->typingLimit(), 800);
+    QVERIFY(s.field(0)->geometry().right() < s.dlg()->width());  // the whole box is in view
+    QCOMPARE(s.field(0)->text(), longTitle);
+    QTest::keyClicks(s.field(0), "X");
+    s.ok();
+    QCOMPARE(s.line(1), "ID" + longTitle + "X");
+    // The ID row's limit and width stay for later whole-line lines.
+    s.click(2);
+    QCOMPARE(s.field(0)->typingLimit(), 800);
+    QCOMPARE(s.field(0)->width(), wide);
+    QVERIFY(wide != normalWidth);
+}
+
+void TestFieldEditor::nothingOpens_data() {
+    QTest::addColumn<QString>("line");
+    QTest::newRow("empty") << "";
+    QTest::newRow("one character") << "B";
+}
+
+void TestFieldEditor::nothingOpens() {
+    QFETCH(QString, line);
+    Session s({"BA,1", line});
+    s.click(1);
+    QVERIFY(!s.shown());
+    s.click(0);
+    s.retype(1, "2");
+    s.click(1);
+    // The open edit was stored and the dialog closed; nothing else opened.
+    QVERIFY(!s.shown());
+    QCOMPARE(s.line(0), QString("BA,2"));
+    QCOMPARE(s.line(1), line);
+}
+
+void TestFieldEditor::writtenBackOnOk_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("fixed, realigned and cut at column 80") << "BA1.5   2" + Blanks(71) + "XYZ"
+                                                           << "BA   1.5       2" + Blanks(64);
+    QTest::newRow("free, blanks and trailing comma dropped") << "BA, 1.5 ,2,"
+                                                             << "BA,1.5,2";
+    QTest::newRow("free, leading comma") << "LS,,75"
+                                         << "LS,,75";
+    QTest::newRow("comment") << "* a comment,  with commas "
+                             << "* a comment,  with commas ";
+}
+
+void TestFieldEditor::writtenBackOnOk() {
+    QFETCH(QString, line);
+    QFETCH(QString, stored);
+    Session s({line, "ZZ"});
+    s.click(0);  // the first line of the deck is stored like any other
+    s.ok();
+    QVERIFY(!s.shown());
+    QCOMPARE(s.line(0), stored);
+    QCOMPARE(s.line(1), QString("ZZ"));
+    QVERIFY(s.w->fileChanged());
+}
+
+void TestFieldEditor::typedAndComposed() {
+    Session s({"BA   1.5", "SE,1,2"});
+    s.click(0);
+    s.retype(1, " 2.25");
+    s.retype(3, "12345678");
+    s.ok();
+    QCOMPARE(s.line(0), "BA  2.25" + Blanks(8) + "12345678" + Blanks(56));
+    // The user may change the format before OK.
+    s.click(1);
+    QVERIFY(s.find<QRadioButton>("Free")->isChecked());
+    QTest::mouseClick(s.find<QRadioButton>("Fixed"), Qt::LeftButton);
+    s.ok();
+    QCOMPARE(s.line(1), "SE     1       2" + Blanks(64));
+    s.click(0);
+    QTest::mouseClick(s.find<QRadioButton>("Free"), Qt::LeftButton);
+    s.retype(1, "");
+    s.ok();
+    QCOMPARE(s.line(0), QString("BA,,,12345678"));
+}
+
+void TestFieldEditor::typingLimits_data() {
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("field 1") << 1 << "BA" << 6;
+    QTest::newRow("field 2") << 2 << "BA" << 8;
+    QTest::newRow("field 10") << 10 << "BA" << 8;
+    QTest::newRow("whole line") << 0 << "KK" << 78;
+}
+
+void TestFieldEditor::typingLimits() {
+    QFETCH(int, box);
+    QFETCH(QString, line);
+    QFETCH(int, limit);
+    Session s({line});
+    s.click(0);
+    const QString typed = QString("1234567890").repeated(9);
+    QTest::keyClicks(s.field(box), typed);
+    QCOMPARE(s.field(box)->text(), typed.left(limit));
+    // Editing inside a full box still works.
+    QTest::keyClick(s.field(box), Qt::Key_Backspace);
+    QTest::keyClicks(s.field(box), "AB");
+    QCOMPARE(s.field(box)->text(), typed.left(limit - 1) + "A");
+}
+
+// A value longer than its box's typing limit reaches the box whole and is written back whole;
+// typing may change it but not make it longer.
+void TestFieldEditor::longValueKeptWhole() {
+    Session s({"BA,123456789,2", "KK" + QString("STATION ").repeated(12)});
+    s.click(0);
+    QCOMPARE(s.field(1)->text(), QString("123456789"));
+    QTest::keyClicks(s.field(1), "0");
+    QCOMPARE(s.field(1)->text(), QString("123456789"));
+    QTest::keyClick(s.field(1), Qt::Key_Backspace);
+    QTest::keyClicks(s.field(1), "X");
+    s.ok();
+    QCOMPARE(s.line(0), QString("BA,12345678X,2"));
+    s.click(1);
+    QCOMPARE(s.field(0)->text().size(), 96);
+    s.ok();
+    QCOMPARE(s.line(1), "KK" + QString("STATION ").repeated(12));
+}
+
+void TestFieldEditor::endCard() {
+    Session s({"BA,1", "ZZ", "ZZ extra"});
+    s.click(1);
+    QVERIFY(s.shown());
+    QVERIFY(!s.field(0)->isHidden());
+    QCOMPARE(s.field(0)->text(), QString());
+    QCOMPARE(s.find<QLabel>("CardID")->text(), QString("ZZ"));
+    QTest::keyClicks(s.field(0), "typed");
+    QSignalSpy changes(s.w->cards(), &QAbstractItemModel::dataChanged);
+    s.ok();
+    QCOMPARE(changes.count(), 0);
+    QVERIFY(s.w->fileChanged());
+    QVERIFY(!s.shown());
+    s.click(2);
+    QCOMPARE(s.field(0)->text(), QString());  // whatever follows ZZ is not shown either
+    s.ok();
+    QCOMPARE(s.line(2), QString("ZZ extra"));
+    // A later edit of another card is stored normally.
+    s.click(0);
+    s.retype(1, "5");
+    s.ok();
+    QCOMPARE(s.line(0), QString("BA,5"));
+    QVERIFY(!s.dlg()->SavingData());
+}
+
+// Storing makes the line current, which runs the click handling inside SaveData: it finds
+// the dialog open, its OK returns at once, and it reopens the stored line until the outer OK
+// hides the dialog.
+void TestFieldEditor::nestedStoreHappensOnce() {
+    Session s({"* head", "BA   1.5", "ZZ"});
+    s.click(1);
+    s.retype(2, "7");
+    QSignalSpy changes(s.w->cards(), &QAbstractItemModel::dataChanged);
+    ShowHideCounter seen(s.dlg());
+    s.ok();
+    QCOMPARE(seen.hides, 2);  // the inner OK and the outer one
+    QCOMPARE(seen.shows, 1);  // the stored line reopened in between
+    QVERIFY(seen.busyAtShow);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(s.line(1), "BA   1.5       7" + Blanks(64));
+    QVERIFY(!s.shown());
+    QVERIFY(!s.dlg()->editOpen());
+    QVERIFY(!s.dlg()->SavingData());
+    QCOMPARE(s.w->ListIndex(), 1);
+    // The click handling reopened the stored line before the outer OK hid the dialog.
+    QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString("1"));
+    QCOMPARE(s.field(2)->text(), QString("7"));
+    // The Insert menu's SaveData after OK changes nothing.
+    s.dlg()->SaveData();
+    QCOMPARE(changes.count(), 1);
+}
+
+void TestFieldEditor::clickToClick() {
+    Session s({"BA, 1 ,2,", "KK SUB", "BA,4", "ZZ"});
+    s.click(0);
+    s.click(1);
+    // The line the dialog left is written back in its composed form.
+    QCOMPARE(s.line(0), QString("BA,1,2"));
+    QVERIFY(s.w->fileChanged());
+    QVERIFY(s.shown());
+    QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString("1"));
+    QCOMPARE(s.w->ListIndex(), 1);  // the clicked line stays current
+    QTest::keyClicks(s.field(0), "2");
+    s.w->setFileChanged(false);
+    s.click(2);
+    QCOMPARE(s.line(1), QString("KK SUB2"));
+    QVERIFY(s.w->fileChanged());
+    QCOMPARE(s.field(1)->text(), QString("4"));
+    QCOMPARE(s.w->ListIndex(), 2);
+    // The arrow keys go on from the clicked line.
+    s.retype(1, "5");
+    s.w->DataFileList1->setFocus();
+    QTest::keyClick(s.w->DataFileList1, Qt::Key_Down);
+    QCOMPARE(s.line(2), QString("BA,5"));
+    QCOMPARE(s.w->ListIndex(), 3);
+    QCOMPARE(s.find<QLabel>("CardID")->text(), QString("ZZ"));
+    QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString("3"));
+}
+
+void TestFieldEditor::cancelAndClose() {
+    const QStringList deck{"BA,1", "SE   1"};
+    Session s(deck);
+    s.click(0);
+    s.retype(1, "9");
+    QTest::mouseClick(s.find<QPushButton>("CancelEdit"), Qt::LeftButton);
+    QVERIFY(!s.shown());
+    QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString());
+    QCOMPARE(s.w->cards()->lines(), deck);
+    QVERIFY(!s.w->fileChanged());
+    s.dlg()->SaveData();  // the Insert menu's call after Cancel
+    QCOMPARE(s.w->cards()->lines(), deck);
+
+    // The title bar's close box acts as Cancel and leaves no edit open.
+    s.click(1);
+    s.retype(1, "9");
+    QVERIFY(s.dlg()->close());
+    QVERIFY(!s.shown());
+    QVERIFY(!s.dlg()->editOpen());
+    QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString());
+    s.dlg()->SaveData();
+    s.click(0);  // a later click opens normally, with nothing to store first
+    QVERIFY(s.shown());
+    QCOMPARE(s.w->cards()->lines(), deck);
+    QVERIFY(!s.w->fileChanged());
+}
+
+void TestFieldEditor::enterMovesFocus() {
+    Session s({"BA   1.5", "KK A"});
+    s.click(0);
+    s.field(1)->setFocus();
+    QTest::keyClick(s.field(1), Qt::Key_Return);
+    QVERIFY(s.shown());
+    QCOMPARE(s.dlg()->focusWidget(), s.field(2));
+    QTest::keyClick(s.field(2), Qt::Key_Enter);
+    QCOMPARE(s.dlg()->focusWidget(), s.field(3));
+    s.field(10)->setFocus();
+    QTest::keyClick(s.field(10), Qt::Key_Return);
+    QCOMPARE(s.dlg()->focusWidget(), s.find<QRadioButton>("Fixed"));
+    QVERIFY(s.shown());
+    QCOMPARE(s.line(0), QString("BA   1.5"));  // nothing stored
+    s.click(1);
+    QCOMPARE(s.dlg()->focusWidget(), s.field(0));  // the first value box of the layout
+    QTest::keyClick(s.field(0), Qt::Key_Return);
+    QVERIFY(s.shown());
+    QVERIFY(s.dlg()->focusWidget() != s.field(0));
+}
+
+// An open edit belongs to the deck it came from: lines inserted above it move it along, and a
+// deck loaded in its place ends it rather than receive it.
+void TestFieldEditor::listReplacedWhileEditing() {
+    Session s({"BA,1", "BA,2"});
+    s.click(1);
+    s.retype(1, "3");
+    s.w->cards()->insertLine(0, "* new");
+    QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString("2"));
+    s.ok();
+    QCOMPARE(s.w->cards()->lines(), QStringList({"* new", "BA,1", "BA,3"}));
+    s.click(1);
+    s.w->cards()->setLines({"KK OTHER", "ZZ"});
+    QVERIFY(!s.shown());
+    s.dlg()->OK_Click();
+    QCOMPARE(s.w->cards()->lines(), QStringList({"KK OTHER", "ZZ"}));
+}
+
+void TestFieldEditor::reformatBranch_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fixed");
+    QTest::newRow("free") << "se,10,20"
+                          << "SE"
+                          << " 10 20" << false;
+    QTest::newRow("control line") << "*FIX"
+                                  << "*F"
+                                  << "IX" << true;
+    QTest::newRow("empty line") << ""
+                                << ""
+                                << "" << true;
+    QTest::newRow("id only, comma") << "qi,"
+                                    << "QI"
+                                    << "" << false;
+    QTest::newRow("fixed") << "PI   0.1  0.2"
+                           << "PI"
+                           << "   0.1  0.2" << true;
+}
+
+void TestFieldEditor::reformatBranch() {
+    QFETCH(QString, line);
+    QFETCH(QString, id);
+    QFETCH(QString, text);
+    QFETCH(bool, fixed);
+    Session s({"BA,1", line});
+    Reformat* r = s.w->reformat();
+    r->Reformatted->setPlainText("old output");
+    (fixed ? r->Free : r->Fixed)->setChecked(true);
+    (fixed ? s.w->Free : s.w->Fixed)->setChecked(true);
+    s.click(0);  // an edit open in the field editor is stored first
+    s.retype(1, "2");
+    QTest::mouseClick(s.w->ClickOption2, Qt::LeftButton);
+    s.click(1);
+    QCOMPARE(s.line(0), QString("BA,2"));
+    QVERIFY(!s.shown());
+    QVERIFY(r->isVisible());
+    QCOMPARE(r->IDcode1->text(), id);
+    QCOMPARE(r->PasteText->toPlainText(), text);
+    QCOMPARE(r->Reformatted->toPlainText(), QString());
+    QCOMPARE(r->Fixed->isChecked(), fixed);
+    QCOMPARE(r->Free->isChecked(), !fixed);
+    QCOMPARE(s.w->Fixed->isChecked(), fixed);
+    QCOMPARE(s.line(1), line);
+}
+
+void TestFieldEditor::deckEditedAndSaved() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("deck.dat");
+    WriteBytes(path,
+               "ID  SMALL TEST DECK\r\n"
+               "IT    15  01JAN90    1200     300\r\n"
+               "KK SUB1\r\n"
+               "BA   1.5\r\n"
+               "LS,,75\r\n"
+               "UD 0.5\r\n"
+               "* caf\xe9 comment\r\n"
+               "ZZ\r\n");
+    Session s;
+    s.tp.prompt.files.push_back(path);
+    s.w->mFileOpen_Click();
+    QCOMPARE(s.w->cards()->count(), 8);
+
+    s.click(2);  // KK: a new station name
+    s.retype(0, " SUB1A");
+    s.click(3);  // BA: area typed, the KK line stored on the way
+    s.retype(1, "2.25");
+    s.retype(2, "0.1");
+    s.ok();
+    s.click(4);  // LS: a value added in free format
+    s.retype(3, "1.2");
+    s.ok();
+    QVERIFY(s.w->fileChanged());
+    QVERIFY(s.w->mFileSave_Click());
+    QCOMPARE(ReadBytes(path), QByteArray("ID  SMALL TEST DECK\r\n"
+                                         "IT    15  01JAN90    1200     300\r\n"
+                                         "KK SUB1A\r\n"
+                                         "BA  2.25     0.1" +
+                                         QByteArray(64, ' ') +
+                                         "\r\n"
+                                         "LS,,75,1.2\r\n"
+                                         "UD 0.5\r\n"
+                                         "* caf\xe9 comment\r\n"
+                                         "ZZ\r\n"));
+    QVERIFY(!s.w->fileChanged());
+}
+
+QTEST_MAIN(TestFieldEditor)
+#include "tst_fieldeditor.moc"
