@@ -212,6 +212,7 @@ void TestMainWindow::configureKeepsChoicesWhileRunning() {
 
 void TestMainWindow::listClickIsRaisedOnceForEveryWay() {
     w->cards()->setLines({"ID  A", "KK   B", "ZZ"});
+    w->ClickOption2->setChecked(true);  // the reformat editor stores nothing back
     w->showList();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));

@@ -8,6 +8,11 @@
 #include "app/Brimwell.h"
 #include "document/CardListModel.h"
 #include "document/CardListView.h"
+#include "editor/FieldBox.h"
+#include "editor/Hec1Edit.h"
+#include "reformat/Reformat.h"
+#include <QLabel>
+#include <QLineEdit>
 #include "insert/CardGroups.h"
 #include "insert/HEC1cards.h"
 #include "insert/InsertCards.h"
@@ -26,6 +31,8 @@ private slots:
 
     void groupGoesBeforeCurrentLine_data();
     void groupGoesBeforeCurrentLine();
+    void fieldEditorOpensOnFirstNewCard();
+    void insertMenuStoresOpenEdit();
     void noCurrentLineInsertsNothing();
     void noOptionOnlyHides();
     void otherLeadsToAlphabeticalList();
@@ -47,6 +54,8 @@ private:
         for (int i = 0; i < 8; ++i) lines << QStringLiteral("L%1").arg(i);
         w->cards()->setLines(lines);
         w->showList();
+        // Made current without the click handling, so that no editor opens on it.
+        const QSignalBlocker quiet(w->DataFileList1);
         if (current >= 0) w->SetListIndex(current);
     }
 
@@ -132,6 +141,7 @@ void TestInsert::groupGoesBeforeCurrentLine() {
     QFETCH(QStringList, inserted);
     loadLines(current);
     const QStringList before = w->cards()->lines();
+    w->ClickOption2->setChecked(true);
     w->findChild<QAction*>(QStringLiteral("mInsert"))->trigger();
     InsertCards* dlg = w->insertCards();
     QVERIFY(dlg->isVisible());
@@ -146,7 +156,38 @@ void TestInsert::groupGoesBeforeCurrentLine() {
     QCOMPARE(w->ListIndex(), current);
     QCOMPARE(clicks.count(), 1);  // the new line made current raises the click handling
     QVERIFY(!dlg->isVisible());
-    QVERIFY(!w->fileChanged());  // only the field editor's OK marks the deck changed
+    // The reformat editor holds the first new card; the deck is not marked changed.
+    QCOMPARE(w->reformat()->IDcode1->text(), inserted[0].left(2).toUpper());
+    QVERIFY(w->reformat()->isVisible());
+    QVERIFY(!w->fileChanged());
+}
+
+void TestInsert::fieldEditorOpensOnFirstNewCard() {
+    loadLines(5);
+    w->setFileChanged(false);
+    w->insertCards()->show();
+    option("CombineHydrographs")->setChecked(true);
+    QTest::mouseClick(w->insertCards()->OK, Qt::LeftButton);
+    QCOMPARE(w->cards()->line(5), QStringLiteral("KK"));
+    QCOMPARE(w->cards()->line(8), QStringLiteral("L5"));
+    Hec1Edit* editor = w->hec1Edit();
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->IndexNumber->text(), QStringLiteral("5"));
+    QCOMPARE(editor->CardID->text(), QStringLiteral("KK"));
+    QVERIFY(w->fileChanged());  // the second click stored the card through the editor's OK
+}
+
+void TestInsert::insertMenuStoresOpenEdit() {
+    w->cards()->setLines({"BA   1.5", "ZZ"});
+    w->showList();
+    w->SetListIndex(0);  // opens the field editor on the BA card
+    Hec1Edit* editor = w->hec1Edit();
+    QVERIFY(editor->isVisible());
+    editor->Field[1]->setText(QStringLiteral("2.5"));
+    w->findChild<QAction*>(QStringLiteral("mInsert"))->trigger();
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(w->cards()->line(0).trimmed(), QStringLiteral("BA   2.5"));
+    QVERIFY(w->insertCards()->isVisible());
 }
 
 void TestInsert::noCurrentLineInsertsNothing() {
