@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds Brimwell and runs every test.
+# Installs what is needed, builds Brimwell and runs every test: the test suite, the same suite
+# built with AddressSanitizer and UndefinedBehaviorSanitizer (leaks checked too), and each
+# libFuzzer target for a bounded time (FUZZ_SECONDS, default 30). Any failure fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh build -DBRIMWELL_TESTS=ON
+
 # The keystroke and window tests need a real X display.
 if [ -z "${DISPLAY:-}" ]; then
-    Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    display=":$(( 90 + RANDOM % 9 ))"
+    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
-    export DISPLAY=:97
+    export DISPLAY="$display"
     sleep 1
 fi
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+jobs="$(nproc)"
+
+echo "== tests"
+scripts/build.sh build -DBRIMWELL_TESTS=ON
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIMWELL_SANITIZE=ON -DBRIMWELL_TESTS=ON
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "== fuzz targets"
+FUZZ_SECONDS="${FUZZ_SECONDS:-30}" scripts/fuzz.sh
