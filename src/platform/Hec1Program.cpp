@@ -10,7 +10,9 @@
 
 namespace {
 
-QString tr(const char* s) { return QCoreApplication::translate("Hec1Program", s); }
+QString tr(const char* s) {
+    return QCoreApplication::translate("Hec1Program", s);
+}
 
 bool IsWindowsExecutable(const QString& path) {
     QFile f(path);
@@ -54,7 +56,9 @@ Hec1Program Examine(const QString& file, const std::function<QString(const QStri
 
 }  // namespace
 
-QString Hec1Program::commandText() const { return (QStringList{program} + arguments).join(u' '); }
+QString Hec1Program::commandText() const {
+    return (QStringList{program} + arguments).join(u' ');
+}
 
 Hec1Program FindHec1(const QString& appFolder, const QString& chosen,
                      const std::function<QString(const QString&)>& findOnPath) {

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 class ProcessRunner {
-public:
+  public:
     struct Outcome {
         bool started = false;
         int exitCode = -1;
@@ -26,7 +26,7 @@ public:
 };
 
 class QProcessRunner : public ProcessRunner {
-public:
+  public:
     Outcome runAndWait(const QString& program, const QStringList& args,
                        const QString& workDir) override;
     Outcome startDetached(const QString& program, const QStringList& args,

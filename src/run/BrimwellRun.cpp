@@ -15,8 +15,8 @@
 
 namespace {
 
-const QString kOutputFilter = QStringLiteral(
-    "Output files(*.out)|*.out|Data files(*.dat)|*.dat|All files(*.*)|*.*");
+const QString kOutputFilter =
+    QStringLiteral("Output files(*.out)|*.out|Data files(*.dat)|*.dat|All files(*.*)|*.*");
 
 // Undoes what a run set up, on whichever path it ends.
 template <class F>
@@ -34,7 +34,9 @@ void Brimwell::reportRunProblem(const QString& text) {
                                Prompt::Icon::Warning);
 }
 
-void Brimwell::RunHEC1_Click() { runHec1(); }
+void Brimwell::RunHEC1_Click() {
+    runHec1();
+}
 
 Brimwell::RunOutcome Brimwell::runHec1() {
     // The wait below lets events run, so the File menu could start a second run on the same
@@ -59,11 +61,13 @@ Brimwell::RunOutcome Brimwell::runHec1() {
     ChangeButtonStatus(false);
     buttonsOff = true;
     if (!files.folder.isEmpty() && !QDir::setCurrent(files.folder)) {
-        reportRunProblem(tr("HEC-1 was not run: the folder %1 cannot be opened.").arg(files.folder));
+        reportRunProblem(
+            tr("HEC-1 was not run: the folder %1 cannot be opened.").arg(files.folder));
         return RunOutcome::Stopped;
     }
     QString folder = files.folder;
-    if (folder.isEmpty()) folder = QDir::toNativeSeparators(QDir::currentPath()) + CardUtil::kSeparator;
+    if (folder.isEmpty())
+        folder = QDir::toNativeSeparators(QDir::currentPath()) + CardUtil::kSeparator;
 
     // Old results go first, so that whatever the viewer shows afterwards is this run's.
     for (const QString& name : {files.output(), files.dss()}) {
@@ -85,8 +89,8 @@ Brimwell::RunOutcome Brimwell::runHec1() {
         return RunOutcome::Stopped;
     }
     const QString commandLine = Hec1CommandLine(hec1.commandText(), files);
-    const ProcessRunner::Outcome run =
-        m_platform.processes->runAndWait(hec1.program, hec1.arguments + Hec1Arguments(files), folder);
+    const ProcessRunner::Outcome run = m_platform.processes->runAndWait(
+        hec1.program, hec1.arguments + Hec1Arguments(files), folder);
     ChangeButtonStatus(true);
     buttonsOff = false;
     m_running = false;

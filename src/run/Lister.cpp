@@ -96,9 +96,9 @@ void Lister::mFont8_Click() {
 void Lister::print() {
     std::unique_ptr<QPrinter> printer = Printing::DefaultPrinter();
     if (!printer) {
-        m_main->platform().prompt->message(this, tr("No printer is installed. Nothing was printed."),
-                                           QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
-                                           Prompt::Icon::Warning);
+        m_main->platform().prompt->message(
+            this, tr("No printer is installed. Nothing was printed."), QStringLiteral("Brimwell"),
+            Prompt::Buttons::Ok, Prompt::Icon::Warning);
         return;
     }
     setTextSize(7);
@@ -111,15 +111,15 @@ void Lister::print() {
     }
     const qsizetype count = text.lineCount() == 0 ? 0 : to.line - from.line + 1;
     QString error;
-    const bool ok = Printing::PrintLines(*printer, RichTextBox1->font(), count,
-                                         [&](qsizetype i) {
-                                             const qsizetype l = from.line + i;
-                                             const qsizetype a = l == from.line ? from.index : 0;
-                                             const qsizetype b =
-                                                 l == to.line ? to.index : text.lineLength(l);
-                                             return text.lineMid(l, a, b - a);
-                                         },
-                                         &error);
+    const bool ok = Printing::PrintLines(
+        *printer, RichTextBox1->font(), count,
+        [&](qsizetype i) {
+            const qsizetype l = from.line + i;
+            const qsizetype a = l == from.line ? from.index : 0;
+            const qsizetype b = l == to.line ? to.index : text.lineLength(l);
+            return text.lineMid(l, a, b - a);
+        },
+        &error);
     setTextSize(8);
     setTextBold(false);
     if (!ok)

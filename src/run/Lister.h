@@ -13,7 +13,7 @@ class QPushButton;
 
 class Lister : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Lister(Brimwell* main);
 
     OutputView* RichTextBox1 = nullptr;
@@ -34,10 +34,10 @@ public:
     void print();
     void mFont8_Click();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void arrange();
 
     Brimwell* m_main;

@@ -1,8 +1,8 @@
 #include "run/OutputText.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 
 bool OutputText::load(const QString& path, QString* error) {
@@ -113,7 +113,9 @@ QString OutputText::text(Pos a, Pos b) const {
     return out;
 }
 
-QString OutputText::allText() const { return text({}, end()); }
+QString OutputText::allText() const {
+    return text({}, end());
+}
 
 QString OutputText::ExpandTabs(const QString& line) {
     if (!line.contains(u'\t')) return line;

@@ -9,7 +9,7 @@
 #include <vector>
 
 class OutputText {
-public:
+  public:
     static constexpr int kTabWidth = 8;
 
     // A place in the text: a line and a character index within it (0 .. line length).
@@ -48,7 +48,7 @@ public:
     // The character at or left of col; a col past the end gives the line's length.
     static qsizetype ColumnToIndex(const QString& line, qsizetype col);
 
-private:
+  private:
     QByteArray m_bytes;
     std::vector<qsizetype> m_starts;  // first byte of each line
     std::vector<qsizetype> m_ends;    // one past its last byte, line end excluded

@@ -56,19 +56,25 @@ void OutputView::select(OutputText::Pos from, OutputText::Pos to) {
     viewport()->update();
 }
 
-void OutputView::selectAll() { select({}, m_text.end()); }
+void OutputView::selectAll() {
+    select({}, m_text.end());
+}
 
 void OutputView::copy() const {
     if (hasSelection()) QApplication::clipboard()->setText(selectedText());
 }
 
-qsizetype OutputView::firstVisibleLine() const { return verticalScrollBar()->value(); }
+qsizetype OutputView::firstVisibleLine() const {
+    return verticalScrollBar()->value();
+}
 
 int OutputView::visibleLineCount() const {
     return std::max(1, (viewport()->height() - kMargin) / m_lineHeight);
 }
 
-void OutputView::scrollToLine(qsizetype line) { verticalScrollBar()->setValue(int(line)); }
+void OutputView::scrollToLine(qsizetype line) {
+    verticalScrollBar()->setValue(int(line));
+}
 
 void OutputView::updateMetrics() {
     const QFontMetricsF fm(font());
@@ -141,8 +147,7 @@ void OutputView::paintEvent(QPaintEvent* e) {
         if (sel && l >= s.line && l <= t.line) {
             const qsizetype from = l == s.line ? column(s.index) : 0;
             // A selected line end shows as one selected blank, as editors do.
-            const qsizetype to =
-                l == t.line ? column(t.index) : column(m_text.lineLength(l)) + 1;
+            const qsizetype to = l == t.line ? column(t.index) : column(m_text.lineLength(l)) + 1;
             if (to > from) {
                 const QRectF r(xOff + from * m_charWidth, y, (to - from) * m_charWidth,
                                m_lineHeight);
@@ -210,15 +215,32 @@ void OutputView::keyPressEvent(QKeyEvent* e) {
     QScrollBar* h = horizontalScrollBar();
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     switch (e->key()) {
-        case Qt::Key_Up: v->triggerAction(QAbstractSlider::SliderSingleStepSub); return;
-        case Qt::Key_Down: v->triggerAction(QAbstractSlider::SliderSingleStepAdd); return;
-        case Qt::Key_PageUp: v->triggerAction(QAbstractSlider::SliderPageStepSub); return;
-        case Qt::Key_PageDown: v->triggerAction(QAbstractSlider::SliderPageStepAdd); return;
-        case Qt::Key_Left: h->triggerAction(QAbstractSlider::SliderSingleStepSub); return;
-        case Qt::Key_Right: h->triggerAction(QAbstractSlider::SliderSingleStepAdd); return;
-        case Qt::Key_Home: (ctrl ? v : h)->setValue(0); return;
-        case Qt::Key_End: ctrl ? v->setValue(v->maximum()) : h->setValue(h->maximum()); return;
-        default: QAbstractScrollArea::keyPressEvent(e);
+        case Qt::Key_Up:
+            v->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            return;
+        case Qt::Key_Down:
+            v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            return;
+        case Qt::Key_PageUp:
+            v->triggerAction(QAbstractSlider::SliderPageStepSub);
+            return;
+        case Qt::Key_PageDown:
+            v->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            return;
+        case Qt::Key_Left:
+            h->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            return;
+        case Qt::Key_Right:
+            h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            return;
+        case Qt::Key_Home:
+            (ctrl ? v : h)->setValue(0);
+            return;
+        case Qt::Key_End:
+            ctrl ? v->setValue(v->maximum()) : h->setValue(h->maximum());
+            return;
+        default:
+            QAbstractScrollArea::keyPressEvent(e);
     }
 }
 

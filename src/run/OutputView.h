@@ -10,7 +10,7 @@
 
 class OutputView : public QAbstractScrollArea {
     Q_OBJECT
-public:
+  public:
     explicit OutputView(QWidget* parent = nullptr);
 
     // Replaces the whole text with the file's. On failure the text stays and error says why.
@@ -32,10 +32,10 @@ public:
     int visibleLineCount() const;
     void scrollToLine(qsizetype line);
 
-signals:
+  signals:
     void doubleClicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void changeEvent(QEvent*) override;
@@ -46,7 +46,7 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
     void contextMenuEvent(QContextMenuEvent*) override;
 
-private:
+  private:
     void updateMetrics();
     void updateScrollBars();
     OutputText::Pos posAt(const QPoint& viewportPoint) const;

@@ -14,11 +14,13 @@ RunFiles RunFilesFor(const QString& label, QChar sep) {
     return f;
 }
 
-QString DefaultHec1Path(const QString& appFolder) { return appFolder + QStringLiteral("hec1.exe"); }
+QString DefaultHec1Path(const QString& appFolder) {
+    return appFolder + QStringLiteral("hec1.exe");
+}
 
 QString Hec1CommandLine(const QString& program, const RunFiles& files) {
-    return program + QStringLiteral(" INPUT=") + files.input() +
-           QStringLiteral(" OUTPUT=") + files.output() + QStringLiteral(" DSS=") + files.dss();
+    return program + QStringLiteral(" INPUT=") + files.input() + QStringLiteral(" OUTPUT=") +
+           files.output() + QStringLiteral(" DSS=") + files.dss();
 }
 
 QStringList Hec1Arguments(const RunFiles& files) {

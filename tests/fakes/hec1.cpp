@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
     QByteArray out;
     out += "1\n";
     out += "                              HEC-1 INPUT                                  PAGE  1\n";
-    out += "\n LINE      ID.......1.......2.......3.......4.......5.......6.......7.......8.......9......10\n\n";
+    out +=
+        "\n LINE      "
+        "ID.......1.......2.......3.......4.......5.......6.......7.......8.......9......10\n\n";
     int n = 0;
     for (QByteArray l : lines) {
         if (l.endsWith('\r')) l.chop(1);

@@ -21,12 +21,18 @@ inline QList<FakeRun> ReadFakeLog(const QString& path) {
     QList<FakeRun> runs;
     const QString text = QString::fromUtf8(ReadBytes(path));
     for (const QString& line : text.split(u'\n')) {
-        if (line == "run") runs.append(FakeRun{});
-        else if (runs.isEmpty()) continue;
-        else if (line.startsWith("cwd=")) runs.last().cwd = line.mid(4);
-        else if (line.startsWith("arg=")) runs.last().args << line.mid(4);
-        else if (line.startsWith("output-existed=")) runs.last().outputExisted = line.endsWith('1');
-        else if (line.startsWith("dss-existed=")) runs.last().dssExisted = line.endsWith('1');
+        if (line == "run")
+            runs.append(FakeRun{});
+        else if (runs.isEmpty())
+            continue;
+        else if (line.startsWith("cwd="))
+            runs.last().cwd = line.mid(4);
+        else if (line.startsWith("arg="))
+            runs.last().args << line.mid(4);
+        else if (line.startsWith("output-existed="))
+            runs.last().outputExisted = line.endsWith('1');
+        else if (line.startsWith("dss-existed="))
+            runs.last().dssExisted = line.endsWith('1');
     }
     return runs;
 }

@@ -5,7 +5,7 @@
 
 class TestOutputText : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void lines_data();
     void lines();
     void latin1BytesSurvive();
@@ -22,7 +22,8 @@ void TestOutputText::lines_data() {
     QTest::addColumn<int>("maxColumns");
     QTest::newRow("empty") << QByteArray() << QStringList() << 0;
     QTest::newRow("LF") << QByteArray("1 A\n  BB\n") << QStringList{"1 A", "  BB"} << 4;
-    QTest::newRow("CR LF, no final end") << QByteArray("a\r\nbcd\r\ne") << QStringList{"a", "bcd", "e"} << 3;
+    QTest::newRow("CR LF, no final end")
+        << QByteArray("a\r\nbcd\r\ne") << QStringList{"a", "bcd", "e"} << 3;
     QTest::newRow("lone CR") << QByteArray("a\rb\r\n\r") << QStringList{"a", "b", ""} << 1;
     QTest::newRow("blank lines") << QByteArray("\n\nx\n\n") << QStringList{"", "", "x", ""} << 1;
     QTest::newRow("tab widens") << QByteArray("ab\tc\n") << QStringList{"ab\tc"} << 9;
@@ -84,10 +85,14 @@ void TestOutputText::tabs_data() {
     QTest::addColumn<QString>("expanded");
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("column");
-    QTest::newRow("no tab") << "abc" << "abc" << 2 << 2;
-    QTest::newRow("after tab") << "a\tb" << "a       b" << 2 << 8;
-    QTest::newRow("tab at stop") << "12345678\tx" << "12345678        x" << 9 << 16;
-    QTest::newRow("past end") << "ab" << "ab" << 5 << 5;
+    QTest::newRow("no tab") << "abc"
+                            << "abc" << 2 << 2;
+    QTest::newRow("after tab") << "a\tb"
+                               << "a       b" << 2 << 8;
+    QTest::newRow("tab at stop") << "12345678\tx"
+                                 << "12345678        x" << 9 << 16;
+    QTest::newRow("past end") << "ab"
+                              << "ab" << 5 << 5;
 }
 
 void TestOutputText::tabs() {

@@ -4,7 +4,7 @@
 
 class TestRunCommand : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void files_data();
     void files();
     void commandLine_data();
@@ -24,19 +24,30 @@ void TestRunCommand::files_data() {
         const auto p = [&](QString s) { return s.replace(u'\\', sep[0]); };
         const QByteArray tag = sep == u'/' ? "/ " : "\\ ";
         QTest::newRow(tag + "plain") << p("C:\\Runs\\Dam1.dat") << sep << p("C:\\Runs\\Dam1.dat")
-                                     << p("C:\\Runs\\") << "Dam1.dat" << "Dam1.out" << "Dam1.bak";
+                                     << p("C:\\Runs\\") << "Dam1.dat"
+                                     << "Dam1.out"
+                                     << "Dam1.bak";
         QTest::newRow(tag + "blank in name")
             << p("C:\\Runs\\Dam 2.dat") << sep << p("C:\\Runs\\Dam_2.dat") << p("C:\\Runs\\")
-            << "Dam_2.dat" << "Dam_2.out" << "Dam_2.bak";
+            << "Dam_2.dat"
+            << "Dam_2.out"
+            << "Dam_2.bak";
         QTest::newRow(tag + "blank in folder")
-            << p("C:\\My Runs\\Dam1.dat") << sep << p("C:\\My Runs\\Dam1.dat")
-            << p("C:\\My Runs\\") << "Dam1.dat" << "Dam1.out" << "Dam1.bak";
-        QTest::newRow(tag + "no extension") << p("C:\\Runs\\RUN1") << sep << p("C:\\Runs\\RUN1")
-                                            << p("C:\\Runs\\") << "RUN1" << "RUN1.out" << "RUN1.bak";
-        QTest::newRow(tag + "dot in folder") << p("C:\\v1.d\\RUN") << sep << p("C:\\v1.d\\RUN")
-                                             << p("C:\\v1.d\\") << "RUN" << "RUN.out" << "RUN.bak";
+            << p("C:\\My Runs\\Dam1.dat") << sep << p("C:\\My Runs\\Dam1.dat") << p("C:\\My Runs\\")
+            << "Dam1.dat"
+            << "Dam1.out"
+            << "Dam1.bak";
+        QTest::newRow(tag + "no extension")
+            << p("C:\\Runs\\RUN1") << sep << p("C:\\Runs\\RUN1") << p("C:\\Runs\\") << "RUN1"
+            << "RUN1.out"
+            << "RUN1.bak";
+        QTest::newRow(tag + "dot in folder")
+            << p("C:\\v1.d\\RUN") << sep << p("C:\\v1.d\\RUN") << p("C:\\v1.d\\") << "RUN"
+            << "RUN.out"
+            << "RUN.bak";
         QTest::newRow(tag + "two dots") << p("C:\\R\\a b.v2.dat") << sep << p("C:\\R\\a_b.v2.dat")
-                                        << p("C:\\R\\") << "a_b.v2.dat" << "a_b.v2.out"
+                                        << p("C:\\R\\") << "a_b.v2.dat"
+                                        << "a_b.v2.out"
                                         << "a_b.v2.bak";
     }
 }
@@ -64,9 +75,11 @@ void TestRunCommand::commandLine_data() {
     QTest::newRow("plain") << "C:\\Runs\\Dam1.dat"
                            << "C:\\Model\\hec1.exe INPUT=Dam1.dat OUTPUT=Dam1.out DSS=Dam1.dss";
     QTest::newRow("blank in name")
-        << "C:\\Runs\\Dam 2.dat" << "C:\\Model\\hec1.exe INPUT=Dam_2.dat OUTPUT=Dam_2.out DSS=Dam_2.dss";
+        << "C:\\Runs\\Dam 2.dat"
+        << "C:\\Model\\hec1.exe INPUT=Dam_2.dat OUTPUT=Dam_2.out DSS=Dam_2.dss";
     QTest::newRow("blank in folder")
-        << "C:\\My Runs\\Dam1.dat" << "C:\\Model\\hec1.exe INPUT=Dam1.dat OUTPUT=Dam1.out DSS=Dam1.dss";
+        << "C:\\My Runs\\Dam1.dat"
+        << "C:\\Model\\hec1.exe INPUT=Dam1.dat OUTPUT=Dam1.out DSS=Dam1.dss";
     QTest::newRow("no extension") << "C:\\Runs\\RUN1"
                                   << "C:\\Model\\hec1.exe INPUT=RUN1 OUTPUT=RUN1.out DSS=RUN1.dss";
 }
@@ -80,8 +93,9 @@ void TestRunCommand::commandLine() {
 
 void TestRunCommand::argumentsStayWhole() {
     const RunFiles f = RunFilesFor(QStringLiteral("/r/-x;$(rm y) \"q\".dat"), u'/');
-    QCOMPARE(Hec1Arguments(f), QStringList({"INPUT=-x;$(rm_y)_\"q\".dat", "OUTPUT=-x;$(rm_y)_\"q\".out",
-                                            "DSS=-x;$(rm_y)_\"q\".dss"}));
+    QCOMPARE(Hec1Arguments(f),
+             QStringList({"INPUT=-x;$(rm_y)_\"q\".dat", "OUTPUT=-x;$(rm_y)_\"q\".out",
+                          "DSS=-x;$(rm_y)_\"q\".dss"}));
 }
 
 QTEST_APPLESS_MAIN(TestRunCommand)

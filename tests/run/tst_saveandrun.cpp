@@ -20,7 +20,7 @@ const QByteArray kNew = "ID  NEW DECK\r\nKK  A\r\nZZ\r\n";
 
 class TestSaveAndRun : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
     void runOnFile_data();
@@ -35,7 +35,7 @@ private slots:
     void secondRunRefusedWhileOneIsInProgress();
     void windowsProgramRunsThroughWine();
 
-private:
+  private:
     // Opens a deck holding kOld at folder/name and changes its first line.
     void openEdited(const QString& folder, const QString& name);
     QString log() const { return m_dir->filePath("fake.log"); }
@@ -76,18 +76,47 @@ void TestSaveAndRun::runOnFile_data() {
     QTest::addColumn<QString>("saved");   // the file the card list is saved as
     QTest::addColumn<QString>("backup");  // where the previous version is kept
     QTest::addColumn<QString>("base");
-    QTest::newRow("plain") << "Runs" << "Dam1.dat" << "Dam1.dat" << "Dam1.bak" << "Dam1";
-    QTest::newRow("blank in name") << "Runs" << "Dam 2.dat" << "Dam_2.dat" << "Dam 2.bak" << "Dam_2";
-    QTest::newRow("blank in folder") << "My Runs" << "Dam1.dat" << "Dam1.dat" << "Dam1.bak" << "Dam1";
-    QTest::newRow("no extension") << "Runs" << "RUN1" << "RUN1" << "RUN1.bak" << "RUN1";
+    QTest::newRow("plain") << "Runs"
+                           << "Dam1.dat"
+                           << "Dam1.dat"
+                           << "Dam1.bak"
+                           << "Dam1";
+    QTest::newRow("blank in name") << "Runs"
+                                   << "Dam 2.dat"
+                                   << "Dam_2.dat"
+                                   << "Dam 2.bak"
+                                   << "Dam_2";
+    QTest::newRow("blank in folder") << "My Runs"
+                                     << "Dam1.dat"
+                                     << "Dam1.dat"
+                                     << "Dam1.bak"
+                                     << "Dam1";
+    QTest::newRow("no extension") << "Runs"
+                                  << "RUN1"
+                                  << "RUN1"
+                                  << "RUN1.bak"
+                                  << "RUN1";
     // Names a shell would take apart or run; each must reach HEC-1 as one argument.
-    QTest::newRow("semicolon") << "a;b" << "x;y.dat" << "x;y.dat" << "x;y.bak" << "x;y";
-    QTest::newRow("quotes") << "q'\"" << "it's \"q\".dat" << "it's_\"q\".dat" << "it's \"q\".bak"
+    QTest::newRow("semicolon") << "a;b"
+                               << "x;y.dat"
+                               << "x;y.dat"
+                               << "x;y.bak"
+                               << "x;y";
+    QTest::newRow("quotes") << "q'\""
+                            << "it's \"q\".dat"
+                            << "it's_\"q\".dat"
+                            << "it's \"q\".bak"
                             << "it's_\"q\"";
-    QTest::newRow("command substitution")
-        << "$(touch HIT)" << "$(touch HIT).dat" << "$(touch_HIT).dat" << "$(touch HIT).bak"
-        << "$(touch_HIT)";
-    QTest::newRow("leading dash") << "-r" << "-rf.dat" << "-rf.dat" << "-rf.bak" << "-rf";
+    QTest::newRow("command substitution") << "$(touch HIT)"
+                                          << "$(touch HIT).dat"
+                                          << "$(touch_HIT).dat"
+                                          << "$(touch HIT).bak"
+                                          << "$(touch_HIT)";
+    QTest::newRow("leading dash") << "-r"
+                                  << "-rf.dat"
+                                  << "-rf.dat"
+                                  << "-rf.bak"
+                                  << "-rf";
 }
 
 void TestSaveAndRun::runOnFile() {
@@ -106,8 +135,8 @@ void TestSaveAndRun::runOnFile() {
     const QList<FakeRun> runs = ReadFakeLog(log());
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs[0].cwd, QDir(dir).canonicalPath());
-    QCOMPARE(runs[0].args, QStringList({"INPUT=" + saved, "OUTPUT=" + base + ".out",
-                                        "DSS=" + base + ".dss"}));
+    QCOMPARE(runs[0].args,
+             QStringList({"INPUT=" + saved, "OUTPUT=" + base + ".out", "DSS=" + base + ".dss"}));
     QVERIFY(!runs[0].outputExisted);
     QVERIFY(!runs[0].dssExisted);
 
@@ -209,7 +238,8 @@ void TestSaveAndRun::runWithoutOutputIsReported() {
     QCOMPARE(ReadFakeLog(log()).size(), 1);
     QCOMPARE(m_tp->prompt.shown.size(), 1);
     const QString text = m_tp->prompt.shown[0].text;
-    QVERIFY2(text.contains(dir + "/Dam1.out") && text.contains("INPUT=Dam1.dat OUTPUT=Dam1.out DSS=Dam1.dss"),
+    QVERIFY2(text.contains(dir + "/Dam1.out") &&
+                 text.contains("INPUT=Dam1.dat OUTPUT=Dam1.out DSS=Dam1.dss"),
              qPrintable(text));
     QVERIFY(!m_w->listerIfLoaded());  // nothing stale is shown
     QVERIFY(m_w->RunHEC1->isEnabled());
@@ -233,7 +263,8 @@ void TestSaveAndRun::secondRunRefusedWhileOneIsInProgress() {
     qputenv("BRIMWELL_FAKE_SLEEP_MS", "1500");
     const QString dir = m_dir->filePath("Runs");
     openEdited(dir, "Dam1.dat");
-    bool fired = false, runOff = true, editOff = true, notepadOff = true, viewOn = false, menuOn = false;
+    bool fired = false, runOff = true, editOff = true, notepadOff = true, viewOn = false,
+         menuOn = false;
     QTimer::singleShot(300, m_w.get(), [&] {
         fired = true;
         runOff = !m_w->RunHEC1->isEnabled();
@@ -241,8 +272,8 @@ void TestSaveAndRun::secondRunRefusedWhileOneIsInProgress() {
         notepadOff = !m_w->EditNotePad->isEnabled();
         viewOn = m_w->ViewOutFile->isEnabled();
         menuOn = m_w->mRunHEc1->isEnabled();
-        m_w->mRunHEc1->trigger();   // refused: the first run is still waiting
-        m_w->ViewOutFile_Click();   // its question answered Yes would start one too
+        m_w->mRunHEc1->trigger();  // refused: the first run is still waiting
+        m_w->ViewOutFile_Click();  // its question answered Yes would start one too
     });
     m_tp->prompt.answers.push_back(Prompt::Answer::Yes);
     m_w->RunHEC1_Click();
@@ -259,7 +290,8 @@ void TestSaveAndRun::windowsProgramRunsThroughWine() {
     const QString bin = m_dir->filePath("bin");
     QVERIFY(QDir().mkpath(bin));
     WriteBytes(bin + "/hec1.exe", QByteArray("MZ\x90\0", 4));
-    WriteBytes(bin + "/wine", "#!/bin/sh\nexec \"" + QFile::encodeName(FakesDir()) + "/hec1\" \"$@\"\n");
+    WriteBytes(bin + "/wine",
+               "#!/bin/sh\nexec \"" + QFile::encodeName(FakesDir()) + "/hec1\" \"$@\"\n");
     QFile(bin + "/wine").setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin) + ":" + oldPath);
@@ -270,8 +302,8 @@ void TestSaveAndRun::windowsProgramRunsThroughWine() {
     qputenv("PATH", oldPath);
     const QList<FakeRun> runs = ReadFakeLog(log());
     QCOMPARE(runs.size(), 1);
-    QCOMPARE(runs[0].args, QStringList({bin + "/hec1.exe", "INPUT=Dam1.dat", "OUTPUT=Dam1.out",
-                                        "DSS=Dam1.dss"}));
+    QCOMPARE(runs[0].args,
+             QStringList({bin + "/hec1.exe", "INPUT=Dam1.dat", "OUTPUT=Dam1.out", "DSS=Dam1.dss"}));
     QVERIFY(m_w->lister()->isVisible());
 }
 
