@@ -31,6 +31,7 @@ class TestSaveAndRun : public QObject {
     void newDocumentAsksForName();
     void missingProgramIsReportedAfterSave();
     void runWithoutOutputIsReported();
+    void programThatDoesNotStartIsReported();
     void oldOutputThatCannotGoStopsTheRun();
     void secondRunRefusedWhileOneIsInProgress();
     void windowsProgramRunsThroughWine();
@@ -243,6 +244,24 @@ void TestSaveAndRun::runWithoutOutputIsReported() {
              qPrintable(text));
     QVERIFY(!m_w->listerIfLoaded());  // nothing stale is shown
     QVERIFY(m_w->RunHEC1->isEnabled());
+}
+
+void TestSaveAndRun::programThatDoesNotStartIsReported() {
+    // Executable, but its interpreter is missing: the start itself fails.
+    const QString prog = m_dir->filePath("broken-hec1");
+    WriteBytes(prog, "#!/nonexistent/interpreter\n");
+    QFile(prog).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("BRIMWELL_HEC1", QFile::encodeName(prog));
+    const QString dir = m_dir->filePath("Runs");
+    openEdited(dir, "Dam1.dat");
+    m_w->RunHEC1_Click();
+    QCOMPARE(m_tp->prompt.shown.size(), 1);
+    const QString text = m_tp->prompt.shown[0].text;
+    QVERIFY2(text.contains("could not be started") &&
+                 text.contains(prog + " INPUT=Dam1.dat OUTPUT=Dam1.out DSS=Dam1.dss"),
+             qPrintable(text));
+    QVERIFY(!m_w->listerIfLoaded());
+    QVERIFY(m_w->RunHEC1->isEnabled() && m_w->Edit->isEnabled() && m_w->EditNotePad->isEnabled());
 }
 
 void TestSaveAndRun::oldOutputThatCannotGoStopsTheRun() {
