@@ -11,6 +11,7 @@ PACKAGES=(
     xvfb xauth x11-utils
     clang-14 libclang-rt-14-dev
     libbenchmark-dev
+    poppler-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

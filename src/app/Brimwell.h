@@ -172,12 +172,18 @@ private:
     void loadCatalogue();  // start-up step 3
     void loadOutputInWordProcessor(const QString& OutFile);  // the .OUT branch of LoadFile
     bool saveTo(const QString& target, const QStringList& backUp);
+    // Save and Run's work. Busy: a run is in progress and nothing was done; Stopped: it ended
+    // before HEC-1 ran (silently or with a message); Ran: HEC-1 ran and its output was dealt with.
+    enum class RunOutcome { Busy, Stopped, Ran };
+    RunOutcome runHec1();
+    void reportRunProblem(const QString& text);
 
     Platform& m_platform;
     QStringList m_args;
     CardListModel* m_cards = nullptr;
     Catalogue m_catalogue;
     bool m_ending = false;
+    bool m_running = false;  // Save and Run is waiting for HEC-1
 
     ZUDA_hpg* m_zudaHpg = nullptr;
     Hec1Edit* m_hec1Edit = nullptr;

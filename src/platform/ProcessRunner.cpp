@@ -11,6 +11,9 @@ ProcessRunner::Outcome QProcessRunner::runAndWait(const QString& program, const 
     proc.setArguments(args);
     if (!workDir.isEmpty()) proc.setWorkingDirectory(workDir);
     proc.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Nobody types into it: a program that reads its standard input sees the end at once
+    // instead of waiting for ever on a pipe.
+    proc.setStandardInputFile(QProcess::nullDevice());
     QEventLoop loop;
     bool failedToStart = false;
     QObject::connect(&proc, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -26,6 +29,9 @@ ProcessRunner::Outcome QProcessRunner::runAndWait(const QString& program, const 
         out.error = proc.errorString();
         return out;
     }
+    // The loop also ends when the application quits; the call still returns only once the
+    // program has ended, and nothing is left to paint by then.
+    if (proc.state() != QProcess::NotRunning) proc.waitForFinished(-1);
     out.started = true;
     out.exitCode = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -1;
     return out;

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 class ProcessRunner {
-public:
+  public:
     struct Outcome {
         bool started = false;
         int exitCode = -1;
@@ -15,7 +15,9 @@ public:
     };
 
     virtual ~ProcessRunner() = default;
-    // Run and wait (SyncShell): waits in a local event loop, so the windows keep painting.
+    // Run and wait (SyncShell, show state 1): the program starts as a normal window would,
+    // neither hidden nor minimised, and the call returns once it has ended. It waits in a
+    // local event loop, so the windows keep painting; callers guard against re-entry.
     virtual Outcome runAndWait(const QString& program, const QStringList& args,
                                const QString& workDir = {}) = 0;
     // Start without waiting; the program runs on its own.
@@ -24,7 +26,7 @@ public:
 };
 
 class QProcessRunner : public ProcessRunner {
-public:
+  public:
     Outcome runAndWait(const QString& program, const QStringList& args,
                        const QString& workDir) override;
     Outcome startDetached(const QString& program, const QStringList& args,

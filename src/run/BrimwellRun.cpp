@@ -1,9 +1,166 @@
 // Save and Run, and the output viewer commands.
 
-#include "app/Brimwell.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
-// Placeholders until running HEC-1 exists.
-void Brimwell::RunHEC1_Click() {}
-void Brimwell::LoadOutFileRTF(const QString&) {}
-void Brimwell::ViewOutFile_Click() {}
-void Brimwell::mFileOpenOutFile_Click() {}
+#include "app/Brimwell.h"
+#include "platform/Hec1Program.h"
+#include "platform/ProcessRunner.h"
+#include "platform/Prompt.h"
+#include "run/Lister.h"
+#include "run/OutputView.h"
+#include "run/RunCommand.h"
+#include "util/CardUtil.h"
+
+namespace {
+
+const QString kOutputFilter =
+    QStringLiteral("Output files(*.out)|*.out|Data files(*.dat)|*.dat|All files(*.*)|*.*");
+
+// Undoes what a run set up, on whichever path it ends.
+template <class F>
+struct OnExit {
+    F f;
+    ~OnExit() { f(); }
+};
+template <class F>
+OnExit(F) -> OnExit<F>;
+
+}  // namespace
+
+void Brimwell::reportRunProblem(const QString& text) {
+    m_platform.prompt->message(this, text, QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
+                               Prompt::Icon::Warning);
+}
+
+void Brimwell::RunHEC1_Click() {
+    runHec1();
+}
+
+Brimwell::RunOutcome Brimwell::runHec1() {
+    // The wait below lets events run, so the File menu could start a second run on the same
+    // files; it is refused while one is in progress.
+    if (m_running) return RunOutcome::Busy;
+    if (!listShown()) return RunOutcome::Stopped;
+    m_running = true;
+    bool buttonsOff = false;
+    OnExit restore{[&] {
+        if (buttonsOff) ChangeButtonStatus(true);
+        m_running = false;
+    }};
+    if (fileName().isEmpty()) {
+        mFileSaveAs_Click();
+        if (fileName().isEmpty()) return RunOutcome::Stopped;
+    }
+    // The files are named after the blank-free name; the save below keeps the previous
+    // version under the old name's .bak, and the label takes the new name once it is written.
+    const RunFiles files = RunFilesFor(fileName());
+    if (files.path.isEmpty() || files.base.isEmpty()) return RunOutcome::Stopped;
+
+    ChangeButtonStatus(false);
+    buttonsOff = true;
+    if (!files.folder.isEmpty() && !QDir::setCurrent(files.folder)) {
+        reportRunProblem(
+            tr("HEC-1 was not run: the folder %1 cannot be opened.").arg(files.folder));
+        return RunOutcome::Stopped;
+    }
+    QString folder = files.folder;
+    if (folder.isEmpty())
+        folder = QDir::toNativeSeparators(QDir::currentPath()) + CardUtil::kSeparator;
+
+    // Old results go first, so that whatever the viewer shows afterwards is this run's.
+    for (const QString& name : {files.output(), files.dss()}) {
+        const QString old = folder + name;
+        const QFileInfo info(old);
+        if (!info.exists() && !info.isSymLink()) continue;
+        QFile f(old);
+        if (info.isDir() || !f.remove()) {
+            reportRunProblem(tr("HEC-1 was not run: the old file %1 could not be deleted.\n%2")
+                                 .arg(old, info.isDir() ? tr("It is a folder.") : f.errorString()));
+            return RunOutcome::Stopped;
+        }
+    }
+    if (!mFileSave_Click()) return RunOutcome::Stopped;  // it has said why
+
+    const Hec1Program hec1 = FindHec1();
+    if (!hec1.found()) {
+        reportRunProblem(hec1.problem);
+        return RunOutcome::Stopped;
+    }
+    const QString commandLine = Hec1CommandLine(hec1.commandText(), files);
+    const ProcessRunner::Outcome run = m_platform.processes->runAndWait(
+        hec1.program, hec1.arguments + Hec1Arguments(files), folder);
+    ChangeButtonStatus(true);
+    buttonsOff = false;
+    m_running = false;
+    if (m_ending) return RunOutcome::Ran;  // the program was closed meanwhile
+    if (!run.started) {
+        reportRunProblem(tr("HEC-1 could not be started:\n%1\n%2").arg(commandLine, run.error));
+        return RunOutcome::Stopped;
+    }
+    if (!QFileInfo(folder + files.output()).isFile()) {
+        reportRunProblem(tr("HEC-1 ended without writing the output file %1.\n%2")
+                             .arg(folder + files.output(), commandLine));
+        return RunOutcome::Ran;
+    }
+    // The output is named as HEC-1 got it, relative to the data file's folder.
+    QDir::setCurrent(folder);
+    LoadOutFileRTF(files.output());
+    return RunOutcome::Ran;
+}
+
+void Brimwell::LoadOutFileRTF(const QString& name) {
+    Lister* viewer = lister();
+    if (!QFileInfo(name).isFile() && !QFileInfo(name).isDir()) {
+        m_platform.prompt->message(this, tr("The file %1 was not found.").arg(name),
+                                   QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
+                                   Prompt::Icon::Warning);
+        return;
+    }
+    if (!viewer->loadFile(name)) return;
+    QString folder = QDir::toNativeSeparators(QDir::currentPath());
+    if (!folder.endsWith(CardUtil::kSeparator)) folder += CardUtil::kSeparator;
+    viewer->setWindowTitle(folder + name);
+    viewer->show();
+    viewer->raise();
+    viewer->activateWindow();
+    viewer->RichTextBox1->setFocus();
+}
+
+void Brimwell::ViewOutFile_Click() {
+    const QString base = CardUtil::FileBaseName(fileName());
+    if (base.isEmpty()) {
+        mFileOpenOutFile_Click();
+        return;
+    }
+    const QString output = base + QStringLiteral(".out");
+    if (!QFileInfo(output).isFile()) {
+        if (m_platform.prompt->message(
+                this, QStringLiteral("Output file not found.  Do you want to run HEC1 now?"),
+                QStringLiteral("Brimwell"), Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
+            return;
+        // A run shows its own output, or says why there is none.
+        runHec1();
+        return;
+    }
+    LoadOutFileRTF(output);
+}
+
+void Brimwell::mFileOpenOutFile_Click() {
+    const QString base = CardUtil::FileBaseName(fileName());
+    if (!base.isEmpty()) Hec1filesFileName = base + QStringLiteral(".out");
+    Prompt::FileDialog d;
+    d.filter = kOutputFilter;
+    d.proposed = Hec1filesFileName;
+    d.mustExist = true;
+    d.title = tr("Open .OUT file");
+    const std::optional<QString> chosen = m_platform.prompt->chooseFile(this, d);
+    if (!chosen || chosen->isEmpty()) return;
+    Hec1filesFileName = *chosen;
+    // Choosing a file in the dialog makes its folder current, as it does for a run.
+    QDir::setCurrent(QFileInfo(*chosen).absolutePath());
+    Lister* viewer = lister();
+    if (!viewer->loadFile(*chosen)) return;
+    viewer->show();
+}

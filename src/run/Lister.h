@@ -1,15 +1,45 @@
 #pragma once
 
+// The output viewer: shows an output file as plain text in a fixed-pitch font and prints it.
+// It only reads; it never writes a file.
+
 #include <QWidget>
 
 class Brimwell;
+class OutputView;
+class QAction;
+class QMenuBar;
+class QPushButton;
 
-// Placeholder until this window is built.
 class Lister : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Lister(Brimwell* main);
 
-private:
+    OutputView* RichTextBox1 = nullptr;
+    QPushButton* Command1 = nullptr;  // "Close"
+    QPushButton* Command2 = nullptr;  // "Print"
+    QMenuBar* MenuBar = nullptr;
+    QAction* mFilePrint = nullptr;
+    QAction* mFileExit = nullptr;
+    QAction* mFont7 = nullptr;
+    QAction* mFont8 = nullptr;
+
+    // Replaces the text with the file's; a file that cannot be read is reported and the text
+    // stays as it was.
+    bool loadFile(const QString& path);
+    void setTextSize(qreal points);
+    void setTextBold(bool bold);
+    // The selection, or everything, on the default printer at 7 point bold; then 8 point.
+    void print();
+    void mFont8_Click();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void arrange();
+
     Brimwell* m_main;
+    QWidget* m_client = nullptr;
 };

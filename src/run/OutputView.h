@@ -1,0 +1,60 @@
+#pragma once
+
+// A read-only, fixed-pitch text view for output files of any size. It keeps the file's bytes
+// and paints only the lines in sight, so a file of many megabytes is on the screen as soon as
+// it has been read. Text can be selected with the mouse, all of it with Ctrl+A, and copied.
+
+#include <QAbstractScrollArea>
+
+#include "run/OutputText.h"
+
+class OutputView : public QAbstractScrollArea {
+    Q_OBJECT
+  public:
+    explicit OutputView(QWidget* parent = nullptr);
+
+    // Replaces the whole text with the file's. On failure the text stays and error says why.
+    bool loadFile(const QString& path, QString* error = nullptr);
+    void setBytes(QByteArray bytes);
+    const OutputText& content() const { return m_text; }
+    QString toPlainText() const { return m_text.allText(); }
+
+    bool hasSelection() const { return m_anchor != m_cursor; }
+    QString selectedText() const;
+    // The selection in order, start before end.
+    OutputText::Pos selectionStart() const { return std::min(m_anchor, m_cursor); }
+    OutputText::Pos selectionEnd() const { return std::max(m_anchor, m_cursor); }
+    void select(OutputText::Pos from, OutputText::Pos to);
+    void selectAll();
+    void copy() const;
+
+    qsizetype firstVisibleLine() const;
+    int visibleLineCount() const;
+    void scrollToLine(qsizetype line);
+
+  signals:
+    void doubleClicked();
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
+
+  private:
+    void updateMetrics();
+    void updateScrollBars();
+    OutputText::Pos posAt(const QPoint& viewportPoint) const;
+
+    OutputText m_text;
+    OutputText::Pos m_anchor, m_cursor;
+    bool m_dragging = false;
+    qreal m_charWidth = 8;
+    int m_lineHeight = 16;
+    int m_ascent = 12;
+};
