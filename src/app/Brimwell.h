@@ -82,6 +82,8 @@ public:
     // The shared file dialog Hec1files is one object: it proposes again the file name last
     // chosen in it (or set into it).
     QString Hec1filesFileName;
+    // A name chosen in the shared file dialog: proposed again next time, its folder made current.
+    void rememberDialogChoice(const QString& path);
 
     // --- document state helpers ---
     QString fileName() const;

@@ -1,6 +1,7 @@
 // The File commands of the main window: loading and saving the card list.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include "app/Brimwell.h"
@@ -19,6 +20,12 @@ const QString kSaveAsFilter =
     QStringLiteral("Data files(*.dat)|*.dat|Output files(*.out)|*.out|All files(*.*)|*.*");
 
 }  // namespace
+
+void Brimwell::rememberDialogChoice(const QString& path) {
+    Hec1filesFileName = path;
+    // Choosing a file makes its folder current, where View Output looks for the output.
+    QDir::setCurrent(QFileInfo(path).absolutePath());
+}
 
 bool Brimwell::isOutputName(const QString& path) {
     return path.right(4).toUpper() == QStringLiteral(".OUT");
@@ -100,7 +107,7 @@ bool Brimwell::mFileSaveAs_Click() {
     d.title = tr("Save As");
     const std::optional<QString> chosen = m_platform.prompt->chooseFile(this, d);
     if (!chosen || chosen->isEmpty()) return false;
-    Hec1filesFileName = *chosen;
+    rememberDialogChoice(*chosen);
     QString name = *chosen;
     if (!FileSave(name)) return false;
     setFileName(name);
@@ -114,7 +121,7 @@ void Brimwell::mFileOpen_Click() {
     d.title = tr("Open");
     const std::optional<QString> chosen = m_platform.prompt->chooseFile(this, d);
     if (!chosen || chosen->isEmpty()) return;
-    Hec1filesFileName = *chosen;
+    rememberDialogChoice(*chosen);
     // An output file opens elsewhere and leaves the document alone; anything else replaces it.
     if (!isOutputName(*chosen) && !maybeSave()) return;
     openDeck(*chosen);

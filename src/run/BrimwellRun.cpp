@@ -157,9 +157,7 @@ void Brimwell::mFileOpenOutFile_Click() {
     d.title = tr("Open .OUT file");
     const std::optional<QString> chosen = m_platform.prompt->chooseFile(this, d);
     if (!chosen || chosen->isEmpty()) return;
-    Hec1filesFileName = *chosen;
-    // Choosing a file in the dialog makes its folder current, as it does for a run.
-    QDir::setCurrent(QFileInfo(*chosen).absolutePath());
+    rememberDialogChoice(*chosen);
     Lister* viewer = lister();
     if (!viewer->loadFile(*chosen)) return;
     viewer->show();

@@ -76,6 +76,7 @@ void TestFileCommands::openLoadsLinesAndName() {
              QStringLiteral("Data files(*.dat)|*.dat|Output files(*.out)|*.out|Backup files "
                             "(*.bak)|*.bak|All files(*.*)|*.*"));
     QVERIFY(!tp->prompt.dialogs[0].save);
+    QCOMPARE(QDir::current().canonicalPath(), QDir(tmp->path()).canonicalPath());
 }
 
 void TestFileCommands::openCancelChangesNothing() {
