@@ -17,7 +17,7 @@ struct CatalogueEntry {
 };
 
 class Catalogue {
-public:
+  public:
     // Reads the help-page file. A missing file gives an empty catalogue; a file that ends
     // inside a block keeps what was read, without the end entry.
     static Catalogue ReadFile(const QString& path);
@@ -37,7 +37,7 @@ public:
     // The current entry's description, both parts joined; empty with no current entry.
     QString GetDes(int which = 0) const;
 
-private:
+  private:
     QList<CatalogueEntry> m_entries;
     int m_current = -1;
 };
