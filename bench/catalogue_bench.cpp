@@ -1,7 +1,7 @@
 // Reading the help-page file and the lookups of one card click.
 //
-// The input is the shipped help-page file repeated ten times (data/COEDHEC1.HPG beside this
-// source, or the file named by BRIMWELL_HPG); without one, a synthetic file of the same shape.
+// The input is the shipped help-page file repeated ten times; without one, a synthetic file
+// of the same shape.
 // Figures are printed at the end as ratios to baselines measured in the same run:
 //   reading   / a plain line-by-line read of the same file (QFile::readLine, Latin-1 decoded)
 //   one click / the same plain read (how many reads of the whole file one click costs)
@@ -54,9 +54,14 @@ QByteArray SyntheticFile() {
 }
 
 bool Prepare(QTemporaryDir& dir) {
+    // The file named by BRIMWELL_HPG, else the source tree's, else the copy the build puts
+    // beside the program (one folder above this benchmark).
     QString source = qEnvironmentVariable("BRIMWELL_HPG");
-    if (source.isEmpty())
-        source = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../data/COEDHEC1.HPG";
+    for (const QString& candidate :
+         {QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../data/COEDHEC1.HPG",
+          QCoreApplication::applicationDirPath() + "/../COEDHEC1.HPG"}) {
+        if (source.isEmpty() && QFileInfo(candidate).isFile()) source = candidate;
+    }
     QByteArray one;
     QFile f(source);
     if (f.open(QIODevice::ReadOnly)) {
@@ -168,23 +173,44 @@ void BM_ClickMainWindowViewerShown(benchmark::State& state) {
     MainWindowClick(state, true);
 }
 
-BENCHMARK(BM_PlainLineRead)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TextStreamRead)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadCatalogue)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ClickCatalogue)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ClickCatalogueMisses)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ClickMainWindowViewerHidden)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ClickMainWindowViewerShown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainLineRead)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TextStreamRead)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadCatalogue)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClickCatalogue)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClickCatalogueMisses)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClickMainWindowViewerHidden)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClickMainWindowViewerShown)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's mean real time (microseconds) for the ratios.
+// Keeps each benchmark's median real time (microseconds) over its repetitions for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                times[r.run_name.function_name] = r.GetAdjustedRealTime();
     }
 };
 

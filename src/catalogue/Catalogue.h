@@ -18,8 +18,9 @@ struct CatalogueEntry {
 
 class Catalogue {
   public:
-    // Reads the help-page file. A missing file gives an empty catalogue; a file that ends
-    // inside a block keeps what was read, without the end entry.
+    // Reads the help-page file: Latin-1 text whose lines end at CR LF, CR or LF. A missing
+    // file gives an empty catalogue; a file that ends inside a block keeps what was read,
+    // without the end entry.
     static Catalogue ReadFile(const QString& path);
     static Catalogue ReadBytes(const QByteArray& bytes);
 
