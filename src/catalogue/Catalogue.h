@@ -17,9 +17,10 @@ struct CatalogueEntry {
 };
 
 class Catalogue {
-public:
-    // Reads the help-page file. A missing file gives an empty catalogue; a file that ends
-    // inside a block keeps what was read, without the end entry.
+  public:
+    // Reads the help-page file: Latin-1 text whose lines end at CR LF, CR or LF. A missing
+    // file gives an empty catalogue; a file that ends inside a block keeps what was read,
+    // without the end entry.
     static Catalogue ReadFile(const QString& path);
     static Catalogue ReadBytes(const QByteArray& bytes);
 
@@ -37,7 +38,7 @@ public:
     // The current entry's description, both parts joined; empty with no current entry.
     QString GetDes(int which = 0) const;
 
-private:
+  private:
     QList<CatalogueEntry> m_entries;
     int m_current = -1;
 };
