@@ -11,8 +11,10 @@ void FixCRLF(QString& Txt) {
         if (c == u'\t' || c == u'\n' || c == u'\r') {
             out += u' ';
         } else if (c == u',') {
-            if (Txt[i + 1] == u',') out += QStringLiteral(" 0 ");
-            else out += u' ';
+            if (Txt[i + 1] == u',')
+                out += QStringLiteral(" 0 ");
+            else
+                out += u' ';
         } else {
             out += c;
         }

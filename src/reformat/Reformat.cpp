@@ -33,9 +33,10 @@ namespace {
 // running past their edge. The caption stays the button's text().
 template <class Base>
 class Wrapping : public Base {
-public:
+  public:
     Wrapping(const QString& text, QWidget* parent) : Base(text, parent) {
-        QSizePolicy sp = this->sizePolicy();
+        // A fixed height (the buttons' default) would keep the caption to one line.
+        QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Minimum);
         sp.setHeightForWidth(true);
         this->setSizePolicy(sp);
     }
@@ -54,7 +55,7 @@ public:
         return {indent() + this->fontMetrics().averageCharWidth() * 6, lineHeight()};
     }
 
-protected:
+  protected:
     bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
 
     void paintEvent(QPaintEvent*) override {
@@ -77,7 +78,7 @@ protected:
         }
     }
 
-private:
+  private:
     static constexpr bool isRadio = std::is_same_v<Base, QRadioButton>;
     int indicatorWidth() const {
         return this->style()->pixelMetric(
@@ -85,10 +86,10 @@ private:
             this);
     }
     int indent() const {
-        return indicatorWidth() + this->style()->pixelMetric(isRadio
-                                                                  ? QStyle::PM_RadioButtonLabelSpacing
-                                                                  : QStyle::PM_CheckBoxLabelSpacing,
-                                                              nullptr, this);
+        return indicatorWidth() +
+               this->style()->pixelMetric(
+                   isRadio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing,
+                   nullptr, this);
     }
     int lineHeight() const {
         const int ind = this->style()->pixelMetric(
@@ -124,8 +125,9 @@ QFont CardFont() {
 QLineEdit* IdBox(const char* name, const QString& text, QWidget* parent) {
     auto* e = Named<QLineEdit>(name, text, parent);
     // Limits typing only: an ID set from code stays whole.
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,2}")), e));
-    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("WWW")) + 8);
+    e->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,2}")), e));
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 10);
     return e;
 }
 
@@ -178,21 +180,22 @@ Reformat::Reformat(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
     PlaceTwips(ClearTextBox, 120, 6620, 3000, 390);
     PlaceTwips(ReformatButton, 3300, 6620, 1500, 390);
     PlaceTwips(CancelButton, 4980, 6620, 1500, 390);
-    PlaceTwips(OK, 6660, 6620, 3460, 390);
+    PlaceTwips(OK, 6660, 6620, 3960, 390);
 
     connect(ClearTextBox, &QPushButton::clicked, this, &Reformat::ClearTextBox_Click);
     connect(ReformatButton, &QPushButton::clicked, this, &Reformat::ReformatButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &Reformat::CancelButton_Click);
     connect(OK, &QPushButton::clicked, this, &Reformat::OK_Click);
 
-    // Taller than the boxes' own twips strictly need: the button row sits below the output box.
-    setFixedSize(Twips(10212), Twips(7110));
+    // Somewhat larger than the boxes alone need: the button row sits below the output box and
+    // the frames' captions wrap in the system font.
+    setFixedSize(Twips(10740), Twips(7110));
     alignRuler();
 }
 
 void Reformat::buildInputFormat() {
     InputFormat = Named<QGroupBox>("InputFormat", QStringLiteral("Input Data Format"), this);
-    PlaceTwips(InputFormat, 8220, 30, 1900, 2820);
+    PlaceTwips(InputFormat, 8220, 30, 2400, 2580);
     auto* box = new QVBoxLayout(InputFormat);
     box->setContentsMargins(6, 4, 4, 4);
     box->setSpacing(4);
@@ -225,7 +228,7 @@ void Reformat::buildInputFormat() {
 
 void Reformat::buildOutputFormat() {
     OutputFormat = Named<QGroupBox>("OutputFormat", QStringLiteral("HEC-1 Output Format"), this);
-    PlaceTwips(OutputFormat, 8220, 2940, 1900, 3582);
+    PlaceTwips(OutputFormat, 8220, 2700, 2400, 3822);
     auto* box = new QVBoxLayout(OutputFormat);
     box->setContentsMargins(6, 4, 4, 4);
     box->setSpacing(4);
@@ -242,8 +245,8 @@ void Reformat::buildOutputFormat() {
     ids->addStretch();
     box->addLayout(ids);
 
-    ReverseOrder = Named<Wrapping<QCheckBox>>("ReverseOrder", QStringLiteral("Reverse Order"),
-                                              OutputFormat);
+    ReverseOrder =
+        Named<Wrapping<QCheckBox>>("ReverseOrder", QStringLiteral("Reverse Order"), OutputFormat);
     box->addWidget(ReverseOrder);
 
     auto* max = new QHBoxLayout;
@@ -310,7 +313,9 @@ void Reformat::ReformatButton_Click() {
     Reformatted->setPlainText(lines.join(u'\n') + u'\n');
 }
 
-void Reformat::CancelButton_Click() { hide(); }
+void Reformat::CancelButton_Click() {
+    hide();
+}
 
 void Reformat::OK_Click() {
     QStringList lines = Reformatted->toPlainText().split(u'\n');

@@ -19,7 +19,7 @@ class QRadioButton;
 
 class Reformat : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Reformat(Brimwell* main);
 
     // The 81-character ruler: "ID", then a mark in column 9 and every eighth column after it.
@@ -68,11 +68,11 @@ public:
     // there is none) and hides the dialog. An empty output changes nothing.
     void OK_Click();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void buildInputFormat();
     void buildOutputFormat();
     void setInputFormat(const QString& id1, const QString& id2, const QString& id3,

@@ -30,7 +30,7 @@ QString FixedField(const QString& value, int width);
 
 // The card buffers of one run, one per series.
 class CardBuffers {
-public:
+  public:
     CardBuffers(const ReformatOptions& options, QStringList& out);
 
     // Puts each of the first ncards buffers back to its series' card ID alone.
@@ -41,7 +41,7 @@ public:
     // Appends one value to the card of series i; position is 1 for the card's first value.
     void AppendValue(int i, const QString& value, int position);
 
-private:
+  private:
     QString m_id[3];
     QString m_line[3];
     bool m_free;

@@ -5,7 +5,7 @@
 
 class TestReformatEngine : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void fixCRLF_data();
     void fixCRLF();
     void fixedField_data();
@@ -18,17 +18,28 @@ private slots:
 void TestReformatEngine::fixCRLF_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty field becomes 0") << "1,,2" << "1 0  2";
-    QTest::newRow("comma") << "5,6" << "5 6";
-    QTest::newRow("tab and CR, last LF kept") << "10\t20\r\n" << "10 20 \n";
-    QTest::newRow("last comma kept") << "5,6," << "5 6,";
-    QTest::newRow("two commas") << ",," << " 0 ,";
-    QTest::newRow("three commas") << ",,," << " 0  0 ,";
-    QTest::newRow("leading empty fields") << ",,5" << " 0  5";
-    QTest::newRow("card text after ID") << ",10,20" << " 10 20";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("single tab untouched") << "\t" << "\t";
-    QTest::newRow("other characters kept") << "a;b\x01z" << "a;b\x01z";
+    QTest::newRow("empty field becomes 0") << "1,,2"
+                                           << "1 0  2";
+    QTest::newRow("comma") << "5,6"
+                           << "5 6";
+    QTest::newRow("tab and CR, last LF kept") << "10\t20\r\n"
+                                              << "10 20 \n";
+    QTest::newRow("last comma kept") << "5,6,"
+                                     << "5 6,";
+    QTest::newRow("two commas") << ",,"
+                                << " 0 ,";
+    QTest::newRow("three commas") << ",,,"
+                                  << " 0  0 ,";
+    QTest::newRow("leading empty fields") << ",,5"
+                                          << " 0  5";
+    QTest::newRow("card text after ID") << ",10,20"
+                                        << " 10 20";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("single tab untouched") << "\t"
+                                          << "\t";
+    QTest::newRow("other characters kept") << "a;b\x01z"
+                                           << "a;b\x01z";
 }
 
 void TestReformatEngine::fixCRLF() {
@@ -96,11 +107,12 @@ void TestReformatEngine::reformat_data() {
 
     QTest::newRow("25 values fixed")
         << Numbers(100, 124) << fixed
-        << QStringList{"UI  100.    101.    102.    103.    104.    105.    106.    107.    "
-                       "108.    109.",
-                       "UI  110.    111.    112.    113.    114.    115.    116.    117.    "
-                       "118.    119.",
-                       "UI  120.    121.    122.    123.    124."};
+        << QStringList{
+               "UI  100.    101.    102.    103.    104.    105.    106.    107.    "
+               "108.    109.",
+               "UI  110.    111.    112.    113.    114.    115.    116.    117.    "
+               "118.    119.",
+               "UI  120.    121.    122.    123.    124."};
     QTest::newRow("25 values free")
         << Numbers(100, 124, "\r\n") << free
         << QStringList{"UI,100,101,102,103,104,105,106,107,108,109",
@@ -119,10 +131,9 @@ void TestReformatEngine::reformat_data() {
 
     Run reversed = sesqFree;
     reversed.reverse = true;
-    QTest::newRow("22 values reversed")
-        << Numbers(1, 22, "\t") << reversed
-        << QStringList{"SQ,2,4,6,8,10,12,14,16,18,20", "SQ,22", "SE,1,3,5,7,9,11,13,15,17,19",
-                       "SE,21"};
+    QTest::newRow("22 values reversed") << Numbers(1, 22, "\t") << reversed
+                                        << QStringList{"SQ,2,4,6,8,10,12,14,16,18,20", "SQ,22",
+                                                       "SE,1,3,5,7,9,11,13,15,17,19", "SE,21"};
     Run three{3, {"SE", "SQ", "SV"}, true, true, false};
     QTest::newRow("three series reversed")
         << "100 0 0\n101 5 20\n102 9 45" << three
@@ -133,12 +144,13 @@ void TestReformatEngine::reformat_data() {
                        "SQ"};
     QTest::newRow("21 values: lone empty SQ card, fixed")
         << Numbers(1, 21) << sesq
-        << QStringList{"SE    1.      3.      5.      7.      9.     11.     13.     15.     "
-                       "17.     19.",
-                       "SE   21.",
-                       "SQ    2.      4.      6.      8.     10.     12.     14.     16.     "
-                       "18.     20.",
-                       "SQ      "};
+        << QStringList{
+               "SE    1.      3.      5.      7.      9.     11.     13.     15.     "
+               "17.     19.",
+               "SE   21.",
+               "SQ    2.      4.      6.      8.     10.     12.     14.     16.     "
+               "18.     20.",
+               "SQ      "};
 
     Run freeCommand = free;
     freeCommand.command = true;
@@ -192,10 +204,12 @@ void TestReformatEngine::everyValueIsKept() {
     o.freeFormat = true;
     const QStringList lines = ReformatLines(Numbers(1, count, "\r\n"), o);
     QCOMPARE(lines.size(), 2 * ((count / 2 + 9) / 10));
-    QCOMPARE(lines.at(count / 20 - 1), "SE,175301,175303,175305,175307,175309,175311,175313,"
-                                       "175315,175317,175319");
-    QCOMPARE(lines.last(), "SQ,175302,175304,175306,175308,175310,175312,175314,175316,175318,"
-                           "175320");
+    QCOMPARE(lines.at(count / 20 - 1),
+             "SE,175301,175303,175305,175307,175309,175311,175313,"
+             "175315,175317,175319");
+    QCOMPARE(lines.last(),
+             "SQ,175302,175304,175306,175308,175310,175312,175314,175316,175318,"
+             "175320");
 }
 
 QTEST_GUILESS_MAIN(TestReformatEngine)
