@@ -136,7 +136,6 @@ QLineEdit* IdBox(const char* name, const QString& text, QWidget* parent) {
 Reformat::Reformat(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
     setObjectName(QStringLiteral("Reformat"));
     setWindowTitle(QStringLiteral("Brimwell Reformat Editor - Enter Text Data"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
 
     PasteInstructions = PlainLabel("PasteInstructions",
                                    QStringLiteral("Paste or type the text to be reformatted here "
@@ -151,6 +150,8 @@ Reformat::Reformat(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
     PasteText = Named<QPlainTextEdit>("PasteText", this);
     PasteText->setFont(cardFont);
     PasteText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Pasted columns stay columns; wrapping one long line of a megabyte would also take minutes.
+    PasteText->setLineWrapMode(QPlainTextEdit::NoWrap);
     PlaceTwips(PasteText, 120, 480, 8000, 2892);
 
     ReformattedLabel = PlainLabel("ReformattedLabel", QStringLiteral("Reformatted text:"), this);
