@@ -1,27 +1,354 @@
 #include "reformat/Reformat.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <type_traits>
 
 #include "app/Brimwell.h"
+#include "app/Twips.h"
+#include "document/CardListModel.h"
+
+const QString Reformat::kRuler = [] {
+    QString r = QStringLiteral("ID      ");
+    for (int k = 0; k < 10; ++k) r += k == 9 ? QStringLiteral("|") : QStringLiteral("|       ");
+    return r;
+}();
+
+namespace {
+
+// An option button or check box whose long caption wraps inside the narrow frames instead of
+// running past their edge. The caption stays the button's text().
+template <class Base>
+class Wrapping : public Base {
+  public:
+    Wrapping(const QString& text, QWidget* parent) : Base(text, parent) {
+        // A fixed height (the buttons' default) would keep the caption to one line.
+        QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        sp.setHeightForWidth(true);
+        this->setSizePolicy(sp);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override {
+        const QRect r = this->fontMetrics().boundingRect(
+            QRect(0, 0, std::max(1, w - indent()), 100000), Qt::TextWordWrap, this->text());
+        return std::max(r.height(), lineHeight()) + 2;
+    }
+    QSize sizeHint() const override {
+        const int w = Base::sizeHint().width();
+        return {w, heightForWidth(w)};
+    }
+    QSize minimumSizeHint() const override {
+        return {indent() + this->fontMetrics().averageCharWidth() * 6, lineHeight()};
+    }
+
+  protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        this->initStyleOption(&opt);
+        opt.text.clear();
+        opt.rect.setHeight(lineHeight());
+        p.drawControl(isRadio ? QStyle::CE_RadioButton : QStyle::CE_CheckBox, opt);
+        const QRect text = this->rect().adjusted(
+            indent(), (lineHeight() - this->fontMetrics().height()) / 2, 0, 0);
+        p.setPen(this->palette().color(QPalette::WindowText));
+        QRect drawn;
+        p.drawText(text, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, this->text(), &drawn);
+        if (this->hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = drawn.adjusted(-1, 0, 1, 0);
+            p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+
+  private:
+    static constexpr bool isRadio = std::is_same_v<Base, QRadioButton>;
+    int indicatorWidth() const {
+        return this->style()->pixelMetric(
+            isRadio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr,
+            this);
+    }
+    int indent() const {
+        return indicatorWidth() +
+               this->style()->pixelMetric(
+                   isRadio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing,
+                   nullptr, this);
+    }
+    int lineHeight() const {
+        const int ind = this->style()->pixelMetric(
+            isRadio ? QStyle::PM_ExclusiveIndicatorHeight : QStyle::PM_IndicatorHeight, nullptr,
+            this);
+        return std::max(ind, this->fontMetrics().height());
+    }
+};
+
+template <class W, class... Args>
+W* Named(const char* name, Args&&... args) {
+    auto* w = new W(std::forward<Args>(args)...);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QLabel* PlainLabel(const char* name, const QString& text, QWidget* parent) {
+    auto* l = Named<QLabel>(name, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    return l;
+}
+
+// Card columns must line up with the ruler's marks: one fixed-pitch font for all three.
+QFont CardFont() {
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    f.setPointSizeF(7.8);
+    return f;
+}
+
+QLineEdit* IdBox(const char* name, const QString& text, QWidget* parent) {
+    auto* e = Named<QLineEdit>(name, text, parent);
+    // Limits typing only: an ID set from code stays whole.
+    e->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,2}")), e));
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 10);
+    return e;
+}
+
+}  // namespace
 
 Reformat::Reformat(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
     setObjectName(QStringLiteral("Reformat"));
     setWindowTitle(QStringLiteral("Brimwell Reformat Editor - Enter Text Data"));
-    PasteText = new QPlainTextEdit(this);
-    PasteText->setObjectName(QStringLiteral("PasteText"));
-    Reformatted = new QPlainTextEdit(this);
-    Reformatted->setObjectName(QStringLiteral("Reformatted"));
-    IDcode1 = new QLineEdit(QStringLiteral("UI"), this);
-    IDcode1->setObjectName(QStringLiteral("IDcode1"));
-    IDcode2 = new QLineEdit(this);
-    IDcode2->setObjectName(QStringLiteral("IDcode2"));
-    IDcode3 = new QLineEdit(this);
-    IDcode3->setObjectName(QStringLiteral("IDcode3"));
-    Free = new QRadioButton(QStringLiteral("*FREE format"), this);
-    Free->setObjectName(QStringLiteral("Free"));
-    Fixed = new QRadioButton(QStringLiteral("*FIX format"), this);
-    Fixed->setObjectName(QStringLiteral("Fixed"));
+
+    PasteInstructions = PlainLabel("PasteInstructions",
+                                   QStringLiteral("Paste or type the text to be reformatted here "
+                                                  "(separate values with one or more spaces, "
+                                                  "tabs, or carriage returns):"),
+                                   this);
+    PasteInstructions->setWordWrap(true);
+    PasteInstructions->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    PlaceTwips(PasteInstructions, 120, 30, 8000, 450);
+
+    const QFont cardFont = CardFont();
+    PasteText = Named<QPlainTextEdit>("PasteText", this);
+    PasteText->setFont(cardFont);
+    PasteText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Pasted columns stay columns; wrapping one long line of a megabyte would also take minutes.
+    PasteText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    PlaceTwips(PasteText, 120, 480, 8000, 2892);
+
+    ReformattedLabel = PlainLabel("ReformattedLabel", QStringLiteral("Reformatted text:"), this);
+    PlaceTwips(ReformattedLabel, 120, 3400, 4000, 255);
+
+    Ruler = PlainLabel("Ruler", kRuler, this);
+    Ruler->setFont(cardFont);
+    Ruler->setIndent(0);
+    Ruler->setMargin(0);
+    PlaceTwips(Ruler, 120, 3660, 8000, 210);
+
+    Reformatted = Named<QPlainTextEdit>("Reformatted", this);
+    Reformatted->setFont(cardFont);
+    Reformatted->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A wrapped card would put its columns under the wrong marks.
+    Reformatted->setLineWrapMode(QPlainTextEdit::NoWrap);
+    PlaceTwips(Reformatted, 120, 3870, 8000, 2652);
+
+    buildInputFormat();
+    buildOutputFormat();
+
+    ClearTextBox = Named<QPushButton>("ClearTextBox",
+                                      QStringLiteral("Clear all text (from both boxes)"), this);
+    ReformatButton = Named<QPushButton>("ReformatButton", QStringLiteral("Reformat"), this);
+    CancelButton = Named<QPushButton>("CancelButton", QStringLiteral("Cancel"), this);
+    OK = Named<QPushButton>("OK", QStringLiteral("Insert reformatted text into file"), this);
+    PlaceTwips(ClearTextBox, 120, 6620, 3000, 390);
+    PlaceTwips(ReformatButton, 3300, 6620, 1500, 390);
+    PlaceTwips(CancelButton, 4980, 6620, 1500, 390);
+    PlaceTwips(OK, 6660, 6620, 3960, 390);
+
+    connect(ClearTextBox, &QPushButton::clicked, this, &Reformat::ClearTextBox_Click);
+    connect(ReformatButton, &QPushButton::clicked, this, &Reformat::ReformatButton_Click);
+    connect(CancelButton, &QPushButton::clicked, this, &Reformat::CancelButton_Click);
+    connect(OK, &QPushButton::clicked, this, &Reformat::OK_Click);
+
+    // Somewhat larger than the boxes alone need: the button row sits below the output box and
+    // the frames' captions wrap in the system font.
+    setFixedSize(Twips(10740), Twips(7110));
+    alignRuler();
+}
+
+void Reformat::buildInputFormat() {
+    InputFormat = Named<QGroupBox>("InputFormat", QStringLiteral("Input Data Format"), this);
+    PlaceTwips(InputFormat, 8220, 30, 2400, 2580);
+    auto* box = new QVBoxLayout(InputFormat);
+    box->setContentsMargins(6, 4, 4, 4);
+    box->setSpacing(4);
+    auto option = [&](const char* name, const QString& caption) {
+        QRadioButton* b = Named<Wrapping<QRadioButton>>(name, caption, InputFormat);
+        box->addWidget(b);
+        return b;
+    };
+    Single = option("Single", QStringLiteral("1-Single Variable"));
+    ElevDisch = option("ElevDisch", QStringLiteral("2-Elev, Discharge (SE, SQ cards)"));
+    ElevVol = option("ElevVol", QStringLiteral("2-Elev, Vol/Area (SE, SV/SA cards)"));
+    ElevDischVol =
+        option("ElevDischVol", QStringLiteral("3-Elev, Discharge, Storage (SE, SQ, SV cards)"));
+    box->addStretch();
+    Single->setChecked(true);
+
+    // Choosing a layout proposes its card IDs; the user may still overwrite them.
+    auto preset = [this](QRadioButton* b, QString id1, QString id2, QString id3, QString max,
+                         bool reverse) {
+        connect(b, &QRadioButton::toggled, this, [=, this](bool on) {
+            if (on) setInputFormat(id1, id2, id3, max, reverse);
+        });
+    };
+    preset(Single, QStringLiteral("UI"), {}, {}, QStringLiteral("150"), false);
+    preset(ElevDisch, QStringLiteral("SE"), QStringLiteral("SQ"), {}, QStringLiteral("20"), true);
+    preset(ElevVol, QStringLiteral("SE"), QStringLiteral("SV"), {}, QStringLiteral("20"), true);
+    preset(ElevDischVol, QStringLiteral("SE"), QStringLiteral("SQ"), QStringLiteral("SV"),
+           QStringLiteral("20"), true);
+}
+
+void Reformat::buildOutputFormat() {
+    OutputFormat = Named<QGroupBox>("OutputFormat", QStringLiteral("HEC-1 Output Format"), this);
+    PlaceTwips(OutputFormat, 8220, 2700, 2400, 3822);
+    auto* box = new QVBoxLayout(OutputFormat);
+    box->setContentsMargins(6, 4, 4, 4);
+    box->setSpacing(4);
+
+    IDcodeLabel = PlainLabel("IDcodeLabel", QStringLiteral("Enter the 2 letter HEC-1 Card IDs:"),
+                             OutputFormat);
+    IDcodeLabel->setWordWrap(true);
+    box->addWidget(IDcodeLabel);
+    auto* ids = new QHBoxLayout;
+    IDcode1 = IdBox("IDcode1", QStringLiteral("UI"), OutputFormat);
+    IDcode2 = IdBox("IDcode2", {}, OutputFormat);
+    IDcode3 = IdBox("IDcode3", {}, OutputFormat);
+    for (QLineEdit* e : {IDcode1, IDcode2, IDcode3}) ids->addWidget(e);
+    ids->addStretch();
+    box->addLayout(ids);
+
+    ReverseOrder =
+        Named<Wrapping<QCheckBox>>("ReverseOrder", QStringLiteral("Reverse Order"), OutputFormat);
+    box->addWidget(ReverseOrder);
+
+    auto* max = new QHBoxLayout;
+    MaxValuesLabel =
+        PlainLabel("MaxValuesLabel", QStringLiteral("Max. number of values"), OutputFormat);
+    MaxValuesLabel->setWordWrap(true);
+    MaxValues = Named<QLineEdit>("MaxValues", QStringLiteral("150"), OutputFormat);
+    // Every pasted value is reformatted; this only shows the layout's usual size.
+    MaxValues->setReadOnly(true);
+    MaxValues->setFixedWidth(MaxValues->fontMetrics().horizontalAdvance(QStringLiteral("00000")) +
+                             8);
+    max->addWidget(MaxValuesLabel, 1);
+    max->addWidget(MaxValues);
+    box->addLayout(max);
+
+    Free = Named<Wrapping<QRadioButton>>("Free", QStringLiteral("*FREE format"), OutputFormat);
+    Fixed = Named<Wrapping<QRadioButton>>("Fixed", QStringLiteral("*FIX format"), OutputFormat);
     Fixed->setChecked(true);
+    box->addWidget(Free);
+    box->addWidget(Fixed);
+    InsertFormatCommand = Named<Wrapping<QCheckBox>>(
+        "InsertFormatCommand", QStringLiteral("Insert *Free or *Fix command"), OutputFormat);
+    box->addWidget(InsertFormatCommand);
+    box->addStretch();
+}
+
+void Reformat::setInputFormat(const QString& id1, const QString& id2, const QString& id3,
+                              const QString& maxValues, bool reverse) {
+    IDcode1->setText(id1);
+    IDcode2->setText(id2);
+    IDcode3->setText(id3);
+    MaxValues->setText(maxValues);
+    ReverseOrder->setChecked(reverse);
+}
+
+int Reformat::seriesCount() const {
+    if (ElevDischVol->isChecked()) return 3;
+    if (ElevDisch->isChecked() || ElevVol->isChecked()) return 2;
+    return 1;
+}
+
+ReformatOptions Reformat::options() const {
+    ReformatOptions o;
+    o.series = seriesCount();
+    o.ids = {IDcode1->text(), IDcode2->text(), IDcode3->text()};
+    o.reverseOrder = ReverseOrder->isChecked();
+    o.freeFormat = Free->isChecked();
+    o.insertFormatCommand = InsertFormatCommand->isChecked();
+    return o;
+}
+
+void Reformat::ClearTextBox_Click() {
+    PasteText->clear();
+    Reformatted->clear();
+}
+
+void Reformat::ReformatButton_Click() {
+    const QStringList lines = ReformatLines(PasteText->toPlainText(), options());
+    if (lines.isEmpty()) {
+        Reformatted->clear();
+        return;
+    }
+    // Every card ends with a line break, the last one too.
+    Reformatted->setPlainText(lines.join(u'\n') + u'\n');
+}
+
+void Reformat::CancelButton_Click() {
+    hide();
+}
+
+void Reformat::OK_Click() {
+    QStringList lines = Reformatted->toPlainText().split(u'\n');
+    // The line break that ends the last card does not start another line.
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    if (lines.isEmpty()) return;
+    for (QString& l : lines)
+        if (l.endsWith(u'\r')) l.chop(1);
+    const int at = m_main->ListIndex();
+    CardListModel* cards = m_main->cards();
+    cards->insertLines(at < 0 ? cards->count() : at, lines);
+    m_main->showList();
+    m_main->setFileChanged(true);
+    hide();
+}
+
+void Reformat::closeEvent(QCloseEvent* event) {
+    event->accept();
+    m_main->forgetReformat();
+}
+
+void Reformat::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    alignRuler();
+}
+
+// The ruler's first character sits exactly above the output box's first column, whatever
+// frame and margin the style gives the box.
+void Reformat::alignRuler() {
+    ensurePolished();
+    Reformatted->ensurePolished();
+    const QRect start = Reformatted->cursorRect(QTextCursor(Reformatted->document()));
+    const int x = Reformatted->viewport()->mapTo(this, QPoint(start.left(), 0)).x();
+    Ruler->move(x, Ruler->y());
 }

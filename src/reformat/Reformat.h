@@ -1,27 +1,83 @@
 #pragma once
 
+// The reformat editor: pasted or typed columns of numbers become cards of one, two or three
+// card series, shown under a column ruler. OK inserts them into the card list.
+
 #include <QWidget>
 
+#include "reformat/FixCRLF.h"
+#include "reformat/ReformatEngine.h"
+
 class Brimwell;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QRadioButton;
 
-// The reformat editor. Placeholder until it is built: it holds the controls that the card
-// list's click handling fills.
 class Reformat : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Reformat(Brimwell* main);
 
+    // The 81-character ruler: "ID", then a mark in column 9 and every eighth column after it.
+    static const QString kRuler;
+
+    // The click handling of the card list cleans a card's text with this before loading it.
+    static void FixCRLF(QString& Txt) { ::FixCRLF(Txt); }
+
+    QLabel* PasteInstructions = nullptr;
     QPlainTextEdit* PasteText = nullptr;
+    QLabel* ReformattedLabel = nullptr;  // "Reformatted text:"
+    QLabel* Ruler = nullptr;
     QPlainTextEdit* Reformatted = nullptr;
+
+    QGroupBox* InputFormat = nullptr;  // "Input Data Format"
+    QRadioButton* Single = nullptr;
+    QRadioButton* ElevDisch = nullptr;
+    QRadioButton* ElevVol = nullptr;
+    QRadioButton* ElevDischVol = nullptr;
+
+    QGroupBox* OutputFormat = nullptr;  // "HEC-1 Output Format"
+    QLabel* IDcodeLabel = nullptr;
     QLineEdit* IDcode1 = nullptr;
     QLineEdit* IDcode2 = nullptr;
     QLineEdit* IDcode3 = nullptr;
-    QRadioButton* Free = nullptr;   // "*FREE format"
-    QRadioButton* Fixed = nullptr;  // "*FIX format"
+    QCheckBox* ReverseOrder = nullptr;
+    QLabel* MaxValuesLabel = nullptr;
+    QLineEdit* MaxValues = nullptr;  // shown and set by the input formats; bounds nothing
+    QRadioButton* Free = nullptr;    // "*FREE format"
+    QRadioButton* Fixed = nullptr;   // "*FIX format"
+    QCheckBox* InsertFormatCommand = nullptr;
 
-private:
+    QPushButton* ClearTextBox = nullptr;
+    QPushButton* ReformatButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* OK = nullptr;
+
+    // 1, 2 or 3, from the selected input format.
+    int seriesCount() const;
+    ReformatOptions options() const;
+
+    void ClearTextBox_Click();
+    void ReformatButton_Click();
+    void CancelButton_Click();
+    // Inserts the lines of Reformatted before the card list's current line (at the end when
+    // there is none) and hides the dialog. An empty output changes nothing.
+    void OK_Click();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void buildInputFormat();
+    void buildOutputFormat();
+    void setInputFormat(const QString& id1, const QString& id2, const QString& id3,
+                        const QString& maxValues, bool reverse);
+    void alignRuler();
+
     Brimwell* m_main;
 };

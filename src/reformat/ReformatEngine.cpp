@@ -1,0 +1,93 @@
+#include "reformat/ReformatEngine.h"
+
+#include <algorithm>
+
+#include "reformat/FixCRLF.h"
+#include "util/CardUtil.h"
+
+QString SeriesId(const QString& typed) {
+    QString id = typed.left(2);
+    for (QChar& c : id) c = c.toUpper();
+    return id;
+}
+
+QString FixedField(const QString& value, int width) {
+    qsizetype b = 0, e = value.size();
+    while (b < e && value[b] == u' ') ++b;
+    while (e > b && value[e - 1] == u' ') --e;
+    QString v = value.mid(b, e - b);
+    if (!v.isEmpty() && !v.contains(u'.')) v += u'.';
+    if (v.size() <= width) return v.rightJustified(width, u' ');
+    if (v.startsWith(u'0')) v.remove(0, 1);
+    return v.left(width);
+}
+
+CardBuffers::CardBuffers(const ReformatOptions& options, QStringList& out)
+    : m_free(options.freeFormat), m_out(out) {
+    for (int k = 0; k < 3; ++k) m_id[k] = SeriesId(options.ids.value(k));
+}
+
+void CardBuffers::InitCards(int ncards) {
+    for (int k = 0; k < std::clamp(ncards, 0, 3); ++k) m_line[k] = m_id[k];
+}
+
+void CardBuffers::WriteCardData(int i) {
+    QString& line = m_line[i - 1];
+    if (m_free) {
+        // Only the values lose their commas: an ID typed as "," must not vanish with them.
+        const qsizetype idLen = m_id[i - 1].size();
+        qsizetype n = line.size();
+        while (n > idLen && line[n - 1] == u',') --n;
+        line.truncate(n);
+    }
+    m_out.append(line);
+}
+
+void CardBuffers::AppendValue(int i, const QString& value, int position) {
+    QString& line = m_line[i - 1];
+    if (m_free) {
+        line += u',';
+        line += value;
+    } else {
+        line += FixedField(value, position == 1 ? kFirstFieldWidth : kFieldWidth);
+    }
+}
+
+QStringList ReformatLines(const QString& text, const ReformatOptions& options) {
+    QStringList out;
+    if (options.insertFormatCommand)
+        out.append(options.freeFormat ? QStringLiteral("*FREE") : QStringLiteral("*FIX"));
+    const int n = std::clamp(options.series, 1, 3);
+
+    QString t = text;
+    FixCRLF(t);
+    qsizetype end = t.size();
+    while (end > 0 && t[end - 1].unicode() <= 13) --end;
+    if (end == 0) return out;
+    t.truncate(end);
+
+    const QStringList values = CardUtil::ParseWords(t);
+    const qsizetype rows = (values.size() + n - 1) / n;
+    out.reserve(out.size() + n * (rows / kValuesPerCard + 1));
+
+    CardBuffers cards(options, out);
+    cards.InitCards(n);
+    for (int s = 0; s < n; ++s) {
+        const int k = options.reverseOrder ? n - s : s + 1;
+        int c = 0;
+        for (qsizetype row = 0; row < rows; ++row) {
+            if (c == kValuesPerCard) {
+                cards.WriteCardData(k);
+                cards.InitCards(n);
+                c = 1;
+            } else {
+                ++c;
+            }
+            // Dealt row by row: value p (from 0) belongs to series p mod n, row p div n.
+            const qsizetype p = row * n + (k - 1);
+            cards.AppendValue(k, p < values.size() ? values[p] : QString(), c);
+        }
+        cards.WriteCardData(k);
+    }
+    return out;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// Turns free text of numbers into card lines of one, two or three interleaved series.
+// Values stay text throughout: nothing is parsed as a number, so any run of non-blank
+// characters is a value and keeps its exact spelling.
+
+#include <QString>
+#include <QStringList>
+
+inline constexpr int kValuesPerCard = 10;
+inline constexpr int kFirstFieldWidth = 6;
+inline constexpr int kFieldWidth = 8;
+
+struct ReformatOptions {
+    int series = 1;                    // 1, 2 or 3 interleaved series
+    QStringList ids;                   // the typed card IDs of series 1, 2, 3 (missing: empty)
+    bool reverseOrder = false;         // write the last series first
+    bool freeFormat = false;           // comma-separated cards; otherwise fixed columns
+    bool insertFormatCommand = false;  // start with "*FREE" or "*FIX"
+};
+
+// The card ID of a series: the first two characters of what was typed, upper-cased one
+// character at a time (so it never grows), not padded.
+QString SeriesId(const QString& typed);
+
+// One value in a fixed-column field of the given width: blanks trimmed, a "." appended when
+// there is none, right-justified. A value too long for the field loses a leading "0" and is
+// then cut to the width. An empty value gives a blank field.
+QString FixedField(const QString& value, int width);
+
+// The card buffers of one run, one per series.
+class CardBuffers {
+  public:
+    CardBuffers(const ReformatOptions& options, QStringList& out);
+
+    // Puts each of the first ncards buffers back to its series' card ID alone.
+    void InitCards(int ncards);
+    // Emits the card of series i (1-based). Free format loses the trailing commas of its
+    // values first; the card ID itself is never cut.
+    void WriteCardData(int i);
+    // Appends one value to the card of series i; position is 1 for the card's first value.
+    void AppendValue(int i, const QString& value, int position);
+
+  private:
+    QString m_id[3];
+    QString m_line[3];
+    bool m_free;
+    QStringList& m_out;
+};
+
+// The whole run: the optional format command, then every series' cards, ten values a card.
+// An input that is empty once cleaned gives the format command alone (or nothing).
+QStringList ReformatLines(const QString& text, const ReformatOptions& options);

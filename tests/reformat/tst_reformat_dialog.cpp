@@ -1,0 +1,390 @@
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTest>
+#include <memory>
+
+#include "TestPlatform.h"
+#include "app/Brimwell.h"
+#include "app/Twips.h"
+#include "document/CardListModel.h"
+#include "document/CardListView.h"
+#include "reformat/Reformat.h"
+
+class TestReformatDialog : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void initialCaptions_data();
+    void initialCaptions();
+    void initialState();
+    void layout();
+    void rulerLinesUpWithColumns();
+    void inputFormatOptions_data();
+    void inputFormatOptions();
+    void choicesOverwrittenAfterOption();
+    void idTypingLimit();
+    void reformatButton();
+    void clearAndCancel();
+    void closeBoxDiscards();
+    void okInserts_data();
+    void okInserts();
+    void okWithEmptyOutputChangesNothing();
+
+  private:
+    Reformat* shown();
+    template <class W>
+    W* child(const char* name) {
+        W* w = m_main->reformat()->findChild<W*>(QLatin1String(name));
+        if (!w) qFatal("no control %s", name);
+        return w;
+    }
+    void click(const char* name) {
+        QWidget* w = child<QWidget>(name);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    }
+    QStringList outputLines() {
+        QStringList lines = m_main->reformat()->Reformatted->toPlainText().split(u'\n');
+        if (lines.last().isEmpty()) lines.removeLast();
+        return lines;
+    }
+
+    std::unique_ptr<TestPlatform> m_tp;
+    std::unique_ptr<Brimwell> m_main;
+};
+
+void TestReformatDialog::init() {
+    m_tp = std::make_unique<TestPlatform>();
+    m_main = std::make_unique<Brimwell>(m_tp->platform, QStringList{});
+    m_main->startUp();
+}
+
+void TestReformatDialog::cleanup() {
+    m_main.reset();
+    m_tp.reset();
+}
+
+Reformat* TestReformatDialog::shown() {
+    QTest::mouseClick(m_main->InsertText, Qt::LeftButton);
+    Reformat* r = m_main->reformat();
+    if (!QTest::qWaitForWindowExposed(r)) qWarning("reformat window not exposed");
+    return r;
+}
+
+void TestReformatDialog::initialCaptions_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("PasteInstructions")
+        << "PasteInstructions"
+        << "Paste or type the text to be reformatted here (separate values with one or more "
+           "spaces, tabs, or carriage returns):";
+    QTest::newRow("ReformattedLabel") << "ReformattedLabel"
+                                      << "Reformatted text:";
+    QTest::newRow("Ruler") << "Ruler"
+                           << "ID      |       |       |       |       |       |       |       |   "
+                              "    |       |";
+    QTest::newRow("InputFormat") << "InputFormat"
+                                 << "Input Data Format";
+    QTest::newRow("Single") << "Single"
+                            << "1-Single Variable";
+    QTest::newRow("ElevDisch") << "ElevDisch"
+                               << "2-Elev, Discharge (SE, SQ cards)";
+    QTest::newRow("ElevVol") << "ElevVol"
+                             << "2-Elev, Vol/Area (SE, SV/SA cards)";
+    QTest::newRow("ElevDischVol") << "ElevDischVol"
+                                  << "3-Elev, Discharge, Storage (SE, SQ, SV cards)";
+    QTest::newRow("OutputFormat") << "OutputFormat"
+                                  << "HEC-1 Output Format";
+    QTest::newRow("IDcodeLabel") << "IDcodeLabel"
+                                 << "Enter the 2 letter HEC-1 Card IDs:";
+    QTest::newRow("IDcode1") << "IDcode1"
+                             << "UI";
+    QTest::newRow("IDcode2") << "IDcode2"
+                             << "";
+    QTest::newRow("IDcode3") << "IDcode3"
+                             << "";
+    QTest::newRow("ReverseOrder") << "ReverseOrder"
+                                  << "Reverse Order";
+    QTest::newRow("MaxValuesLabel") << "MaxValuesLabel"
+                                    << "Max. number of values";
+    QTest::newRow("MaxValues") << "MaxValues"
+                               << "150";
+    QTest::newRow("Free") << "Free"
+                          << "*FREE format";
+    QTest::newRow("Fixed") << "Fixed"
+                           << "*FIX format";
+    QTest::newRow("InsertFormatCommand") << "InsertFormatCommand"
+                                         << "Insert *Free or *Fix command";
+    QTest::newRow("ClearTextBox") << "ClearTextBox"
+                                  << "Clear all text (from both boxes)";
+    QTest::newRow("ReformatButton") << "ReformatButton"
+                                    << "Reformat";
+    QTest::newRow("CancelButton") << "CancelButton"
+                                  << "Cancel";
+    QTest::newRow("OK") << "OK"
+                        << "Insert reformatted text into file";
+    QTest::newRow("PasteText") << "PasteText"
+                               << "";
+    QTest::newRow("Reformatted") << "Reformatted"
+                                 << "";
+}
+
+void TestReformatDialog::initialCaptions() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QWidget* w = child<QWidget>(name.toLatin1().constData());
+    QString text;
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        text = b->text();
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        text = l->text();
+    else if (auto* e = qobject_cast<QLineEdit*>(w))
+        text = e->text();
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+        text = g->title();
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+        text = p->toPlainText();
+    else
+        QFAIL("unexpected control kind");
+    QCOMPARE(text, caption);
+}
+
+void TestReformatDialog::initialState() {
+    Reformat* r = shown();
+    QCOMPARE(r->windowTitle(), "Brimwell Reformat Editor - Enter Text Data");
+    QVERIFY(r->isVisible());
+    QVERIFY(!r->isModal());
+    QVERIFY(r->Single->isChecked());
+    QVERIFY(r->Fixed->isChecked());
+    QVERIFY(!r->Free->isChecked());
+    QVERIFY(!r->ReverseOrder->isChecked());
+    QVERIFY(!r->InsertFormatCommand->isChecked());
+    QCOMPARE(r->Ruler->text().size(), 81);
+    for (QLabel* l : r->findChildren<QLabel*>()) QCOMPARE(l->textFormat(), Qt::PlainText);
+}
+
+void TestReformatDialog::layout() {
+    Reformat* r = shown();
+    QCOMPARE(r->PasteText->size(), QSize(Twips(8000), Twips(2892)));
+    QCOMPARE(r->Reformatted->size(), QSize(Twips(8000), Twips(2652)));
+    QVERIFY(r->PasteText->geometry().bottom() < r->Ruler->y());
+    QVERIFY(r->Ruler->geometry().bottom() < r->Reformatted->y());
+    QVERIFY(r->Reformatted->y() - r->Ruler->geometry().bottom() <= 4);
+    QVERIFY(r->InputFormat->x() > r->PasteText->geometry().right());
+    QVERIFY(r->InputFormat->geometry().bottom() < r->OutputFormat->y());
+    QCOMPARE(r->IDcode1->parentWidget(), r->OutputFormat);
+    QCOMPARE(r->InsertFormatCommand->parentWidget(), r->OutputFormat);
+    QPushButton* order[] = {r->ClearTextBox, r->ReformatButton, r->CancelButton, r->OK};
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(order[i]->y() > r->Reformatted->geometry().bottom());
+        QVERIFY(order[i]->geometry().right() <= r->width());
+        QVERIFY(order[i]->width() >= order[i]->sizeHint().width());
+        if (i > 0) QVERIFY(order[i]->x() > order[i - 1]->geometry().right());
+    }
+    for (QWidget* w : {static_cast<QWidget*>(r->PasteText), static_cast<QWidget*>(r->Ruler),
+                       static_cast<QWidget*>(r->Reformatted)}) {
+        QCOMPARE(w->font().pointSizeF(), 7.8);
+        QVERIFY(QFontInfo(w->font()).fixedPitch());
+        QCOMPARE(QFontInfo(w->font()).family(), QFontInfo(r->Reformatted->font()).family());
+    }
+}
+
+// Each mark must stand over its card column, however the box's frame and margins fall.
+void TestReformatDialog::rulerLinesUpWithColumns() {
+    Reformat* r = shown();
+    QString card = QStringLiteral("UI");
+    for (int k = 0; k < 78; ++k) card += QChar(u'0' + k % 10);
+    r->Reformatted->setPlainText(card);
+    const QFontMetrics fm(r->Ruler->font());
+    for (int column : {1, 3, 9, 17, 73, 81}) {
+        QTextCursor c(r->Reformatted->document());
+        c.setPosition(column - 1);
+        const int boxX =
+            r->Reformatted->viewport()->mapTo(r, r->Reformatted->cursorRect(c).topLeft()).x();
+        const int rulerX = r->Ruler->mapTo(r, r->Ruler->contentsRect().topLeft()).x() +
+                           fm.horizontalAdvance(r->Ruler->text().left(column - 1));
+        QVERIFY2(
+            qAbs(boxX - rulerX) <= 1,
+            qPrintable(
+                QStringLiteral("column %1: box %2, ruler %3").arg(column).arg(boxX).arg(rulerX)));
+    }
+    // A whole card fits without scrolling sideways.
+    QCOMPARE(r->Reformatted->horizontalScrollBar()->maximum(), 0);
+}
+
+void TestReformatDialog::inputFormatOptions_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QString>("maxValues");
+    QTest::addColumn<bool>("reverse");
+    QTest::addColumn<QStringList>("cardOrder");
+    QTest::newRow("Single") << "Single" << QStringList{"UI", "", ""} << "150" << false
+                            << QStringList{"UI"};
+    QTest::newRow("ElevDisch") << "ElevDisch" << QStringList{"SE", "SQ", ""} << "20" << true
+                               << QStringList{"SQ", "SE"};
+    QTest::newRow("ElevVol") << "ElevVol" << QStringList{"SE", "SV", ""} << "20" << true
+                             << QStringList{"SV", "SE"};
+    QTest::newRow("ElevDischVol") << "ElevDischVol" << QStringList{"SE", "SQ", "SV"} << "20" << true
+                                  << QStringList{"SV", "SQ", "SE"};
+}
+
+void TestReformatDialog::inputFormatOptions() {
+    QFETCH(QString, option);
+    QFETCH(QStringList, ids);
+    QFETCH(QString, maxValues);
+    QFETCH(bool, reverse);
+    QFETCH(QStringList, cardOrder);
+    Reformat* r = shown();
+    // Start from another layout with changed boxes, so that every value must be set anew.
+    click(option == "ElevDischVol" ? "Single" : "ElevDischVol");
+    r->IDcode1->setText("XX");
+    r->ReverseOrder->setChecked(option == "Single");
+    click(option.toLatin1().constData());
+    QCOMPARE(QStringList({r->IDcode1->text(), r->IDcode2->text(), r->IDcode3->text()}), ids);
+    QCOMPARE(r->MaxValues->text(), maxValues);
+    QCOMPARE(r->ReverseOrder->isChecked(), reverse);
+
+    r->PasteText->setPlainText("1 2 3 4 5 6");
+    click("ReformatButton");
+    QStringList order;
+    for (const QString& l : outputLines()) order << l.left(2);
+    QCOMPARE(order, cardOrder);
+}
+
+void TestReformatDialog::choicesOverwrittenAfterOption() {
+    Reformat* r = shown();
+    click("ElevVol");
+    r->IDcode2->clear();
+    QTest::keyClicks(r->IDcode2, "sa");
+    click("ReverseOrder");
+    click("Free");
+    r->PasteText->setPlainText("100\t0\r\n101\t25\r\n102\t60\r\n");
+    click("ReformatButton");
+    QCOMPARE(outputLines(), QStringList({"SE,100,101,102", "SA,0,25,60"}));
+    QVERIFY(r->Reformatted->toPlainText().endsWith(u'\n'));
+}
+
+void TestReformatDialog::idTypingLimit() {
+    Reformat* r = shown();
+    r->IDcode1->clear();
+    QTest::keyClicks(r->IDcode1, "abcd");
+    QCOMPARE(r->IDcode1->text(), "ab");
+    r->IDcode3->setText("ABC");  // from code: kept whole
+    QCOMPARE(r->IDcode3->text(), "ABC");
+}
+
+void TestReformatDialog::reformatButton() {
+    Reformat* r = shown();
+    click("InsertFormatCommand");
+    click("Free");
+    r->PasteText->setPlainText("1,,2");
+    r->Reformatted->setPlainText("left from before");
+    click("ReformatButton");
+    QCOMPARE(r->Reformatted->toPlainText(), "*FREE\nUI,1,0,2\n");
+    click("Fixed");
+    r->PasteText->clear();
+    click("ReformatButton");
+    QCOMPARE(r->Reformatted->toPlainText(), "*FIX\n");
+    click("InsertFormatCommand");
+    click("ReformatButton");
+    QCOMPARE(r->Reformatted->toPlainText(), "");
+    QCOMPARE(m_main->cards()->count(), 0);
+    QVERIFY(!m_main->fileChanged());
+}
+
+void TestReformatDialog::clearAndCancel() {
+    Reformat* r = shown();
+    r->PasteText->setPlainText("1 2");
+    click("ReformatButton");
+    QVERIFY(!r->Reformatted->toPlainText().isEmpty());
+    click("ClearTextBox");
+    QCOMPARE(r->PasteText->toPlainText(), "");
+    QCOMPARE(r->Reformatted->toPlainText(), "");
+
+    r->PasteText->setPlainText("7 8");
+    click("ElevDisch");
+    click("CancelButton");
+    QVERIFY(!r->isVisible());
+    QCOMPARE(shown(), r);
+    QVERIFY(r->isVisible());
+    QCOMPARE(r->PasteText->toPlainText(), "7 8");
+    QVERIFY(r->ElevDisch->isChecked());
+    QCOMPARE(r->IDcode2->text(), "SQ");
+}
+
+void TestReformatDialog::closeBoxDiscards() {
+    QPointer<Reformat> r = shown();
+    r->PasteText->setPlainText("7 8");
+    click("ElevDischVol");
+    click("Free");
+    QVERIFY(r->close());
+    QCOMPARE(m_main->reformatIfLoaded(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(r.isNull());
+
+    Reformat* fresh = shown();
+    QCOMPARE(fresh->PasteText->toPlainText(), "");
+    QVERIFY(fresh->Single->isChecked());
+    QVERIFY(fresh->Fixed->isChecked());
+    QCOMPARE(fresh->IDcode1->text(), "UI");
+    QCOMPARE(fresh->IDcode3->text(), "");
+}
+
+void TestReformatDialog::okInserts_data() {
+    QTest::addColumn<QStringList>("deck");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList deck{"KK DAM", "RS    1  STOR     0", "ZZ"};
+    QTest::newRow("before the current line")
+        << deck << 1 << QStringList{"KK DAM", "SE,1,3", "SQ,2,4", "RS    1  STOR     0", "ZZ"};
+    QTest::newRow("before the first line")
+        << deck << 0 << QStringList{"SE,1,3", "SQ,2,4", "KK DAM", "RS    1  STOR     0", "ZZ"};
+    QTest::newRow("no current line: at the end")
+        << deck << -1 << QStringList{"KK DAM", "RS    1  STOR     0", "ZZ", "SE,1,3", "SQ,2,4"};
+    QTest::newRow("empty document") << QStringList{} << -1 << QStringList{"SE,1,3", "SQ,2,4"};
+}
+
+void TestReformatDialog::okInserts() {
+    QFETCH(QStringList, deck);
+    QFETCH(int, current);
+    QFETCH(QStringList, expected);
+    m_main->cards()->setLines(deck);
+    {
+        // Only the position matters here, not the click handling a new current line raises.
+        QSignalBlocker quiet(m_main->DataFileList1->selectionModel());
+        m_main->DataFileList1->selectionModel()->setCurrentIndex(m_main->cards()->index(current),
+                                                                 QItemSelectionModel::NoUpdate);
+    }
+    QCOMPARE(m_main->ListIndex(), current);
+    Reformat* r = shown();
+    click("ElevDisch");
+    click("ReverseOrder");
+    click("Free");
+    r->PasteText->setPlainText("1 2\n3 4\n");
+    click("ReformatButton");
+    click("OK");
+    QCOMPARE(m_main->cards()->lines(), expected);
+    QVERIFY(m_main->fileChanged());
+    QVERIFY(m_main->listShown());
+    QVERIFY(!r->isVisible());
+}
+
+void TestReformatDialog::okWithEmptyOutputChangesNothing() {
+    m_main->cards()->setLines({"KK DAM", "ZZ"});
+    Reformat* r = shown();
+    click("OK");
+    QCOMPARE(m_main->cards()->lines(), QStringList({"KK DAM", "ZZ"}));
+    QVERIFY(!m_main->fileChanged());
+    QVERIFY(r->isVisible());
+}
+
+QTEST_MAIN(TestReformatDialog)
+#include "tst_reformat_dialog.moc"
