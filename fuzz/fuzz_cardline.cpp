@@ -11,12 +11,7 @@
 
 namespace {
 
-QString TrimBlanks(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ') ++b;
-    while (e > b && s[e - 1] == u' ') --e;
-    return s.mid(b, e - b);
-}
+using CardUtil::TrimBlanks;
 
 void Check(bool ok) {
     if (!ok) abort();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "catalogue/Catalogue.h"
+#include "util/CardUtil.h"
 
 namespace {
 
@@ -31,12 +32,7 @@ QStringList Lines(const QString& text) {
     return lines;
 }
 
-QString TrimBlanks(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ') ++b;
-    while (e > b && s[e - 1] == u' ') --e;
-    return s.mid(b, e - b);
-}
+using CardUtil::TrimBlanks;
 
 struct Reference {
     QList<CatalogueEntry> entries;

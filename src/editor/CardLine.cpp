@@ -7,15 +7,8 @@ namespace CardLine {
 namespace {
 
 // Blanks only: a tab typed into a value is part of it, as SplitCardFields keeps it.
-QString TrimBlanks(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ') ++b;
-    while (e > b && s[e - 1] == u' ') --e;
-    return s.mid(b, e - b);
-}
-
 QString FieldValue(const QStringList& fields, int i) {
-    return i < fields.size() ? TrimBlanks(fields[i]) : QString();
+    return i < fields.size() ? CardUtil::TrimBlanks(fields[i]) : QString();
 }
 
 }  // namespace

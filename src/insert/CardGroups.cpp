@@ -4,14 +4,7 @@
 
 namespace CardGroups {
 
-namespace {
-QString TrimBlanks(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ') ++b;
-    while (e > b && s[e - 1] == u' ') --e;
-    return s.mid(b, e - b);
-}
-}  // namespace
+using CardUtil::TrimBlanks;
 
 std::optional<QStringList> CaptionCardIds(const QString& caption) {
     const qsizetype open = caption.indexOf(u'(');

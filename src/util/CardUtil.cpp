@@ -6,16 +6,12 @@
 
 namespace CardUtil {
 
-namespace {
-
 QString TrimBlanks(const QString& s) {
     qsizetype b = 0, e = s.size();
     while (b < e && s[b] == u' ') ++b;
     while (e > b && s[e - 1] == u' ') --e;
     return s.mid(b, e - b);
 }
-
-}  // namespace
 
 QStringList ParseWords(const QString& text, QChar delimiter) {
     QStringList words;

@@ -16,6 +16,9 @@ inline constexpr QChar kSeparator = u'\\';
 inline constexpr QChar kSeparator = u'/';
 #endif
 
+// The text without blanks at its ends; tabs are not blanks here.
+QString TrimBlanks(const QString& s);
+
 // Words are the maximal runs of characters other than the delimiter. Only blanks are trimmed
 // from the ends first; tabs stay part of a word. Every word is kept, however many.
 QStringList ParseWords(const QString& text, QChar delimiter = u' ');
