@@ -1,3 +1,7 @@
+// GLib names a struct member "signals", which Qt defines as a keyword: GIO comes first.
+#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
+
 #include "platform/Associations.h"
 
 #include <QDir>
@@ -5,9 +9,6 @@
 #include <QFileInfo>
 
 #include "platform/ExecLine.h"
-
-#include <gio/gdesktopappinfo.h>
-#include <gio/gio.h>
 
 namespace {
 
