@@ -50,8 +50,14 @@ DesktopApp DefaultAppForType(const QString& mimeType) {
         if (std::optional<QStringList> words = ExecLine::Split(QString::fromUtf8(line)))
             app.words = *words;
     }
-    if (G_IS_DESKTOP_APP_INFO(info))
-        app.terminal = g_desktop_app_info_get_boolean(G_DESKTOP_APP_INFO(info), "Terminal");
+    if (G_IS_DESKTOP_APP_INFO(info)) {
+        GDesktopAppInfo* desktop = G_DESKTOP_APP_INFO(info);
+        app.terminal = g_desktop_app_info_get_boolean(desktop, "Terminal");
+        if (const char* categories = g_desktop_app_info_get_categories(desktop))
+            app.wordProcessor = QString::fromUtf8(categories)
+                                    .split(u';', Qt::SkipEmptyParts)
+                                    .contains(QStringLiteral("WordProcessor"));
+    }
     g_object_unref(info);
     return app;
 }

@@ -28,11 +28,13 @@ public:
                        QByteArray& buffer) override;
 };
 
-// The default application for a MIME type: its Exec words (field codes still in them) and
-// whether it wants a terminal. No words when there is none.
+// The default application for a MIME type: its Exec words (field codes still in them), whether
+// it wants a terminal and whether its entry calls it a word processor. No words when there is
+// none.
 struct DesktopApp {
     QStringList words;
     bool terminal = false;
+    bool wordProcessor = false;
 };
 DesktopApp DefaultAppForType(const QString& mimeType);
 

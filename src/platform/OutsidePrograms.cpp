@@ -91,9 +91,10 @@ OutsidePrograms::Launch DesktopOutsidePrograms::resolve(const Command& command) 
         }
         case Program::Write: {
             DesktopApp app = DefaultAppForType(ContentTypeOf(doc));
-            // A terminal program is no word processor, and the Unix write command sends
-            // messages to other users: neither may stand in for it.
-            if (!app.words.isEmpty() && !app.terminal && !IsUnixWrite(app.words))
+            // The keys of an output file are meant for a word processor's menus, so a text
+            // editor that opens the type does not do; nor does the Unix write command, which
+            // sends messages to other users.
+            if (!app.words.isEmpty() && app.wordProcessor && !app.terminal && !IsUnixWrite(app.words))
                 return FromWords(ExecLine::WithFile(app.words, doc));
             for (const char* office : {"libreoffice", "lowriter", "soffice"}) {
                 const QString path = QStandardPaths::findExecutable(QLatin1String(office));

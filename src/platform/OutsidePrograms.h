@@ -6,7 +6,7 @@
 // as one more argument:
 //   BRIMWELL_EDIT_COM  default: xterm -e $VISUAL (else $EDITOR, else editor)
 //   BRIMWELL_NOTEPAD   default: the desktop's text editor, told to wait where it can be
-//   BRIMWELL_WRITE     default: the desktop's application for the file, else LibreOffice Writer
+//   BRIMWELL_WRITE     default: the desktop's word processor for the file, else LibreOffice Writer
 
 #include <QString>
 #include <QStringList>
