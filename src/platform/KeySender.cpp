@@ -7,6 +7,7 @@
 extern "C" {
 #include <xdo.h>
 }
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -30,6 +31,27 @@ QByteArray KeysymName(char32_t c) {
     const KeySym sym = c < 0x100 ? static_cast<KeySym>(c) : static_cast<KeySym>(0x1000000 + c);
     if (const char* name = XKeysymToString(sym)) return name;
     return QByteArray("U") + QByteArray::number(static_cast<uint>(c), 16).toUpper();
+}
+
+// Whether a window manager runs that activates windows on request; xdo would complain on
+// stderr each time it finds none.
+bool CanActivate(Display* display) {
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+    const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
+    if (supported == None || active == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False,
+                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == active;
+    }
+    if (data) XFree(data);
+    return found;
 }
 
 }  // namespace
@@ -74,7 +96,7 @@ bool XdoKeySender::activateWindow(const QString& title) {
     const Window target = exact ? exact : prefix;
     if (!target) return false;
     // Without a window manager there is no _NET_ACTIVE_WINDOW; plain input focus does then.
-    if (xdo_activate_window(xdo, target) == XDO_SUCCESS) {
+    if (CanActivate(xdo->xdpy) && xdo_activate_window(xdo, target) == XDO_SUCCESS) {
         xdo_wait_for_window_active(xdo, target, 1);
         return true;
     }
