@@ -1,16 +1,15 @@
 // The keystroke notation: any text parses without crashing, and an escaped text parses back
 // to exactly its own characters, typed one by one.
 
+#include <QString>
 #include <cstdint>
 #include <cstdlib>
-
-#include <QString>
 
 #include "platform/KeyNotation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data),
-                                           static_cast<qsizetype>(size));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const KeyNotation::Parsed any = KeyNotation::Parse(text);
     if (any.ok != any.error.isEmpty()) std::abort();
     if (!any.ok && (any.where < 0 || !any.keys.isEmpty())) std::abort();

@@ -1,8 +1,9 @@
 // GLib names a struct member "signals", which Qt defines as a keyword: GIO comes first.
+// clang-format off
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
-
 #include "platform/Associations.h"
+// clang-format on
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +72,8 @@ int GioAssociations::FindExecutable(const QString& document, const QString& dire
     const QFileInfo fi(path);
     if (!fi.exists()) return QFileInfo(fi.absolutePath()).isDir() ? FileNotFound : PathNotFound;
 
-    GAppInfo* info = g_app_info_get_default_for_type(ContentTypeOf(path).toUtf8().constData(), FALSE);
+    GAppInfo* info =
+        g_app_info_get_default_for_type(ContentTypeOf(path).toUtf8().constData(), FALSE);
     if (!info) return NoAssociation;
     QByteArray program;
     if (const char* exe = g_app_info_get_executable(info)) {

@@ -8,10 +8,16 @@
 #include <QStringList>
 
 class Associations {
-public:
+  public:
     // Room for a program's path, as in the Windows call this stands in for.
     static constexpr int kBufferSize = 260;
-    enum Result { FileNotFound = 2, PathNotFound = 3, BadFormat = 11, NoAssociation = 31, Found = 42 };
+    enum Result {
+        FileNotFound = 2,
+        PathNotFound = 3,
+        BadFormat = 11,
+        NoAssociation = 31,
+        Found = 42
+    };
 
     virtual ~Associations() = default;
     // Writes the path of the program associated with document into the first bytes of buffer
@@ -23,7 +29,7 @@ public:
 };
 
 class GioAssociations : public Associations {
-public:
+  public:
     int FindExecutable(const QString& document, const QString& directory,
                        QByteArray& buffer) override;
 };

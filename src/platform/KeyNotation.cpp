@@ -12,15 +12,33 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamed[] = {
-    {"backspace", "BackSpace"}, {"bs", "BackSpace"},     {"bksp", "BackSpace"},
-    {"break", "Break"},         {"capslock", "Caps_Lock"}, {"delete", "Delete"},
-    {"del", "Delete"},          {"down", "Down"},        {"end", "End"},
-    {"enter", "Return"},        {"esc", "Escape"},       {"help", "Help"},
-    {"home", "Home"},           {"insert", "Insert"},    {"ins", "Insert"},
-    {"left", "Left"},           {"numlock", "Num_Lock"}, {"pgdn", "Page_Down"},
-    {"pgup", "Page_Up"},        {"prtsc", "Print"},      {"right", "Right"},
-    {"scrolllock", "Scroll_Lock"}, {"tab", "Tab"},       {"up", "Up"},
-    {"add", "KP_Add"},          {"subtract", "KP_Subtract"}, {"multiply", "KP_Multiply"},
+    {"backspace", "BackSpace"},
+    {"bs", "BackSpace"},
+    {"bksp", "BackSpace"},
+    {"break", "Break"},
+    {"capslock", "Caps_Lock"},
+    {"delete", "Delete"},
+    {"del", "Delete"},
+    {"down", "Down"},
+    {"end", "End"},
+    {"enter", "Return"},
+    {"esc", "Escape"},
+    {"help", "Help"},
+    {"home", "Home"},
+    {"insert", "Insert"},
+    {"ins", "Insert"},
+    {"left", "Left"},
+    {"numlock", "Num_Lock"},
+    {"pgdn", "Page_Down"},
+    {"pgup", "Page_Up"},
+    {"prtsc", "Print"},
+    {"right", "Right"},
+    {"scrolllock", "Scroll_Lock"},
+    {"tab", "Tab"},
+    {"up", "Up"},
+    {"add", "KP_Add"},
+    {"subtract", "KP_Subtract"},
+    {"multiply", "KP_Multiply"},
     {"divide", "KP_Divide"},
 };
 
@@ -40,8 +58,16 @@ QString KeysymFor(const QString& name) {
 
 bool IsSpecial(char32_t c) {
     switch (c) {
-        case U'+': case U'^': case U'%': case U'~': case U'(': case U')':
-        case U'{': case U'}': case U'[': case U']':
+        case U'+':
+        case U'^':
+        case U'%':
+        case U'~':
+        case U'(':
+        case U')':
+        case U'{':
+        case U'}':
+        case U'[':
+        case U']':
             return true;
         default:
             return false;
@@ -49,7 +75,7 @@ bool IsSpecial(char32_t c) {
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(const QString& text) : m_text(text.toStdU32String()) {}
 
     Parsed run() {
@@ -65,7 +91,7 @@ public:
         return out;
     }
 
-private:
+  private:
     bool fail(const QString& why, size_t at) {
         if (m_error.isEmpty()) {
             m_error = why;
@@ -93,10 +119,14 @@ private:
         int mods = held;
         while (m_pos < m_text.size()) {
             const char32_t c = m_text[m_pos];
-            if (c == U'+') mods |= Shift;
-            else if (c == U'^') mods |= Ctrl;
-            else if (c == U'%') mods |= Alt;
-            else break;
+            if (c == U'+')
+                mods |= Shift;
+            else if (c == U'^')
+                mods |= Ctrl;
+            else if (c == U'%')
+                mods |= Alt;
+            else
+                break;
             ++m_pos;
         }
         if (m_pos >= m_text.size() || m_text[m_pos] == U')')
@@ -109,8 +139,10 @@ private:
         if (c == U'{') return braces(mods, keys);
         if (c == U'}') return fail(QStringLiteral("\"}\" without \"{\""), m_pos);
         ++m_pos;
-        if (c == U'~') keys.append(Key{mods, QStringLiteral("Return"), 0});
-        else keys.append(Key{mods, {}, c});
+        if (c == U'~')
+            keys.append(Key{mods, QStringLiteral("Return"), 0});
+        else
+            keys.append(Key{mods, {}, c});
         return true;
     }
 
@@ -158,7 +190,9 @@ private:
 
 }  // namespace
 
-Parsed Parse(const QString& notation) { return Parser(notation).run(); }
+Parsed Parse(const QString& notation) {
+    return Parser(notation).run();
+}
 
 QString Escape(const QString& text) {
     QString out;
@@ -184,8 +218,8 @@ QList<Key> Typed(const QString& text) {
 QString Describe(const QList<Key>& keys) {
     QString out;
     for (const Key& k : keys) {
-        const QString body = k.named.isEmpty() ? QString::fromStdU32String(std::u32string(1, k.ch))
-                                               : k.named;
+        const QString body =
+            k.named.isEmpty() ? QString::fromStdU32String(std::u32string(1, k.ch)) : k.named;
         if (k.modifiers == 0 && k.named.isEmpty()) {
             out += body;
             continue;

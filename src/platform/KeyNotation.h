@@ -24,7 +24,7 @@ struct Key {
 struct Parsed {
     bool ok = false;
     QList<Key> keys;
-    QString error;       // what is wrong, when not ok
+    QString error;         // what is wrong, when not ok
     qsizetype where = -1;  // index in the text where it went wrong
 };
 

@@ -15,7 +15,9 @@ namespace {
 // Between keys, as xdotool does by default, so that slow programs keep up.
 constexpr useconds_t kKeyDelayUs = 12000;
 
-xdo_t* Xdo(void* p) { return static_cast<xdo_t*>(p); }
+xdo_t* Xdo(void* p) {
+    return static_cast<xdo_t*>(p);
+}
 
 QString WindowName(xdo_t* xdo, Window w) {
     unsigned char* name = nullptr;
@@ -44,8 +46,8 @@ bool CanActivate(Display* display) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     bool found = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False,
-                           XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) == Success &&
         data && format == 32) {
         const auto* atoms = reinterpret_cast<const Atom*>(data);
         for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == active;
@@ -89,8 +91,10 @@ bool XdoKeySender::activateWindow(const QString& title) {
     Window exact = 0, prefix = 0;
     for (unsigned int i = 0; i < count && !exact; ++i) {
         const QString name = WindowName(xdo, found[i]);
-        if (name == title) exact = found[i];
-        else if (!prefix && name.startsWith(title)) prefix = found[i];
+        if (name == title)
+            exact = found[i];
+        else if (!prefix && name.startsWith(title))
+            prefix = found[i];
     }
     if (found) free(found);
     const Window target = exact ? exact : prefix;
@@ -110,8 +114,8 @@ bool XdoKeySender::sendKeys(const QList<KeyNotation::Key>& keys) {
     QByteArray text;  // unmodified characters are typed as text, which handles any character
     auto flush = [&] {
         if (text.isEmpty()) return true;
-        const bool ok = xdo_enter_text_window(xdo, CURRENTWINDOW, text.constData(), kKeyDelayUs) ==
-                        XDO_SUCCESS;
+        const bool ok =
+            xdo_enter_text_window(xdo, CURRENTWINDOW, text.constData(), kKeyDelayUs) == XDO_SUCCESS;
         text.clear();
         return ok;
     };

@@ -9,7 +9,7 @@
 #include "platform/KeyNotation.h"
 
 class KeySender {
-public:
+  public:
     virtual ~KeySender() = default;
     // Brings the visible top-level window titled title, else one whose title begins with it,
     // to the front with the keyboard focus. False when there is no such window (yet) or no
@@ -20,13 +20,13 @@ public:
 };
 
 class XdoKeySender : public KeySender {
-public:
+  public:
     XdoKeySender();
     ~XdoKeySender() override;
     bool activateWindow(const QString& title) override;
     bool sendKeys(const QList<KeyNotation::Key>& keys) override;
 
-private:
+  private:
     bool connect();
     void* m_xdo = nullptr;  // xdo_t, kept out of this header so X11's macros stay in one file
 };

@@ -8,18 +8,24 @@
 
 QString OutsidePrograms::Name(Program program) {
     switch (program) {
-        case Program::EditCom: return QStringLiteral("Edit.com");
-        case Program::Notepad: return QStringLiteral("Notepad");
-        case Program::Write: return QStringLiteral("write");
+        case Program::EditCom:
+            return QStringLiteral("Edit.com");
+        case Program::Notepad:
+            return QStringLiteral("Notepad");
+        case Program::Write:
+            return QStringLiteral("write");
     }
     return {};
 }
 
 const char* OutsidePrograms::Variable(Program program) {
     switch (program) {
-        case Program::EditCom: return "BRIMWELL_EDIT_COM";
-        case Program::Notepad: return "BRIMWELL_NOTEPAD";
-        case Program::Write: return "BRIMWELL_WRITE";
+        case Program::EditCom:
+            return "BRIMWELL_EDIT_COM";
+        case Program::Notepad:
+            return "BRIMWELL_NOTEPAD";
+        case Program::Write:
+            return "BRIMWELL_WRITE";
     }
     return "";
 }
@@ -55,8 +61,10 @@ QStringList InTerminal(const QStringList& words) {
 void AddWaitFlag(QStringList& words) {
     if (words.isEmpty()) return;
     const QString name = QFileInfo(words.first()).fileName();
-    if (name == QStringLiteral("gedit")) words.insert(1, QStringLiteral("--wait"));
-    else if (name == QStringLiteral("kate")) words.insert(1, QStringLiteral("--block"));
+    if (name == QStringLiteral("gedit"))
+        words.insert(1, QStringLiteral("--wait"));
+    else if (name == QStringLiteral("kate"))
+        words.insert(1, QStringLiteral("--block"));
 }
 
 bool IsUnixWrite(const QStringList& words) {
@@ -94,18 +102,17 @@ OutsidePrograms::Launch DesktopOutsidePrograms::resolve(const Command& command) 
             // The keys of an output file are meant for a word processor's menus, so a text
             // editor that opens the type does not do; nor does the Unix write command, which
             // sends messages to other users.
-            if (!app.words.isEmpty() && app.wordProcessor && !app.terminal && !IsUnixWrite(app.words))
+            if (!app.words.isEmpty() && app.wordProcessor && !app.terminal &&
+                !IsUnixWrite(app.words))
                 return FromWords(ExecLine::WithFile(app.words, doc));
             for (const char* office : {"libreoffice", "lowriter", "soffice"}) {
                 const QString path = QStandardPaths::findExecutable(QLatin1String(office));
-                if (!path.isEmpty())
-                    return FromWords({path, QStringLiteral("--writer"), doc});
+                if (!path.isEmpty()) return FromWords({path, QStringLiteral("--writer"), doc});
             }
             Launch l;
             l.program = QStringLiteral("libreoffice");
             l.error = QStringLiteral(
-                "No word processor was found. Install LibreOffice Writer or name one in "
-                "BRIMWELL_WRITE.");
+                "No word processor was found (LibreOffice Writer is not installed).");
             return l;
         }
     }

@@ -12,7 +12,7 @@
 #include <QStringList>
 
 class OutsidePrograms {
-public:
+  public:
     enum class Program { EditCom, Notepad, Write };
 
     struct Command {
@@ -38,6 +38,6 @@ public:
 };
 
 class DesktopOutsidePrograms : public OutsidePrograms {
-public:
+  public:
     Launch resolve(const Command& command) override;
 };

@@ -35,7 +35,7 @@ struct DefaultPlatform {
     ~DefaultPlatform();
     Platform platform;
 
-private:
+  private:
     std::unique_ptr<Prompt> m_prompt;
     std::unique_ptr<ProcessRunner> m_processes;
 };

@@ -30,7 +30,9 @@ void YieldForRetry() {
     loop.exec();
 }
 
-QString Quoted(const QString& s) { return u'"' + s + u'"'; }
+QString Quoted(const QString& s) {
+    return u'"' + s + u'"';
+}
 
 // Starts the program a command line names, with its document as one argument. A program that
 // cannot be started is reported; false then.
@@ -39,8 +41,9 @@ bool RunOutside(Brimwell& w, const OutsidePrograms::Command& command, bool wait)
     const OutsidePrograms::Launch launch = p.outside->resolve(command);
     QString why = launch.error;
     if (launch.ok()) {
-        const ProcessRunner::Outcome out = wait ? p.processes->runAndWait(launch.program, launch.args)
-                                                : p.processes->startDetached(launch.program, launch.args);
+        const ProcessRunner::Outcome out =
+            wait ? p.processes->runAndWait(launch.program, launch.args)
+                 : p.processes->startDetached(launch.program, launch.args);
         if (out.started) return true;
         why = out.error;
     }
@@ -48,10 +51,11 @@ bool RunOutside(Brimwell& w, const OutsidePrograms::Command& command, bool wait)
     const QString shown = launch.program.isEmpty() || launch.program == name
                               ? name
                               : QStringLiteral("%1 (%2)").arg(name, launch.program);
-    p.prompt->message(&w,
-                      QObject::tr("%1 could not be started:\n%2\n\nSet %3 to choose another program.")
-                          .arg(shown, why, QLatin1String(OutsidePrograms::Variable(command.program))),
-                      QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
+    p.prompt->message(
+        &w,
+        QObject::tr("%1 could not be started:\n%2\n\nSet %3 to choose another program.")
+            .arg(shown, why, QLatin1String(OutsidePrograms::Variable(command.program))),
+        QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
     return false;
 }
 
@@ -74,13 +78,18 @@ void EditOutside(Brimwell& w, Program program) {
 
 }  // namespace
 
-void Brimwell::Edit_Click() { EditOutside(*this, Program::EditCom); }
+void Brimwell::Edit_Click() {
+    EditOutside(*this, Program::EditCom);
+}
 
-void Brimwell::EditNotePad_Click() { EditOutside(*this, Program::Notepad); }
+void Brimwell::EditNotePad_Click() {
+    EditOutside(*this, Program::Notepad);
+}
 
 void Brimwell::mHelpViewPDFfile_Click() {
-    RunAssociatedProgram(m_platform, this, Quoted(CardUtil::AppFolder() + QStringLiteral("hec1user.pdf")),
-                         3, nullptr);
+    RunAssociatedProgram(m_platform, this,
+                         Quoted(CardUtil::AppFolder() + QStringLiteral("hec1user.pdf")), 3,
+                         nullptr);
 }
 
 void Brimwell::mReadMe_Click() {
@@ -90,7 +99,8 @@ void Brimwell::mReadMe_Click() {
 
 void Brimwell::mHelpAbout_Click() {
     const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    const QString title = QStringLiteral("About ") + exe + QStringLiteral(" v. ") + brimwell::VersionText();
+    const QString title =
+        QStringLiteral("About ") + exe + QStringLiteral(" v. ") + brimwell::VersionText();
     const QString text =
         tr("Developed by the Brimwell Project, Stormwater Tools Group, in March 2024.") + u'\n' +
         tr("Revised in October 2024 to work with the free-format files of Catchline, a GIS-based "

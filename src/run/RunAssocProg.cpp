@@ -14,11 +14,16 @@ QString TitleExtension(const QString& document) {
 
 QString ErrorText(int result) {
     switch (result) {
-        case 31: return QStringLiteral("Error: No program association exists for");
-        case 2: return QStringLiteral("Error: Cannot find file");
-        case 3: return QStringLiteral("Error: Path not found");
-        case 11: return QStringLiteral("Error: Bad format");
-        default: return {};
+        case 31:
+            return QStringLiteral("Error: No program association exists for");
+        case 2:
+            return QStringLiteral("Error: Cannot find file");
+        case 3:
+            return QStringLiteral("Error: Path not found");
+        case 11:
+            return QStringLiteral("Error: Bad format");
+        default:
+            return {};
     }
 }
 

@@ -37,7 +37,8 @@ void RunAssociatedProgram(Platform& platform, QWidget* parent, const QString& do
         return;
     }
     if (failed)
-        platform.prompt->message(parent, error + u'\n' + document,
-                                 QStringLiteral("Program associated with extension of ") + extension,
-                                 Prompt::Buttons::Ok, Prompt::Icon::None);
+        platform.prompt->message(
+            parent, error + u'\n' + document,
+            QStringLiteral("Program associated with extension of ") + extension,
+            Prompt::Buttons::Ok, Prompt::Icon::None);
 }

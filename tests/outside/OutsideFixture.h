@@ -50,8 +50,8 @@ struct RecordingRunner : ProcessRunner {
 
 // Fails activation and key sends as told, and records the keys it was given.
 struct FakeKeySender : KeySender {
-    int activationFailures = 0;     // activations that fail before one succeeds
-    QList<int> sendFailures;        // failures before each send succeeds, by string
+    int activationFailures = 0;  // activations that fail before one succeeds
+    QList<int> sendFailures;     // failures before each send succeeds, by string
     QStringList titles;
     QList<QList<KeyNotation::Key>> sent;
     int sendCalls = 0;

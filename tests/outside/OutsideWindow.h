@@ -22,7 +22,8 @@ struct OutsideWindow {
         tp.platform.outside = &programs;
         tp.platform.keys = &keys;
         log = dir.filePath(QStringLiteral("editor.log"));
-        const QByteArray fake = '"' + QFile::encodeName(FakesDir() + QStringLiteral("/fake_editor")) + '"';
+        const QByteArray fake =
+            '"' + QFile::encodeName(FakesDir() + QStringLiteral("/fake_editor")) + '"';
         for (const char* v : {"BRIMWELL_EDIT_COM", "BRIMWELL_NOTEPAD", "BRIMWELL_WRITE"})
             qputenv(v, fake);
         qputenv("FAKE_EDITOR_LOG", QFile::encodeName(log));

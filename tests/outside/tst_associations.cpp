@@ -57,7 +57,7 @@ class TestAssociations : public QObject {
         return name;
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_root = m_dir.path();
@@ -72,19 +72,22 @@ private slots:
         QCOMPARE(QFile::encodeName(m_long260).size(), 260);
 
         const QString mimeapps =
-            QStringLiteral("[Default Applications]\napplication/pdf=%1\ntext/plain=%2\n"
-                           "text/x-csrc=%3\ntext/x-chdr=%4\napplication/rtf=%5\n")
-                .arg(entry(QStringLiteral("bw-viewer.desktop"), m_fake + QStringLiteral(" %f"),
-                           QStringLiteral("application/pdf")),
-                     entry(QStringLiteral("bw-gedit.desktop"), m_gedit + QStringLiteral(" %U"),
-                           QStringLiteral("text/plain"), QStringLiteral("Categories=TextEditor;\n")),
-                     entry(QStringLiteral("bw-long259.desktop"), m_long259 + QStringLiteral(" %f"),
-                           QStringLiteral("text/x-csrc")),
-                     entry(QStringLiteral("bw-long260.desktop"), m_long260 + QStringLiteral(" %f"),
-                           QStringLiteral("text/x-chdr")),
-                     entry(QStringLiteral("bw-office.desktop"),
-                           m_fake + QStringLiteral(" --office %U"), QStringLiteral("application/rtf"),
-                           QStringLiteral("Categories=Office;WordProcessor;\n")));
+            QStringLiteral(
+                "[Default Applications]\napplication/pdf=%1\ntext/plain=%2\n"
+                "text/x-csrc=%3\ntext/x-chdr=%4\napplication/rtf=%5\n")
+                .arg(
+                    entry(QStringLiteral("bw-viewer.desktop"), m_fake + QStringLiteral(" %f"),
+                          QStringLiteral("application/pdf")),
+                    entry(QStringLiteral("bw-gedit.desktop"), m_gedit + QStringLiteral(" %U"),
+                          QStringLiteral("text/plain"), QStringLiteral("Categories=TextEditor;\n")),
+                    entry(QStringLiteral("bw-long259.desktop"), m_long259 + QStringLiteral(" %f"),
+                          QStringLiteral("text/x-csrc")),
+                    entry(QStringLiteral("bw-long260.desktop"), m_long260 + QStringLiteral(" %f"),
+                          QStringLiteral("text/x-chdr")),
+                    entry(QStringLiteral("bw-office.desktop"),
+                          m_fake + QStringLiteral(" --office %U"),
+                          QStringLiteral("application/rtf"),
+                          QStringLiteral("Categories=Office;WordProcessor;\n")));
         WriteFile(m_root + QStringLiteral("/config/mimeapps.list"), mimeapps.toUtf8());
         // Before anything asks GIO: it reads these once.
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_root + QStringLiteral("/data")));
@@ -141,20 +144,28 @@ private slots:
     // The manual command's road: the quoted path, the lookup, the program started on the name.
     void opensTheDocument_data() {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QString>("program");   // empty: nothing may start
-        QTest::addColumn<QString>("message");   // empty: nothing may be shown
+        QTest::addColumn<QString>("program");  // empty: nothing may start
+        QTest::addColumn<QString>("message");  // empty: nothing may be shown
         QTest::addColumn<QString>("title");
         const QString pdf = QStringLiteral("Program associated with extension of .pdf");
-        QTest::newRow("association") << "manual.pdf" << m_fake << "" << "";
-        QTest::newRow("no association")
-            << "blob.bwz" << "" << "Error: No program association exists for"
-            << "Program associated with extension of .bwz";
-        QTest::newRow("missing document, dotted folder")
-            << "hec1user.pdf" << "" << "Error: Cannot find file" << pdf;
-        QTest::newRow("missing folder") << "gone/hec1user.pdf" << "" << "Error: Path not found" << pdf;
-        QTest::newRow("program path of 259") << "prog.c" << m_long259 << "" << "";
+        QTest::newRow("association") << "manual.pdf" << m_fake << ""
+                                     << "";
+        QTest::newRow("no association") << "blob.bwz"
+                                        << ""
+                                        << "Error: No program association exists for"
+                                        << "Program associated with extension of .bwz";
+        QTest::newRow("missing document, dotted folder") << "hec1user.pdf"
+                                                         << ""
+                                                         << "Error: Cannot find file" << pdf;
+        QTest::newRow("missing folder") << "gone/hec1user.pdf"
+                                        << ""
+                                        << "Error: Path not found" << pdf;
+        QTest::newRow("program path of 259") << "prog.c" << m_long259 << ""
+                                             << "";
         QTest::newRow("program path fills the buffer")
-            << "prog.h" << "" << "Error: The associated program's path is too long"
+            << "prog.h"
+            << ""
+            << "Error: The associated program's path is too long"
             << "Program associated with extension of .h\"";  // four characters from the dot
     }
     void opensTheDocument() {
@@ -203,19 +214,20 @@ private slots:
     void readsResults_data() {
         QTest::addColumn<int>("result");
         QTest::addColumn<QByteArray>("buffer");
-        QTest::addColumn<QString>("program");  // started; empty: none
+        QTest::addColumn<QString>("program");    // started; empty: none
         QTest::addColumn<QString>("firstLine");  // of the message; null: none shown
-        QTest::newRow("bad format") << 11 << QByteArray() << "" << "Error: Bad format";
-        QTest::newRow("unlisted failure") << 5 << QByteArray() << "" << "";
-        QTest::newRow("path and NUL") << 42 << QByteArray("/usr/bin/view\0junk", 18)
-                                      << "/usr/bin/view" << QString();
+        QTest::newRow("bad format") << 11 << QByteArray() << ""
+                                    << "Error: Bad format";
+        QTest::newRow("unlisted failure") << 5 << QByteArray() << ""
+                                          << "";
+        QTest::newRow("path and NUL")
+            << 42 << QByteArray("/usr/bin/view\0junk", 18) << "/usr/bin/view" << QString();
         QTest::newRow("windows program")
             << 33 << QByteArray("C:\\Apps\\VIEW.EXE\0\0", 18) << "C:\\Apps\\VIEW.EXE" << QString();
         QTest::newRow("NUL inside .exe name")
             << 42 << QByteArray("/o/a.exe/b\0c\0", 13) << "/o/a.exe/b" << QString();
-        QTest::newRow("full buffer")
-            << 42 << QByteArray(Associations::kBufferSize, 'x') << ""
-            << "Error: The associated program's path is too long";
+        QTest::newRow("full buffer") << 42 << QByteArray(Associations::kBufferSize, 'x') << ""
+                                     << "Error: The associated program's path is too long";
     }
     void readsResults() {
         QFETCH(int, result);
@@ -235,7 +247,8 @@ private slots:
         if (!program.isEmpty()) QCOMPARE(runner.calls[0].program, program);
         QCOMPARE(tp.prompt.shown.size(), firstLine.isNull() ? 0 : 1);
         if (!firstLine.isNull())
-            QCOMPARE(tp.prompt.shown[0].text, firstLine + QStringLiteral("\n\"/a.b/c d/hec1user.pdf\""));
+            QCOMPARE(tp.prompt.shown[0].text,
+                     firstLine + QStringLiteral("\n\"/a.b/c d/hec1user.pdf\""));
     }
 
     void givenErrorTextTakesTheResult_data() {
@@ -265,11 +278,16 @@ private slots:
     void titleExtension_data() {
         QTest::addColumn<QString>("document");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("quoted, dotted folder") << "\"/opt/brim.d/hec1user.pdf\"" << ".pdf";
-        QTest::newRow("no dot in the name") << "/opt/brim.d/readme" << "";
-        QTest::newRow("last dot") << "/x/run.tar.gz" << ".gz";
-        QTest::newRow("four characters") << "/x/run.longer" << ".lon";
-        QTest::newRow("dot at the end") << "/x/run." << ".";
+        QTest::newRow("quoted, dotted folder") << "\"/opt/brim.d/hec1user.pdf\""
+                                               << ".pdf";
+        QTest::newRow("no dot in the name") << "/opt/brim.d/readme"
+                                            << "";
+        QTest::newRow("last dot") << "/x/run.tar.gz"
+                                  << ".gz";
+        QTest::newRow("four characters") << "/x/run.longer"
+                                         << ".lon";
+        QTest::newRow("dot at the end") << "/x/run."
+                                        << ".";
     }
     void titleExtension() {
         QFETCH(QString, document);
@@ -280,7 +298,7 @@ private slots:
     void mapsOutsidePrograms_data() {
         QTest::addColumn<int>("program");
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QStringList>("env");  // NAME=value pairs for this case
+        QTest::addColumn<QStringList>("env");    // NAME=value pairs for this case
         QTest::addColumn<QStringList>("words");  // program and arguments
         const int edit = int(OutsidePrograms::Program::EditCom);
         const int notepad = int(OutsidePrograms::Program::Notepad);
@@ -289,8 +307,8 @@ private slots:
         QTest::newRow("Edit.com with VISUAL")
             << edit << f << QStringList{"VISUAL=vi -n", "EDITOR=nano"}
             << QStringList{"xterm", "-e", "vi", "-n", f};
-        QTest::newRow("Edit.com with EDITOR") << edit << f << QStringList{"EDITOR=nano"}
-                                              << QStringList{"xterm", "-e", "nano", f};
+        QTest::newRow("Edit.com with EDITOR")
+            << edit << f << QStringList{"EDITOR=nano"} << QStringList{"xterm", "-e", "nano", f};
         QTest::newRow("Edit.com by default")
             << edit << f << QStringList{} << QStringList{"xterm", "-e", "editor", f};
         QTest::newRow("Edit.com overridden")
@@ -298,14 +316,15 @@ private slots:
             << QStringList{"/opt/my ed", "-x", f};
         QTest::newRow("Notepad is the desktop's, told to wait")
             << notepad << f << QStringList{} << QStringList{m_gedit, "--wait", f};
-        QTest::newRow("Notepad overridden") << notepad << f << QStringList{"BRIMWELL_NOTEPAD=kate -b"}
-                                            << QStringList{"kate", "-b", f};
+        QTest::newRow("Notepad overridden")
+            << notepad << f << QStringList{"BRIMWELL_NOTEPAD=kate -b"}
+            << QStringList{"kate", "-b", f};
         QTest::newRow("write is the desktop's word processor")
             << write << m_appFolder + "notes.rtf" << QStringList{}
             << QStringList{m_fake, "--office", m_appFolder + "notes.rtf"};
-        QTest::newRow("write overridden") << write << m_appFolder + "notes.rtf"
-                                          << QStringList{"BRIMWELL_WRITE=abiword"}
-                                          << QStringList{"abiword", m_appFolder + "notes.rtf"};
+        QTest::newRow("write overridden")
+            << write << m_appFolder + "notes.rtf" << QStringList{"BRIMWELL_WRITE=abiword"}
+            << QStringList{"abiword", m_appFolder + "notes.rtf"};
     }
     void mapsOutsidePrograms() {
         QFETCH(int, program);
@@ -338,7 +357,7 @@ private slots:
         const QString office = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
         if (office.isEmpty()) {
             QVERIFY(!l.ok());
-            QVERIFY(l.error.contains(QStringLiteral("BRIMWELL_WRITE")));
+            QVERIFY(l.error.contains(QStringLiteral("LibreOffice")));
         } else {
             QCOMPARE(QStringList{l.program} + l.args, (QStringList{office, "--writer", out}));
         }

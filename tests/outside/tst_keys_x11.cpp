@@ -13,7 +13,7 @@ namespace {
 
 // Stands in for the word processor's window: records every key that reaches it.
 class KeyRecorder : public QWidget {
-public:
+  public:
     explicit KeyRecorder(const QString& title) {
         setWindowTitle(title);
         setFocusPolicy(Qt::StrongFocus);
@@ -21,16 +21,21 @@ public:
     }
     QString typed;
 
-protected:
+  protected:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             switch (k->key()) {
-                case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt: case Qt::Key_Meta:
+                case Qt::Key_Shift:
+                case Qt::Key_Control:
+                case Qt::Key_Alt:
+                case Qt::Key_Meta:
                     return true;
-                default: break;
+                default:
+                    break;
             }
-            const Qt::KeyboardModifiers held = k->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+            const Qt::KeyboardModifiers held =
+                k->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
             QString prefix;
             if (held & Qt::ControlModifier) prefix += QStringLiteral("C-");
             if (held & Qt::AltModifier) prefix += QStringLiteral("A-");
@@ -49,7 +54,7 @@ protected:
 
 class TestKeysX11 : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("needs an X display (Xvfb)");
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));

@@ -9,31 +9,48 @@ using namespace KeyNotation;
 
 class TestNotation : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void parses_data() {
         QTest::addColumn<QString>("notation");
         QTest::addColumn<QString>("keys");
-        QTest::newRow("plain") << "abc 7" << "abc 7";
-        QTest::newRow("alt letter") << "%el" << "<A-e>l";
+        QTest::newRow("plain") << "abc 7"
+                               << "abc 7";
+        QTest::newRow("alt letter") << "%el"
+                                    << "<A-e>l";
         QTest::newRow("font string") << "%ofcourier new{tab}{tab}7{enter}"
                                      << "<A-o>fcourier new<Tab><Tab>7<Return>";
         QTest::newRow("margin string") << "%Fu%L0.51%R0.31{enter}"
                                        << "<A-F>u<A-L>0.51<A-R>0.31<Return>";
-        QTest::newRow("home") << "{home}" << "<Home>";
-        QTest::newRow("tilde is enter") << "a~" << "a<Return>";
-        QTest::newRow("shift") << "+a" << "<S-a>";
-        QTest::newRow("modifiers combine") << "^%{del}" << "<C-A-Delete>";
-        QTest::newRow("group") << "+(ab)c" << "<S-a><S-b>c";
-        QTest::newRow("nested group") << "^(+(x)y)" << "<S-C-x><C-y>";
-        QTest::newRow("braced specials") << "{+}{^}{%}{~}{(}{)}{[}{]}{{}{}}" << "+^%~()[]{}";
-        QTest::newRow("names any case") << "{TAB}{Bs}{F12}{pgdn}" << "<Tab><BackSpace><F12><Page_Down>";
-        QTest::newRow("repeat name") << "{tab 3}" << "<Tab><Tab><Tab>";
-        QTest::newRow("repeat char") << "{x 2}" << "xx";
-        QTest::newRow("repeat brace") << "{} 2}" << "}}";
-        QTest::newRow("modified repeat") << "+{tab 2}" << "<S-Tab><S-Tab>";
-        QTest::newRow("repeat none") << "a{left 0}b" << "ab";
-        QTest::newRow("bare brackets") << "[a]" << "[a]";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("home") << "{home}"
+                              << "<Home>";
+        QTest::newRow("tilde is enter") << "a~"
+                                        << "a<Return>";
+        QTest::newRow("shift") << "+a"
+                               << "<S-a>";
+        QTest::newRow("modifiers combine") << "^%{del}"
+                                           << "<C-A-Delete>";
+        QTest::newRow("group") << "+(ab)c"
+                               << "<S-a><S-b>c";
+        QTest::newRow("nested group") << "^(+(x)y)"
+                                      << "<S-C-x><C-y>";
+        QTest::newRow("braced specials") << "{+}{^}{%}{~}{(}{)}{[}{]}{{}{}}"
+                                         << "+^%~()[]{}";
+        QTest::newRow("names any case") << "{TAB}{Bs}{F12}{pgdn}"
+                                        << "<Tab><BackSpace><F12><Page_Down>";
+        QTest::newRow("repeat name") << "{tab 3}"
+                                     << "<Tab><Tab><Tab>";
+        QTest::newRow("repeat char") << "{x 2}"
+                                     << "xx";
+        QTest::newRow("repeat brace") << "{} 2}"
+                                      << "}}";
+        QTest::newRow("modified repeat") << "+{tab 2}"
+                                         << "<S-Tab><S-Tab>";
+        QTest::newRow("repeat none") << "a{left 0}b"
+                                     << "ab";
+        QTest::newRow("bare brackets") << "[a]"
+                                       << "[a]";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("beyond ascii") << QString::fromUtf8("é€😀") << QString::fromUtf8("é€😀");
         QTest::newRow("alt beyond ascii") << QString::fromUtf8("%é") << QString::fromUtf8("<A-é>");
     }
@@ -95,11 +112,11 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("words");
         QTest::newRow("words") << "gedit --wait" << QStringList{"gedit", "--wait"};
-        QTest::newRow("quoted program") << "\"/opt/My Editor/ed\" -n"
-                                        << QStringList{"/opt/My Editor/ed", "-n"};
+        QTest::newRow("quoted program")
+            << "\"/opt/My Editor/ed\" -n" << QStringList{"/opt/My Editor/ed", "-n"};
         QTest::newRow("extra blanks") << "  a   b  " << QStringList{"a", "b"};
-        QTest::newRow("escapes in quotes") << "\"a \\\"q\\\" \\$x \\\\ y\""
-                                           << QStringList{"a \"q\" $x \\ y"};
+        QTest::newRow("escapes in quotes")
+            << "\"a \\\"q\\\" \\$x \\\\ y\"" << QStringList{"a \"q\" $x \\ y"};
         QTest::newRow("empty quoted word") << "x \"\"" << QStringList{"x", ""};
         QTest::newRow("backslash outside quotes") << "a\\ b c" << QStringList{"a b", "c"};
     }

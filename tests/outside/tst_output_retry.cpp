@@ -6,7 +6,7 @@
 
 class TestOutputRetry : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void sharesOneCount_data() {
         QTest::addColumn<int>("activationFailures");
         QTest::addColumn<int>("firstSendFailures");

@@ -12,7 +12,7 @@
 
 class TestOutsideCommands : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void editsTheSavedFile_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("folder");
@@ -20,11 +20,15 @@ private slots:
         QTest::addColumn<bool>("editorSaves");
         for (const char* b : {"Edit", "EditNotePad"}) {
             const QString tag = QLatin1String(b) + QStringLiteral(": ");
-            QTest::newRow(qPrintable(tag + "blank in the name")) << b << "Runs" << "Dam 2.dat" << true;
-            QTest::newRow(qPrintable(tag + "folder with blanks")) << b << "My Runs" << "run.dat" << true;
-            QTest::newRow(qPrintable(tag + "closed without saving")) << b << "Runs" << "Dam 2.dat" << false;
+            QTest::newRow(qPrintable(tag + "blank in the name")) << b << "Runs"
+                                                                 << "Dam 2.dat" << true;
+            QTest::newRow(qPrintable(tag + "folder with blanks")) << b << "My Runs"
+                                                                  << "run.dat" << true;
+            QTest::newRow(qPrintable(tag + "closed without saving")) << b << "Runs"
+                                                                     << "Dam 2.dat" << false;
             QTest::newRow(qPrintable(tag + "shell characters"))
-                << b << "a;b 'c'" << "x\"y $(touch pwned);`id`.dat" << true;
+                << b << "a;b 'c'"
+                << "x\"y $(touch pwned);`id`.dat" << true;
         }
     }
     void editsTheSavedFile() {
@@ -89,7 +93,8 @@ private slots:
     void editorThatCannotStartIsNamed() {
         OutsideWindow ow;
         qputenv("BRIMWELL_EDIT_COM", "/nonexistent/dosedit");
-        const QString path = ow.openDeck(QStringLiteral("r"), QStringLiteral("Dam 2.dat"), "ZZ\r\n");
+        const QString path =
+            ow.openDeck(QStringLiteral("r"), QStringLiteral("Dam 2.dat"), "ZZ\r\n");
         ow.w->cards()->replaceLine(0, QStringLiteral("ID new"));
         ow.w->setFileChanged(true);
         ow.w->Edit->click();
@@ -133,7 +138,8 @@ private slots:
         qputenv("BRIMWELL_WRITE", "/nonexistent/wordproc");
         ow.w->mReadMe->trigger();
         QCOMPARE(ow.tp.prompt.shown.size(), 1);
-        QVERIFY(ow.tp.prompt.shown[0].text.startsWith(QStringLiteral("write (/nonexistent/wordproc)")));
+        QVERIFY(
+            ow.tp.prompt.shown[0].text.startsWith(QStringLiteral("write (/nonexistent/wordproc)")));
     }
 
     void manualMissingIsReported() {
@@ -178,9 +184,9 @@ private slots:
         QCOMPARE(ow.keys.titles, QStringList(6, QStringLiteral("a+b^c%d~e{x}[y]")));
         QStringList typed;
         for (const auto& keys : ow.keys.sent) typed << KeyNotation::Describe(keys);
-        QCOMPARE(typed, (QStringList{"<A-e>l", "<A-o>fcourier new<Tab><Tab>7<Return>",
-                                     "<A-F>u<A-L>0.51<A-R>0.31<Return>", "<Home>",
-                                     out + "<Return>"}));
+        QCOMPARE(typed,
+                 (QStringList{"<A-e>l", "<A-o>fcourier new<Tab><Tab>7<Return>",
+                              "<A-F>u<A-L>0.51<A-R>0.31<Return>", "<Home>", out + "<Return>"}));
         QCOMPARE(ow.keys.sendCalls, 8);
         QVERIFY(!ow.w->fileChanged());
         QCOMPARE(ow.w->DataFileName->text(), deck);  // the document stays
