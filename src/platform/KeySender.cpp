@@ -1,7 +1,7 @@
 #include "platform/KeySender.h"
 
 #include <QByteArray>
-#include <QRegularExpression>
+#include <cstring>
 
 // X11's headers define None, Bool, KeyPress and friends: they come after every Qt header.
 extern "C" {
@@ -78,7 +78,11 @@ bool XdoKeySender::activateWindow(const QString& title) {
     if (title.isEmpty() || !connect()) return false;
     xdo_t* xdo = Xdo(m_xdo);
     // xdo matches names by a case-blind regular expression; the exact test is ours below.
-    const QByteArray pattern = (u'^' + QRegularExpression::escape(title)).toUtf8();
+    QByteArray pattern = "^";
+    for (char c : title.toUtf8()) {
+        if (c != '\0' && std::strchr(".[]{}()\\*+?^$|", c)) pattern += '\\';
+        pattern += c;
+    }
     xdo_search_t search{};
     search.winname = pattern.constData();
     search.searchmask = SEARCH_NAME | SEARCH_ONLYVISIBLE;
