@@ -9,6 +9,7 @@ PACKAGES=(
     libxdo-dev libglib2.0-dev shared-mime-info
     fonts-liberation fonts-dejavu-core
     xvfb xauth x11-utils
+    xterm
     clang-14 libclang-rt-14-dev
     libbenchmark-dev
     poppler-utils

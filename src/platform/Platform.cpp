@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 
+#include "platform/Associations.h"
+#include "platform/KeySender.h"
+#include "platform/OutsidePrograms.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Prompt.h"
 
@@ -13,3 +16,18 @@ DefaultPlatform::DefaultPlatform()
 }
 
 DefaultPlatform::~DefaultPlatform() = default;
+
+OutsidePrograms* SystemOutsidePrograms() {
+    static DesktopOutsidePrograms programs;
+    return &programs;
+}
+
+Associations* SystemAssociations() {
+    static GioAssociations associations;
+    return &associations;
+}
+
+KeySender* SystemKeySender() {
+    static XdoKeySender sender;
+    return &sender;
+}

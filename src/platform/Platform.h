@@ -8,12 +8,25 @@
 
 class Prompt;
 class ProcessRunner;
+class OutsidePrograms;
+class Associations;
+class KeySender;
+
+// The system's outside programs, document associations and key sender, one each per process.
+OutsidePrograms* SystemOutsidePrograms();
+Associations* SystemAssociations();
+KeySender* SystemKeySender();
 
 struct Platform {
     Prompt* prompt = nullptr;
     ProcessRunner* processes = nullptr;
     // Ends the program at once (the Exit command); tests record the call instead.
     std::function<void()> endProgram;
+    // Edit.com, Notepad and write; the program for a document; window activation and keys.
+    // The system's unless a test puts in its own.
+    OutsidePrograms* outside = SystemOutsidePrograms();
+    Associations* associations = SystemAssociations();
+    KeySender* keys = SystemKeySender();
 };
 
 // The real services, owned by the returned holder.
@@ -22,7 +35,7 @@ struct DefaultPlatform {
     ~DefaultPlatform();
     Platform platform;
 
-private:
+  private:
     std::unique_ptr<Prompt> m_prompt;
     std::unique_ptr<ProcessRunner> m_processes;
 };

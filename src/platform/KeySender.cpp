@@ -1,0 +1,144 @@
+#include "platform/KeySender.h"
+
+#include <QByteArray>
+#include <cstring>
+
+// X11's headers define None, Bool, KeyPress and friends: they come after every Qt header.
+extern "C" {
+#include <xdo.h>
+}
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+// Between keys, as xdotool does by default, so that slow programs keep up.
+constexpr useconds_t kKeyDelayUs = 12000;
+
+xdo_t* Xdo(void* p) {
+    return static_cast<xdo_t*>(p);
+}
+
+QString WindowName(xdo_t* xdo, Window w) {
+    unsigned char* name = nullptr;
+    int length = 0, type = 0;
+    if (xdo_get_window_name(xdo, w, &name, &length, &type) != XDO_SUCCESS || !name) return {};
+    const QString s = QString::fromUtf8(reinterpret_cast<const char*>(name), length);
+    XFree(name);
+    return s;
+}
+
+QByteArray KeysymName(char32_t c) {
+    // Latin-1 keysyms are the code points; the rest of Unicode is 0x1000000 + code point.
+    const KeySym sym = c < 0x100 ? static_cast<KeySym>(c) : static_cast<KeySym>(0x1000000 + c);
+    if (const char* name = XKeysymToString(sym)) return name;
+    return QByteArray("U") + QByteArray::number(static_cast<uint>(c), 16).toUpper();
+}
+
+// Whether a window manager runs that activates windows on request; xdo would complain on
+// stderr each time it finds none.
+bool CanActivate(Display* display) {
+    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
+    const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
+    if (supported == None || active == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == active;
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+}  // namespace
+
+XdoKeySender::XdoKeySender() = default;
+
+XdoKeySender::~XdoKeySender() {
+    if (m_xdo) xdo_free(Xdo(m_xdo));
+}
+
+bool XdoKeySender::connect() {
+    if (m_xdo) return true;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
+    xdo_t* xdo = xdo_new(nullptr);
+    if (!xdo) return false;
+    xdo->quiet = 1;  // a missing window manager is expected; we fall back ourselves
+    m_xdo = xdo;
+    return true;
+}
+
+bool XdoKeySender::activateWindow(const QString& title) {
+    if (title.isEmpty() || !connect()) return false;
+    xdo_t* xdo = Xdo(m_xdo);
+    // xdo matches names by a case-blind regular expression; the exact test is ours below.
+    QByteArray pattern = "^";
+    for (char c : title.toUtf8()) {
+        if (c != '\0' && std::strchr(".[]{}()\\*+?^$|", c)) pattern += '\\';
+        pattern += c;
+    }
+    xdo_search_t search{};
+    search.winname = pattern.constData();
+    search.searchmask = SEARCH_NAME | SEARCH_ONLYVISIBLE;
+    search.only_visible = 1;
+    search.max_depth = -1;
+    search.require = xdo_search::SEARCH_ALL;
+    Window* found = nullptr;
+    unsigned int count = 0;
+    if (xdo_search_windows(xdo, &search, &found, &count) != XDO_SUCCESS) count = 0;
+    Window exact = 0, prefix = 0;
+    for (unsigned int i = 0; i < count && !exact; ++i) {
+        const QString name = WindowName(xdo, found[i]);
+        if (name == title)
+            exact = found[i];
+        else if (!prefix && name.startsWith(title))
+            prefix = found[i];
+    }
+    if (found) free(found);
+    const Window target = exact ? exact : prefix;
+    if (!target) return false;
+    // Without a window manager there is no _NET_ACTIVE_WINDOW; plain input focus does then.
+    if (CanActivate(xdo->xdpy) && xdo_activate_window(xdo, target) == XDO_SUCCESS) {
+        xdo_wait_for_window_active(xdo, target, 1);
+        return true;
+    }
+    xdo_raise_window(xdo, target);
+    return xdo_focus_window(xdo, target) == XDO_SUCCESS;
+}
+
+bool XdoKeySender::sendKeys(const QList<KeyNotation::Key>& keys) {
+    if (!connect()) return false;
+    xdo_t* xdo = Xdo(m_xdo);
+    QByteArray text;  // unmodified characters are typed as text, which handles any character
+    auto flush = [&] {
+        if (text.isEmpty()) return true;
+        const bool ok =
+            xdo_enter_text_window(xdo, CURRENTWINDOW, text.constData(), kKeyDelayUs) == XDO_SUCCESS;
+        text.clear();
+        return ok;
+    };
+    for (const KeyNotation::Key& k : keys) {
+        if (k.modifiers == 0 && k.named.isEmpty()) {
+            text += QString::fromStdU32String(std::u32string(1, k.ch)).toUtf8();
+            continue;
+        }
+        if (!flush()) return false;
+        QByteArray sequence;
+        if (k.modifiers & KeyNotation::Ctrl) sequence += "ctrl+";
+        if (k.modifiers & KeyNotation::Alt) sequence += "alt+";
+        if (k.modifiers & KeyNotation::Shift) sequence += "shift+";
+        sequence += k.named.isEmpty() ? KeysymName(k.ch) : k.named.toLatin1();
+        if (xdo_send_keysequence_window(xdo, CURRENTWINDOW, sequence.constData(), kKeyDelayUs) !=
+            XDO_SUCCESS)
+            return false;
+    }
+    if (!flush()) return false;
+    XFlush(xdo->xdpy);
+    return true;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// Activating a window by its title and typing synthesised keystrokes into the window that has
+// the keyboard focus (libxdo on X11).
+
+#include <QList>
+#include <QString>
+
+#include "platform/KeyNotation.h"
+
+class KeySender {
+  public:
+    virtual ~KeySender() = default;
+    // Brings the visible top-level window titled title, else one whose title begins with it,
+    // to the front with the keyboard focus. False when there is no such window (yet) or no
+    // display to look on.
+    virtual bool activateWindow(const QString& title) = 0;
+    // Types keys into the focused window. False when they could not be sent.
+    virtual bool sendKeys(const QList<KeyNotation::Key>& keys) = 0;
+};
+
+class XdoKeySender : public KeySender {
+  public:
+    XdoKeySender();
+    ~XdoKeySender() override;
+    bool activateWindow(const QString& title) override;
+    bool sendKeys(const QList<KeyNotation::Key>& keys) override;
+
+  private:
+    bool connect();
+    void* m_xdo = nullptr;  // xdo_t, kept out of this header so X11's macros stay in one file
+};
