@@ -108,11 +108,16 @@ void TestFileCommands::openOutputNameLeavesDocument() {
     QFETCH(QString, name);
     QFETCH(bool, output);
     WriteBytes(tmp->filePath(name), "1 HEC-1 OUTPUT\r\n");
+    // An output file goes to the word processor: here one that cannot start, which is reported.
+    qputenv("BRIMWELL_WRITE", "/nonexistent/word-processor");
+    if (output) tp->prompt.answers.push_back(Prompt::Answer::Ok);
     w->cards()->setLines({"KK   A"});
     w->setFileName(path("a.dat"));
     tp->prompt.files.push_back(tmp->filePath(name));
     trigger("mFileOpen");
+    qunsetenv("BRIMWELL_WRITE");
     if (output) {
+        QCOMPARE(tp->prompt.shown.size(), 1);
         QCOMPARE(w->cards()->lines(), QStringList{"KK   A"});
         QCOMPARE(w->fileName(), path("a.dat"));
     } else {
