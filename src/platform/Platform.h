@@ -1,7 +1,7 @@
 #pragma once
 
 // The operating-system services the windows use, each behind an interface so that tests
-// replace it. The program fills this with the real implementations (MakeDefaultPlatform).
+// replace it. The program fills this with the real implementations (DefaultPlatform).
 
 #include <functional>
 #include <memory>
