@@ -25,7 +25,9 @@ ReadResult ReadDeck(const QString& path);
 // temporary file in the same folder first. Only when it is complete is each existing file
 // named in backUp moved to its backup name (the target itself is linked, so it is never
 // missing), and then the new file takes target's name in one atomic rename. On failure
-// nothing on disk has changed and the temporary file is gone.
+// nothing on disk has changed and the temporary file is gone. Temporary files of earlier saves
+// of target that were stopped midway (older than kStaleSeconds) are removed first.
+constexpr int kStaleSeconds = 120;
 Result WriteDeck(const QByteArray& bytes, const QString& target, const QStringList& backUp);
 
 }  // namespace DeckFile
