@@ -18,8 +18,10 @@ int main(int argc, char** argv) {
     const qint64 first = args[2].toLongLong();
     const qint64 last = args.size() > 3 ? args[3].toLongLong() : std::numeric_limits<qint64>::max();
     QTextStream out(stdout);
+    QByteArray deck;
     for (qint64 n = first; n <= last; ++n) {
-        const DeckFile::Result r = DeckFile::WriteDeck(DeckVersion(n), target, {target});
+        MakeDeckVersion(deck, n);
+        const DeckFile::Result r = DeckFile::WriteDeck(deck, target, {target});
         if (!r.ok) {
             out << "failed " << r.error << Qt::endl;
             return 1;

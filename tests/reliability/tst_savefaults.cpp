@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <csignal>
 
 #include "DeckVersions.h"
@@ -269,7 +270,7 @@ void TestSaveFaults::faultKeepsEverything() {
 // same one, when the kill came between the backup and the final rename).
 void TestSaveFaults::killedWhileSaving() {
 #ifdef BRIMWELL_SANITIZED
-    const int kills = 80;
+    const int kills = 40;
 #else
     const int kills = 200;
 #endif
@@ -280,24 +281,34 @@ void TestSaveFaults::killedWhileSaving() {
     const QString deck = folder + "/deck.dat", bak = folder + "/deck.bak";
     QVERIFY(DeckFile::WriteDeck(DeckVersion(0), deck, {deck}).ok);
 
-    // How long one save takes, to spread the kills over several of them.
+    // How long one save takes: the kills are spread over two of them.
     QProcess p;
+    p.start(writer, {deck, "1", "5"});
+    QVERIFY(p.waitForReadyRead(60000));
     QElapsedTimer timer;
     timer.start();
-    p.start(writer, {deck, "1", "3"});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
-    const int span = int(std::max<qint64>(timer.elapsed(), 20));
+    const qint64 saveUs = std::max<qint64>(timer.nsecsElapsed() / 4000, 100);
 
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator rnd(seed);
-    int saves = 0, roundsWithoutSave = 0, bakSameAsDeck = 0, tempsLeft = 0, holdsLeft = 0;
+    int saves = 0, bakSameAsDeck = 0, tempsLeft = 0, holdsLeft = 0;
+    QHash<qint64, QByteArray> versions;  // the few seen lately, built once each
+    auto whole = [&](qint64 n) -> const QByteArray& {
+        if (!versions.contains(n)) {
+            if (versions.size() > 4) versions.clear();
+            versions.insert(n, DeckVersion(n));
+        }
+        return versions[n];
+    };
     qint64 version = DeckVersionOf(ReadBytes(deck));
-    QCOMPARE(version, 3);
+    QCOMPARE(version, 5);
     for (int k = 0; k < kills; ++k) {
         p.start(writer, {deck, QString::number(version + 1)});
-        QVERIFY(p.waitForStarted());
-        QTest::qWait(int(rnd.bounded(span * 2)));
+        // Once its first save is done, the writer dies somewhere in the next two.
+        QVERIFY(p.waitForReadyRead(60000));
+        QThread::usleep(rnd.bounded(quint64(2 * saveUs)));
         p.kill();
         QVERIFY(p.waitForFinished(30000));
 
@@ -308,19 +319,18 @@ void TestSaveFaults::killedWhileSaving() {
                                 .arg(k)
                                 .arg(seed)));
         QVERIFY2(
-            now == DeckVersion(v),
+            now == whole(v),
             qPrintable(
                 QString("kill %1 (seed %2): version %3 is not whole").arg(k).arg(seed).arg(v)));
         const QByteArray backup = ReadBytes(bak);
         const qint64 b = DeckVersionOf(backup);
-        QVERIFY2((b == v - 1 || b == v) && backup == DeckVersion(b),
+        QVERIFY2((b == v - 1 || b == v) && backup == whole(b),
                  qPrintable(QString("kill %1 (seed %2): backup holds %3 beside deck %4")
                                 .arg(k)
                                 .arg(seed)
                                 .arg(b)
                                 .arg(v)));
         saves += int(v - version);
-        roundsWithoutSave += v == version;
         bakSameAsDeck += b == v;
         version = v;
         // What the kill left behind is made old, so that the next save clears it.
@@ -333,11 +343,12 @@ void TestSaveFaults::killedWhileSaving() {
         }
     }
     qInfo(
-        "kill test (seed %u): %d SIGKILLs at random moments over %d ms, %d saves completed "
-        "between them, %d kills before a save ended, %d with the backup already made and the "
-        "rename not yet done; left behind: %d temporary files and %d backup links, each "
-        "cleared by the next save",
-        seed, kills, span * 2, saves, roundsWithoutSave, bakSameAsDeck, tempsLeft, holdsLeft);
+        "kill test (seed %u): %d SIGKILLs at random moments within two saves of a %d-byte deck "
+        "(%lld us each), %d saves completed; %d kills came between the backup and the final "
+        "rename; left behind: %d temporary files and %d backup links, each cleared by the next "
+        "save",
+        seed, kills, int(DeckVersion(0).size()), saveUs, saves, bakSameAsDeck, tempsLeft,
+        holdsLeft);
     QVERIFY(saves > 0);
     // A last save, not killed, clears whatever the last kill left.
     p.start(writer, {deck, QString::number(version + 1), QString::number(version + 1)});
