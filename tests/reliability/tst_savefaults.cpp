@@ -81,7 +81,16 @@ class Fault {
                     return {};
                 }
                 if (m_immutable || RunTool("chattr", {"-i", m_folder})) m_immutable = false;
-                return armReadOnlyMount();
+                if (armReadOnlyMount().isEmpty()) return {};
+                // Not root: the permission bits are enough.
+                QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner);
+                m_chmodded = true;
+                if (!CanCreateIn(m_folder)) {
+                    m_how = "chmod 500";
+                    return {};
+                }
+                return "neither chattr +i, a read-only mount nor the permission bits stop root "
+                       "here";
             case NameIsFolder: {
                 const QString deck = m_folder + "/deck.dat";
                 if (!QFile::rename(deck, m_folder + "/deck.dat.moved") || !QDir().mkpath(deck) ||
@@ -110,6 +119,9 @@ class Fault {
 
     void undo() {
         if (m_immutable) m_immutable = !RunTool("chattr", {"-i", m_folder});
+        if (m_chmodded)
+            m_chmodded = !QFile::setPermissions(
+                m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (m_limited) m_limited = setrlimit(RLIMIT_FSIZE, &m_oldLimit) != 0;
         if (m_mounted) m_mounted = !RunTool("umount", {"-l", m_folder});
         if (m_kind == NameIsFolder && QFileInfo(m_folder + "/deck.dat").isDir()) {
@@ -140,7 +152,7 @@ class Fault {
 
     Kind m_kind;
     QString m_folder, m_how;
-    bool m_immutable = false, m_mounted = false, m_limited = false;
+    bool m_immutable = false, m_mounted = false, m_limited = false, m_chmodded = false;
     rlimit m_oldLimit{};
 };
 
