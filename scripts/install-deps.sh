@@ -13,6 +13,7 @@ PACKAGES=(
     clang-14 libclang-rt-14-dev
     libbenchmark-dev
     poppler-utils
+    e2fsprogs mount
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

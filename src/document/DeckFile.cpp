@@ -1,8 +1,11 @@
 #include "document/DeckFile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <filesystem>
 #include <system_error>
@@ -14,35 +17,60 @@ namespace DeckFile {
 
 namespace {
 
-QString tr(const char* s) { return QCoreApplication::translate("DeckFile", s); }
+QString tr(const char* s) {
+    return QCoreApplication::translate("DeckFile", s);
+}
 
-std::filesystem::path FsPath(const QString& p) { return std::filesystem::path(p.toStdU16String()); }
+std::filesystem::path FsPath(const QString& p) {
+    return std::filesystem::path(p.toStdU16String());
+}
+
+QString ErrorText(const std::error_code& ec) {
+    return QString::fromLocal8Bit(ec.message().c_str());
+}
 
 // Keeps the file at path as its backup. The target of a save is hard-linked so that the data
 // file never disappears, even for a moment; another name is moved, as the file takes a new name.
-bool BackUp(const QString& path, bool keepOriginal, QString* error) {
+// Either way the new backup replaces the old one in a single rename, so a save stopped at any
+// moment leaves one whole backup or the other, never none. hold is a free name in the folder.
+bool BackUp(const QString& path, bool keepOriginal, const QString& hold, QString* error) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir()) return true;
     const QString bak = CardUtil::BackupName(path);
-    std::error_code ec;
-    std::filesystem::remove(FsPath(bak), ec);
-    if (ec) {
-        *error = tr("Cannot replace the backup %1: %2")
-                     .arg(bak, QString::fromLocal8Bit(ec.message().c_str()));
+    if (QFileInfo(bak).isDir()) {
+        *error = tr("Cannot make the backup %1: it is a folder").arg(bak);
         return false;
     }
+    std::error_code ec;
     if (keepOriginal) {
-        std::filesystem::create_hard_link(FsPath(path), FsPath(bak), ec);
-        if (!ec) return true;
+        std::filesystem::create_hard_link(FsPath(path), FsPath(hold), ec);
         // Some file systems have no hard links: fall back to a copy.
-        if (QFile::copy(path, bak)) return true;
+        if (ec && QFile::copy(path, hold)) ec.clear();
+        if (!ec) std::filesystem::rename(FsPath(hold), FsPath(bak), ec);
+        if (ec) QFile::remove(hold);
     } else {
         std::filesystem::rename(FsPath(path), FsPath(bak), ec);
-        if (!ec) return true;
     }
-    *error = tr("Cannot make the backup %1").arg(bak) +
-             (ec ? QStringLiteral(": ") + QString::fromLocal8Bit(ec.message().c_str()) : QString());
+    if (!ec) return true;
+    *error = tr("Cannot make the backup %1: %2").arg(bak, ErrorText(ec));
     return false;
+}
+
+// A save that was killed leaves its temporary file behind; the next save of the same file
+// clears them. Only our own names go, and only when nothing has written to them for a while,
+// so that a save still running in another instance keeps its file.
+void RemoveStaleTemps(const QFileInfo& target) {
+    const QDir dir = target.absoluteDir();
+    const QString prefix = QStringLiteral(".") + target.fileName() + u'.';
+    const QRegularExpression own(QStringLiteral("^") + QRegularExpression::escape(prefix) +
+                                 QStringLiteral("[A-Za-z0-9]{6}~?$"));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kStaleSeconds);
+    const QFileInfoList found =
+        dir.entryInfoList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& f : found) {
+        if (f.isSymLink() || !own.match(f.fileName()).hasMatch()) continue;
+        if (f.lastModified().toUTC() < before) QFile::remove(f.absoluteFilePath());
+    }
 }
 
 }  // namespace
@@ -82,29 +110,44 @@ Result WriteDeck(const QByteArray& bytes, const QString& target, const QStringLi
         return r;
     }
     // The temporary file sits beside the target so that the final rename stays on one file system.
+    RemoveStaleTemps(info);
     QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                         QStringLiteral(".XXXXXX"));
     if (!temp.open()) {
         r.error = temp.errorString();
         return r;
     }
-    if (temp.write(bytes) != bytes.size() || !temp.flush()) {
+    // A write cut short (a full disk, a file-size limit) reports no reason; the next one does.
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = temp.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            r.error = temp.errorString();
+            return r;  // the temporary file removes itself
+        }
+        done += n;
+    }
+    if (!temp.flush()) {
         r.error = temp.errorString();
-        return r;  // the temporary file removes itself
+        return r;
     }
     temp.setPermissions(info.exists() ? info.permissions()
                                       : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
     temp.close();
+    if (temp.error() != QFileDevice::NoError) {
+        r.error = temp.errorString();
+        return r;
+    }
+    const QString hold = temp.fileName() + u'~';
     const QString canonicalTarget = info.absoluteFilePath();
     for (const QString& name : backUp) {
         const bool isTarget = QFileInfo(name).absoluteFilePath() == canonicalTarget;
-        if (!BackUp(name, isTarget, &r.error)) return r;
+        if (!BackUp(name, isTarget, hold, &r.error)) return r;
     }
     std::error_code ec;
     std::filesystem::rename(FsPath(temp.fileName()), FsPath(target), ec);
     if (ec) {
-        r.error = QString::fromLocal8Bit(ec.message().c_str());
+        r.error = ErrorText(ec);
         return r;
     }
     temp.setAutoRemove(false);

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QValidator>
+#include <limits>
 
 // Refuses an edit that would make the text longer than the box allows. Text the program puts
 // in is never judged: QLineEdit would keep an over-long text anyway but then stop refusing
@@ -20,6 +21,9 @@ class TypingLimit : public QValidator {
 };
 
 FieldBox::FieldBox(QWidget* parent) : QLineEdit(parent) {
+    // QLineEdit's own limit of 32767 would cut a longer station line or comment on its way in;
+    // typing is limited by the validator instead.
+    setMaxLength(std::numeric_limits<int>::max());
     setValidator(new TypingLimit(this));
 }
 
