@@ -29,11 +29,11 @@ QString ErrorText(const std::error_code& ec) {
     return QString::fromLocal8Bit(ec.message().c_str());
 }
 
-// Keeps the file at path as its backup. The target of a save is hard-linked so that the data
-// file never disappears, even for a moment; another name is moved, as the file takes a new name.
-// Either way the new backup replaces the old one in a single rename, so a save stopped at any
-// moment leaves one whole backup or the other, never none. hold is a free name in the folder.
-bool BackUp(const QString& path, bool keepOriginal, const QString& hold, QString* error) {
+// Keeps the file at path as its backup, hard-linked (or copied) so that the file itself stays
+// until the new one is in place. The new backup replaces the old one in a single rename, so a
+// save stopped at any moment leaves one whole backup or the other, never none. hold is a free
+// name in the folder.
+bool BackUp(const QString& path, const QString& hold, QString* error) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir()) return true;
     const QString bak = CardUtil::BackupName(path);
@@ -42,15 +42,11 @@ bool BackUp(const QString& path, bool keepOriginal, const QString& hold, QString
         return false;
     }
     std::error_code ec;
-    if (keepOriginal) {
-        std::filesystem::create_hard_link(FsPath(path), FsPath(hold), ec);
-        // Some file systems have no hard links: fall back to a copy.
-        if (ec && QFile::copy(path, hold)) ec.clear();
-        if (!ec) std::filesystem::rename(FsPath(hold), FsPath(bak), ec);
-        if (ec) QFile::remove(hold);
-    } else {
-        std::filesystem::rename(FsPath(path), FsPath(bak), ec);
-    }
+    std::filesystem::create_hard_link(FsPath(path), FsPath(hold), ec);
+    // Some file systems have no hard links: fall back to a copy.
+    if (ec && QFile::copy(path, hold)) ec.clear();
+    if (!ec) std::filesystem::rename(FsPath(hold), FsPath(bak), ec);
+    if (ec) QFile::remove(hold);
     if (!ec) return true;
     *error = tr("Cannot make the backup %1: %2").arg(bak, ErrorText(ec));
     return false;
@@ -140,9 +136,11 @@ Result WriteDeck(const QByteArray& bytes, const QString& target, const QStringLi
     }
     const QString hold = temp.fileName() + u'~';
     const QString canonicalTarget = info.absoluteFilePath();
+    QStringList renamedAway;  // old names the deck leaves, once the new file is in place
     for (const QString& name : backUp) {
-        const bool isTarget = QFileInfo(name).absoluteFilePath() == canonicalTarget;
-        if (!BackUp(name, isTarget, hold, &r.error)) return r;
+        if (!BackUp(name, hold, &r.error)) return r;
+        const QFileInfo old(name);
+        if (old.absoluteFilePath() != canonicalTarget && old.isFile()) renamedAway << name;
     }
     std::error_code ec;
     std::filesystem::rename(FsPath(temp.fileName()), FsPath(target), ec);
@@ -151,6 +149,7 @@ Result WriteDeck(const QByteArray& bytes, const QString& target, const QStringLi
         return r;
     }
     temp.setAutoRemove(false);
+    for (const QString& name : renamedAway) QFile::remove(name);
     r.ok = true;
     return r;
 }
