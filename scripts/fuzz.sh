@@ -13,6 +13,8 @@ targets=$(cd fuzz && ls fuzz_*.cpp 2>/dev/null | sed 's/\.cpp$//' || true)
 # shellcheck disable=SC2086
 cmake --build "$dir" -j"$(nproc)" --target $targets
 status=0
+passed=0
+failed=0
 for t in $targets; do
     name=${t#fuzz_}
     work=$(mktemp -d)
@@ -21,11 +23,14 @@ for t in $targets; do
         -artifact_prefix="$dir/$t-" "$work" >"$dir/$t.log" 2>&1; then
         runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/$t.log" | grep -o '[0-9]*$' || echo "?")
         echo "fuzz $t: $runs executions, no finding"
+        passed=$((passed + 1))
     else
         echo "fuzz $t: FINDING (see $dir/$t.log)"
         tail -40 "$dir/$t.log"
+        failed=$((failed + 1))
         status=1
     fi
     rm -rf "$work"
 done
+echo "fuzz: $passed passed, $failed failed"
 exit $status

@@ -16,16 +16,26 @@ if [ -z "${DISPLAY:-}" ]; then
     sleep 1
 fi
 jobs="$(nproc)"
+logs=$(mktemp -d)
 
 echo "== tests"
 scripts/build.sh build -DBRIMWELL_TESTS=ON
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs" | tee "$logs/tests"
 
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIMWELL_SANITIZE=ON -DBRIMWELL_TESTS=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
-    ctest --test-dir build-asan --output-on-failure -j"$jobs"
+    ctest --test-dir build-asan --output-on-failure -j"$jobs" | tee "$logs/sanitized"
 
 echo "== fuzz targets"
-FUZZ_SECONDS="${FUZZ_SECONDS:-30}" scripts/fuzz.sh
+FUZZ_SECONDS="${FUZZ_SECONDS:-30}" scripts/fuzz.sh | tee "$logs/fuzz"
+
+# Reaching this line means every stage passed; one closing line counts them all.
+total=0
+for n in $(grep -ohE 'tests failed out of [0-9]+$' "$logs/tests" "$logs/sanitized" | grep -oE '[0-9]+$') \
+         $(grep -ohE '^fuzz: [0-9]+' "$logs/fuzz" | grep -oE '[0-9]+$'); do
+    total=$((total + n))
+done
+rm -rf "$logs"
+echo "all: $total passed, 0 failed"
