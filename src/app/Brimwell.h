@@ -172,7 +172,7 @@ private:
     void buildControls();
     void buildMenus();
     void loadCatalogue();  // start-up step 3
-    void loadOutputInWordProcessor(const QString& OutFile);  // the .OUT branch of LoadFile
+    bool loadOutputInWordProcessor(const QString& OutFile);  // the .OUT branch of LoadFile
     bool saveTo(const QString& target, const QStringList& backUp);
     // Save and Run's work. Busy: a run is in progress and nothing was done; Stopped: it ended
     // before HEC-1 ran (silently or with a message); Ran: HEC-1 ran and its output was dealt with.
@@ -195,5 +195,4 @@ private:
     Lister* m_lister = nullptr;
     Configure* m_configure = nullptr;
 
-    friend class BrimwellTestAccess;
 };

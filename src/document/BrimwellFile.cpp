@@ -32,10 +32,8 @@ bool Brimwell::isOutputName(const QString& path) {
 }
 
 Brimwell::LoadStatus Brimwell::LoadFile(const QString& OutFile) {
-    if (isOutputName(OutFile)) {
-        loadOutputInWordProcessor(OutFile);
-        return LoadStatus::Loaded;
-    }
+    if (isOutputName(OutFile))
+        return loadOutputInWordProcessor(OutFile) ? LoadStatus::Loaded : LoadStatus::Failed;
     // Read into a buffer first, so that a file that cannot be read leaves the document as it was.
     int failures = 0;
     for (;;) {

@@ -42,6 +42,10 @@ bool BackUp(const QString& path, const QString& hold, QString* error) {
         return false;
     }
     std::error_code ec;
+    // Already the same file (a save stopped after its backup): renaming a link onto another
+    // link of the same file does nothing and would leave the link behind.
+    if (std::filesystem::equivalent(FsPath(path), FsPath(bak), ec) && !ec) return true;
+    ec.clear();
     std::filesystem::create_hard_link(FsPath(path), FsPath(hold), ec);
     // Some file systems have no hard links: fall back to a copy.
     if (ec && QFile::copy(path, hold)) ec.clear();

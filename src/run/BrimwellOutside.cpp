@@ -112,10 +112,10 @@ void Brimwell::mHelpAbout_Click() {
 }
 
 // The .OUT branch of LoadFile: the word processor shows the output file, formatted by keys.
-void Brimwell::loadOutputInWordProcessor(const QString& OutFile) {
+bool Brimwell::loadOutputInWordProcessor(const QString& OutFile) {
     if (!RunOutside(*this, {Program::Write, QStringLiteral("write ") + Quoted(OutFile), OutFile},
                     false))
-        return;
+        return false;
     QCoreApplication::processEvents();
 
     // One count for every step: a step that fails lets events run and is tried again, until
@@ -130,7 +130,7 @@ void Brimwell::loadOutputInWordProcessor(const QString& OutFile) {
     };
     KeySender* keys = m_platform.keys;
     const QString title = CardUtil::FileBaseName(OutFile);
-    if (!retry([&] { return keys->activateWindow(title); })) return;
+    if (!retry([&] { return keys->activateWindow(title); })) return false;
 
     // Menus by their Alt letters: the font and its size, the margins, then the path typed into
     // the document; the path is escaped so that it is typed as it stands.
@@ -143,8 +143,9 @@ void Brimwell::loadOutputInWordProcessor(const QString& OutFile) {
     };
     for (const QString& s : strings) {
         const KeyNotation::Parsed parsed = KeyNotation::Parse(s);
-        if (!parsed.ok) return;
-        if (!retry([&] { return keys->sendKeys(parsed.keys); })) return;
+        if (!parsed.ok) return false;
+        if (!retry([&] { return keys->sendKeys(parsed.keys); })) return false;
     }
     setFileChanged(false);
+    return true;
 }

@@ -1,5 +1,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
+#include <filesystem>
 
 #include "TestPlatform.h"
 #include "document/DeckFile.h"
@@ -12,6 +13,7 @@ private slots:
     void split();
     void everyByteRoundTrips();
     void writeMakesBackupOnlyWhenComplete();
+    void writeAfterStoppedSaveLeavesNoLink();
     void writeRefusesFolder();
     void writeToMissingFolderChangesNothing();
     void readStatus();
@@ -70,6 +72,21 @@ void TestDeckText::writeMakesBackupOnlyWhenComplete() {
     QCOMPARE(ReadBytes(bak), QByteArray("new\r\n\r\n"));
     // No temporary file is left behind.
     QCOMPARE(QDir(tmp.path()).entryList(QDir::Files).size(), 2);
+}
+
+// A save stopped right after its backup leaves the .bak as a second name of the deck.
+void TestDeckText::writeAfterStoppedSaveLeavesNoLink() {
+    QTemporaryDir tmp;
+    const QString dat = tmp.filePath(QStringLiteral("dam.dat"));
+    const QString bak = tmp.filePath(QStringLiteral("dam.bak"));
+    WriteBytes(dat, "old\r\n");
+    std::filesystem::create_hard_link(dat.toStdString(), bak.toStdString());
+    const DeckFile::Result r = DeckFile::WriteDeck("new\r\n", dat, {dat});
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(ReadBytes(dat), QByteArray("new\r\n"));
+    QCOMPARE(ReadBytes(bak), QByteArray("old\r\n"));
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{"dam.bak", "dam.dat"}));
 }
 
 void TestDeckText::writeRefusesFolder() {
