@@ -15,9 +15,11 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <optional>
 
 #include "catalogue/Catalogue.h"
 #include "platform/Platform.h"
+#include "platform/Prompt.h"
 
 class QAction;
 class QCheckBox;
@@ -38,7 +40,7 @@ class ZUDA_hpg;
 
 class Brimwell : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // args: the command-line arguments without the program's own name.
     Brimwell(Platform& platform, QStringList args, QWidget* parent = nullptr);
     ~Brimwell() override;
@@ -82,8 +84,9 @@ public:
     // The shared file dialog Hec1files is one object: it proposes again the file name last
     // chosen in it (or set into it).
     QString Hec1filesFileName;
-    // A name chosen in the shared file dialog: proposed again next time, its folder made current.
-    void rememberDialogChoice(const QString& path);
+    // Shows the shared dialog proposing that name. The chosen name is remembered and its folder
+    // made current; nothing (Cancel, or an empty name) gives nullopt.
+    std::optional<QString> showHec1files(Prompt::FileDialog dialog);
 
     // --- document state helpers ---
     QString fileName() const;
@@ -92,7 +95,7 @@ public:
     void setFileChanged(bool changed);
     bool listShown() const;  // hidden until the first data file is loaded
     void showList();
-    int ListIndex() const;   // the current line, -1 when there is none
+    int ListIndex() const;  // the current line, -1 when there is none
     // Makes line i current and raises the click handling as a user's click does, also when i
     // is already current (the list's own signals would stay silent then).
     void SetListIndex(int i);
@@ -164,14 +167,14 @@ public:
     void forgetReformat();
     void forgetHec1Cards();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildControls();
     void buildMenus();
-    void loadCatalogue();  // start-up step 3
+    void loadCatalogue();                                    // start-up step 3
     bool loadOutputInWordProcessor(const QString& OutFile);  // the .OUT branch of LoadFile
     bool saveTo(const QString& target, const QStringList& backUp);
     // Save and Run's work. Busy: a run is in progress and nothing was done; Stopped: it ended
@@ -194,5 +197,4 @@ private:
     HEC1cards* m_hec1Cards = nullptr;
     Lister* m_lister = nullptr;
     Configure* m_configure = nullptr;
-
 };

@@ -15,16 +15,21 @@ namespace {
 constexpr int kMaxLoadFailures = 2000;
 
 const QString kOpenFilter = QStringLiteral(
-    "Data files(*.dat)|*.dat|Output files(*.out)|*.out|Backup files (*.bak)|*.bak|All files(*.*)|*.*");
+    "Data files(*.dat)|*.dat|Output files(*.out)|*.out|Backup files (*.bak)|*.bak|All "
+    "files(*.*)|*.*");
 const QString kSaveAsFilter =
     QStringLiteral("Data files(*.dat)|*.dat|Output files(*.out)|*.out|All files(*.*)|*.*");
 
 }  // namespace
 
-void Brimwell::rememberDialogChoice(const QString& path) {
-    Hec1filesFileName = path;
+std::optional<QString> Brimwell::showHec1files(Prompt::FileDialog dialog) {
+    dialog.proposed = Hec1filesFileName;
+    const std::optional<QString> chosen = m_platform.prompt->chooseFile(this, dialog);
+    if (!chosen || chosen->isEmpty()) return std::nullopt;
+    Hec1filesFileName = *chosen;
     // Choosing a file makes its folder current, where View Output looks for the output.
-    QDir::setCurrent(QFileInfo(path).absolutePath());
+    QDir::setCurrent(QFileInfo(*chosen).absolutePath());
+    return chosen;
 }
 
 bool Brimwell::isOutputName(const QString& path) {
@@ -48,9 +53,9 @@ Brimwell::LoadStatus Brimwell::LoadFile(const QString& OutFile) {
         }
         // Another program may still hold the file: let events run, then try again.
         if (++failures >= kMaxLoadFailures) {
-            m_platform.prompt->message(this, tr("The file %1 could not be read:\n%2").arg(OutFile, r.error),
-                                       QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
-                                       Prompt::Icon::Warning);
+            m_platform.prompt->message(
+                this, tr("The file %1 could not be read:\n%2").arg(OutFile, r.error),
+                QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
             return LoadStatus::Failed;
         }
         QCoreApplication::processEvents();
@@ -71,9 +76,9 @@ bool Brimwell::saveTo(const QString& target, const QStringList& backUp) {
         if (!n.isEmpty() && !names.contains(n)) names << n;
     const DeckFile::Result r = DeckFile::WriteDeck(m_cards->fileBytes(), target, names);
     if (!r.ok)
-        m_platform.prompt->message(this, tr("The file %1 could not be saved:\n%2").arg(target, r.error),
-                                   QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
-                                   Prompt::Icon::Warning);
+        m_platform.prompt->message(
+            this, tr("The file %1 could not be saved:\n%2").arg(target, r.error),
+            QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
     return r.ok;
 }
 
@@ -101,11 +106,9 @@ bool Brimwell::mFileSaveAs_Click() {
     Prompt::FileDialog d;
     d.save = true;
     d.filter = kSaveAsFilter;
-    d.proposed = Hec1filesFileName;
     d.title = tr("Save As");
-    const std::optional<QString> chosen = m_platform.prompt->chooseFile(this, d);
-    if (!chosen || chosen->isEmpty()) return false;
-    rememberDialogChoice(*chosen);
+    const std::optional<QString> chosen = showHec1files(d);
+    if (!chosen) return false;
     QString name = *chosen;
     if (!FileSave(name)) return false;
     setFileName(name);
@@ -115,11 +118,9 @@ bool Brimwell::mFileSaveAs_Click() {
 void Brimwell::mFileOpen_Click() {
     Prompt::FileDialog d;
     d.filter = kOpenFilter;
-    d.proposed = Hec1filesFileName;
     d.title = tr("Open");
-    const std::optional<QString> chosen = m_platform.prompt->chooseFile(this, d);
-    if (!chosen || chosen->isEmpty()) return;
-    rememberDialogChoice(*chosen);
+    const std::optional<QString> chosen = showHec1files(d);
+    if (!chosen) return;
     // An output file opens elsewhere and leaves the document alone; anything else replaces it.
     if (!isOutputName(*chosen) && !maybeSave()) return;
     openDeck(*chosen);

@@ -152,12 +152,10 @@ void Brimwell::mFileOpenOutFile_Click() {
     if (!base.isEmpty()) Hec1filesFileName = base + QStringLiteral(".out");
     Prompt::FileDialog d;
     d.filter = kOutputFilter;
-    d.proposed = Hec1filesFileName;
     d.mustExist = true;
     d.title = tr("Open .OUT file");
-    const std::optional<QString> chosen = m_platform.prompt->chooseFile(this, d);
-    if (!chosen || chosen->isEmpty()) return;
-    rememberDialogChoice(*chosen);
+    const std::optional<QString> chosen = showHec1files(d);
+    if (!chosen) return;
     Lister* viewer = lister();
     if (!viewer->loadFile(*chosen)) return;
     viewer->show();
