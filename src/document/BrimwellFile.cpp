@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kMaxLoadFailures = 2000;
-
 const QString kOpenFilter = QStringLiteral(
     "Data files(*.dat)|*.dat|Output files(*.out)|*.out|Backup files (*.bak)|*.bak|All "
     "files(*.*)|*.*");

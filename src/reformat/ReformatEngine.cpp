@@ -12,10 +12,7 @@ QString SeriesId(const QString& typed) {
 }
 
 QString FixedField(const QString& value, int width) {
-    qsizetype b = 0, e = value.size();
-    while (b < e && value[b] == u' ') ++b;
-    while (e > b && value[e - 1] == u' ') --e;
-    QString v = value.mid(b, e - b);
+    QString v = CardUtil::TrimBlanks(value);
     if (!v.isEmpty() && !v.contains(u'.')) v += u'.';
     if (v.size() <= width) return v.rightJustified(width, u' ');
     if (v.startsWith(u'0')) v.remove(0, 1);

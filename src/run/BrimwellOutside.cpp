@@ -19,7 +19,6 @@ namespace {
 
 using Program = OutsidePrograms::Program;
 
-constexpr int kMaxLoadFailures = 2000;
 // A bare pass of the event loop takes microseconds here, far too little for a word processor
 // to open its window, so each retry lets events run this long: 2000 retries wait about 20 s.
 constexpr int kRetryWaitMs = 10;

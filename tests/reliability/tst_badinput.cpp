@@ -27,16 +27,6 @@
 
 namespace {
 
-qint64 RssKiB() {
-    const QByteArray status = ReadBytes("/proc/self/status");
-    const qsizetype at = status.indexOf("VmRSS:");
-    return at < 0 ? -1
-                  : status.mid(at + 6, status.indexOf('\n', at) - at - 6)
-                        .trimmed()
-                        .split(' ')[0]
-                        .toLongLong();
-}
-
 QString HelpFile() {
     return CardUtil::AppFolder() + QStringLiteral("COEDHEC1.HPG");
 }

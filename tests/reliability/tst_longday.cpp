@@ -39,16 +39,6 @@ int Count(int which, int fallback) {
 const int kEdits = Count(0, kDefaultEdits), kRuns = Count(1, kDefaultRuns);
 constexpr qint64 kMaxGrowthKiB = 8 * 1024;
 
-qint64 RssKiB() {
-    const QByteArray status = ReadBytes("/proc/self/status");
-    const qsizetype at = status.indexOf("VmRSS:");
-    if (at < 0) return -1;
-    return status.mid(at + 6, status.indexOf('\n', at) - at - 6)
-        .trimmed()
-        .split(' ')[0]
-        .toLongLong();
-}
-
 // A card as the test expects it: its ID and ten values (fixed and free cards) or its text
 // after the ID (station cards).
 struct Card {

@@ -35,5 +35,18 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
     if (f.open(QIODevice::WriteOnly)) f.write(bytes);
 }
 
+// The resident memory of this process, from /proc; -1 where there is none.
+inline qint64 RssKiB() {
+    const QByteArray status = ReadBytes(QStringLiteral("/proc/self/status"));
+    const qsizetype at = status.indexOf("VmRSS:");
+    if (at < 0) return -1;
+    return status.mid(at + 6, status.indexOf('\n', at) - at - 6)
+        .trimmed()
+        .split(' ')[0]
+        .toLongLong();
+}
+
 // Where the stand-in programs of tests/fakes were built.
-inline QString FakesDir() { return QString::fromLocal8Bit(qgetenv("BRIMWELL_FAKES")); }
+inline QString FakesDir() {
+    return QString::fromLocal8Bit(qgetenv("BRIMWELL_FAKES"));
+}
