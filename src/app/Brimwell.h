@@ -162,7 +162,6 @@ class Brimwell : public QMainWindow {
     Hec1Edit* hec1EditIfLoaded() const { return m_hec1Edit; }
     Reformat* reformatIfLoaded() const { return m_reformat; }
     Lister* listerIfLoaded() const { return m_lister; }
-    HEC1cards* hec1CardsIfLoaded() const { return m_hec1Cards; }
     // A window closed with its close box is discarded; the next use builds it anew.
     void forgetReformat();
     void forgetHec1Cards();

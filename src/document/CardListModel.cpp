@@ -47,10 +47,3 @@ void CardListModel::insertLines(int i, const QStringList& texts) {
     for (qsizetype k = 0; k < texts.size(); ++k) m_lines.insert(i + k, texts[k].toLatin1());
     endInsertRows();
 }
-
-void CardListModel::removeLine(int i) {
-    if (i < 0 || i >= m_lines.size()) return;
-    beginRemoveRows({}, i, i);
-    m_lines.removeAt(i);
-    endRemoveRows();
-}

@@ -28,7 +28,6 @@ public:
     void insertLine(int i, const QString& text) { insertLines(i, {text}); }
     // Inserts before row i; i == count() appends.
     void insertLines(int i, const QStringList& texts);
-    void removeLine(int i);
 
 private:
     QByteArrayList m_lines;

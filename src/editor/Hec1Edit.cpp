@@ -149,13 +149,11 @@ Hec1Edit::Hec1Edit(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
     connect(CancelEdit, &QPushButton::clicked, this, &Hec1Edit::CancelEdit_Click);
 
     // The open edit is known by its line's index: keep it pointing at the same line when
-    // lines come and go above it, and let it go when the list is replaced or the line removed.
+    // lines are inserted above it, and let it go when the list is replaced.
     CardListModel* cards = m_main->cards();
     connect(cards, &QAbstractItemModel::modelReset, this, &Hec1Edit::dropEdit);
     connect(cards, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { trackRowsInserted(first, last); });
-    connect(cards, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex&, int first, int last) { trackRowsRemoved(first, last); });
 
     ClearFields(1);
     fitWidth();
@@ -283,12 +281,3 @@ void Hec1Edit::trackRowsInserted(int first, int last) {
     IndexNumber->setText(QString::number(m_editIndex));
 }
 
-void Hec1Edit::trackRowsRemoved(int first, int last) {
-    if (!m_editOpen || first > m_editIndex) return;
-    if (last >= m_editIndex) {
-        dropEdit();
-        return;
-    }
-    m_editIndex -= last - first + 1;
-    IndexNumber->setText(QString::number(m_editIndex));
-}

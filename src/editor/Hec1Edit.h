@@ -67,7 +67,6 @@ class Hec1Edit : public QWidget {
   private:
     void fitWidth();
     void trackRowsInserted(int first, int last);
-    void trackRowsRemoved(int first, int last);
     void dropEdit();
 
     Brimwell* m_main;

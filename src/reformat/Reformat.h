@@ -5,7 +5,6 @@
 
 #include <QWidget>
 
-#include "reformat/FixCRLF.h"
 #include "reformat/ReformatEngine.h"
 
 class Brimwell;
@@ -24,9 +23,6 @@ class Reformat : public QWidget {
 
     // The 81-character ruler: "ID", then a mark in column 9 and every eighth column after it.
     static const QString kRuler;
-
-    // The click handling of the card list cleans a card's text with this before loading it.
-    static void FixCRLF(QString& Txt) { ::FixCRLF(Txt); }
 
     QLabel* PasteInstructions = nullptr;
     QPlainTextEdit* PasteText = nullptr;
