@@ -31,7 +31,8 @@ void MakeDeck(int lines) {
         bytes += line + "\r\n";
     }
     QFile f(g_deck);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write deck");
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write deck");
 }
 
 void BaselineReadSplit(benchmark::State& state) {
@@ -60,7 +61,8 @@ void BaselineWrite(benchmark::State& state) {
     const QString out = g_dir->filePath(QStringLiteral("plain.dat"));
     for (auto _ : state) {
         QFile f(out);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) state.SkipWithError("write");
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            state.SkipWithError("write");
         f.close();
     }
 }
@@ -78,7 +80,7 @@ void SaveWithBackup(benchmark::State& state) {
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
@@ -112,9 +114,11 @@ int main(int argc, char** argv) {
     g_window = &window;
     window.LoadFile(g_deck);  // the save benchmarks write this deck whatever the filter
 
-    benchmark::RegisterBenchmark("load/baseline_read_split", BaselineReadSplit)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("load/baseline_read_split", BaselineReadSplit)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("load/LoadFile", LoadIntoCardList)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("save/baseline_write", BaselineWrite)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("save/baseline_write", BaselineWrite)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("save/encode_only", EncodeOnly)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("save/FileSave", SaveWithBackup)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);

@@ -8,7 +8,8 @@
 #include "insert/CardGroups.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString caption = QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString caption =
+        QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size));
     const auto ids = CardGroups::CaptionCardIds(caption);
     const qsizetype open = caption.indexOf(u'(');
     if ((open < 0) != !ids.has_value()) abort();

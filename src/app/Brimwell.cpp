@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QFileInfo>
-#include <QMouseEvent>
 #include <functional>
 
 #include "app/Configure.h"
@@ -71,7 +71,8 @@ void Brimwell::buildControls() {
     ClickOption1 = Make<WrappedRadioButton>(Frame1, "ClickOption1", QStringLiteral("Field Editor"));
     PlaceTwips(ClickOption1, 50, 240, 972, 372);
     ClickOption1->setChecked(true);
-    ClickOption2 = Make<WrappedRadioButton>(Frame1, "ClickOption2", QStringLiteral("Reformat Editor"));
+    ClickOption2 =
+        Make<WrappedRadioButton>(Frame1, "ClickOption2", QStringLiteral("Reformat Editor"));
     PlaceTwips(ClickOption2, 50, 720, 972, 372);
 
     InsertText = Make<WrappedPushButton>(central, "InsertText", QStringLiteral("InsertText"));
@@ -99,11 +100,13 @@ void Brimwell::buildControls() {
     DataFileList1->hide();
     connect(DataFileList1, &CardListView::lineClicked, this, &Brimwell::DataFileList1_Click);
 
-    ViewOutFile = Make<WrappedPushButton>(central, "ViewOutFile", QStringLiteral("View Output file"));
+    ViewOutFile =
+        Make<WrappedPushButton>(central, "ViewOutFile", QStringLiteral("View Output file"));
     PlaceTwips(ViewOutFile, 9600, 840, 1095, 615);
     Edit = Make<WrappedPushButton>(central, "Edit", QStringLiteral("Edit w/DOS Edit.com"));
     PlaceTwips(Edit, 9600, 2280, 1100, 612);
-    EditNotePad = Make<WrappedPushButton>(central, "EditNotePad", QStringLiteral("Edit w/ Notepad"));
+    EditNotePad =
+        Make<WrappedPushButton>(central, "EditNotePad", QStringLiteral("Edit w/ Notepad"));
     PlaceTwips(EditNotePad, 9600, 1560, 1100, 612);
     RunHEC1 = Make<WrappedPushButton>(central, "RunHEC1", QStringLiteral("Save and Run HEC1"));
     PlaceTwips(RunHEC1, 9600, 120, 1100, 612);
@@ -114,7 +117,6 @@ void Brimwell::buildControls() {
     DataFileName = Make<QLabel>(central, "DataFileName", QStringLiteral("DataFileName"));
     DataFileName->setTextFormat(Qt::PlainText);
     PlaceTwips(DataFileName, 0, 7080, 10575, 255);
-
 
     connect(InsertText, &QPushButton::clicked, this, [this] {
         reformat()->show();
@@ -150,8 +152,8 @@ void Brimwell::buildMenus() {
                        [this] { mFileSave_Click(); });
     mFileSaveAs = action(file, "mFileSaveAs", QStringLiteral("Save&As"), ctrl(Qt::Key_A),
                          [this] { mFileSaveAs_Click(); });
-    mRunHEc1 = action(file, "mRunHEc1", QStringLiteral("&Run HEC-1"), {},
-                      [this] { RunHEC1_Click(); });
+    mRunHEc1 =
+        action(file, "mRunHEc1", QStringLiteral("&Run HEC-1"), {}, [this] { RunHEC1_Click(); });
     mFileExit = action(file, "mFileExit", QStringLiteral("E&xit"), ctrl(Qt::Key_X),
                        [this] { mFileExit_Click(); });
     mInsert = action(nullptr, "mInsert", QStringLiteral("Insert"), {}, [this] { mInsert_Click(); });
@@ -163,10 +165,10 @@ void Brimwell::buildMenus() {
     help->setObjectName(QStringLiteral("mHelp"));
     mHelpViewPDFfile = action(help, "mHelpViewPDFfile", QStringLiteral("HEC1user.PDF"), {},
                               [this] { mHelpViewPDFfile_Click(); });
-    mReadMe = action(help, "mReadMe", QStringLiteral("&ReadMe file"), {},
-                     [this] { mReadMe_Click(); });
-    mHelpAbout = action(help, "mHelpAbout", QStringLiteral("About"), {},
-                        [this] { mHelpAbout_Click(); });
+    mReadMe =
+        action(help, "mReadMe", QStringLiteral("&ReadMe file"), {}, [this] { mReadMe_Click(); });
+    mHelpAbout =
+        action(help, "mHelpAbout", QStringLiteral("About"), {}, [this] { mHelpAbout_Click(); });
 }
 
 void Brimwell::startUp() {
@@ -191,12 +193,24 @@ void Brimwell::startUp() {
 
 // --- document state ---
 
-QString Brimwell::fileName() const { return DataFileName->text(); }
-void Brimwell::setFileName(const QString& path) { DataFileName->setText(path); }
-bool Brimwell::fileChanged() const { return FileChanged->isChecked(); }
-void Brimwell::setFileChanged(bool changed) { FileChanged->setChecked(changed); }
-bool Brimwell::listShown() const { return !DataFileList1->isHidden(); }
-void Brimwell::showList() { DataFileList1->show(); }
+QString Brimwell::fileName() const {
+    return DataFileName->text();
+}
+void Brimwell::setFileName(const QString& path) {
+    DataFileName->setText(path);
+}
+bool Brimwell::fileChanged() const {
+    return FileChanged->isChecked();
+}
+void Brimwell::setFileChanged(bool changed) {
+    FileChanged->setChecked(changed);
+}
+bool Brimwell::listShown() const {
+    return !DataFileList1->isHidden();
+}
+void Brimwell::showList() {
+    DataFileList1->show();
+}
 
 int Brimwell::ListIndex() const {
     const QModelIndex cur = DataFileList1->currentIndex();
@@ -232,9 +246,12 @@ bool Brimwell::maybeSave() {
     switch (m_platform.prompt->message(this, QStringLiteral("Save file first?"),
                                        QStringLiteral("File was changed"),
                                        Prompt::Buttons::YesNoCancel)) {
-        case Prompt::Answer::Yes: return mFileSave_Click();
-        case Prompt::Answer::No: return true;
-        default: return false;
+        case Prompt::Answer::Yes:
+            return mFileSave_Click();
+        case Prompt::Answer::No:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -283,13 +300,27 @@ static W* Lazy(W*& slot, Brimwell* main) {
     return slot;
 }
 
-ZUDA_hpg* Brimwell::zudaHpg() { return Lazy(m_zudaHpg, this); }
-Hec1Edit* Brimwell::hec1Edit() { return Lazy(m_hec1Edit, this); }
-Reformat* Brimwell::reformat() { return Lazy(m_reformat, this); }
-InsertCards* Brimwell::insertCards() { return Lazy(m_insertCards, this); }
-HEC1cards* Brimwell::hec1Cards() { return Lazy(m_hec1Cards, this); }
-Lister* Brimwell::lister() { return Lazy(m_lister, this); }
-Configure* Brimwell::configure() { return Lazy(m_configure, this); }
+ZUDA_hpg* Brimwell::zudaHpg() {
+    return Lazy(m_zudaHpg, this);
+}
+Hec1Edit* Brimwell::hec1Edit() {
+    return Lazy(m_hec1Edit, this);
+}
+Reformat* Brimwell::reformat() {
+    return Lazy(m_reformat, this);
+}
+InsertCards* Brimwell::insertCards() {
+    return Lazy(m_insertCards, this);
+}
+HEC1cards* Brimwell::hec1Cards() {
+    return Lazy(m_hec1Cards, this);
+}
+Lister* Brimwell::lister() {
+    return Lazy(m_lister, this);
+}
+Configure* Brimwell::configure() {
+    return Lazy(m_configure, this);
+}
 
 void Brimwell::forgetReformat() {
     if (m_reformat) m_reformat->deleteLater();

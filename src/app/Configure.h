@@ -12,7 +12,7 @@ class QRadioButton;
 // dialog, so its choices last until the program ends.
 class Configure : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Configure(Brimwell* main);
 
     QPushButton* Ok = nullptr;

@@ -19,7 +19,9 @@ QStringList CardListModel::lines() const {
     return out;
 }
 
-QByteArray CardListModel::fileBytes() const { return DeckText::JoinLines(m_lines); }
+QByteArray CardListModel::fileBytes() const {
+    return DeckText::JoinLines(m_lines);
+}
 
 void CardListModel::setLines(const QStringList& lines) {
     QByteArrayList bytes;

@@ -9,7 +9,7 @@
 // saves without decoding it whole. A character typed beyond Latin-1 is stored as '?'.
 class CardListModel : public QAbstractListModel {
     Q_OBJECT
-public:
+  public:
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -29,6 +29,6 @@ public:
     // Inserts before row i; i == count() appends.
     void insertLines(int i, const QStringList& texts);
 
-private:
+  private:
     QByteArrayList m_lines;
 };

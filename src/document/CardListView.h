@@ -6,17 +6,17 @@
 // (the current one too) and by every change of the current line, from the keyboard or from code.
 class CardListView : public QListView {
     Q_OBJECT
-public:
+  public:
     explicit CardListView(QWidget* parent = nullptr);
     void setModel(QAbstractItemModel* model) override;
 
-signals:
+  signals:
     void lineClicked();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
 
-private:
+  private:
     bool m_pressOnCurrent = false;
 };

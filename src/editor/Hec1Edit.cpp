@@ -280,4 +280,3 @@ void Hec1Edit::trackRowsInserted(int first, int last) {
     m_editIndex += last - first + 1;
     IndexNumber->setText(QString::number(m_editIndex));
 }
-

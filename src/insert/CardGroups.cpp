@@ -22,6 +22,8 @@ std::optional<QString> CardListEntry(const QString& tag, const QString& descript
     return t.left(at) + u' ' + TrimBlanks(description);
 }
 
-QString EntryCardId(const QString& entry) { return TrimBlanks(entry).left(2); }
+QString EntryCardId(const QString& entry) {
+    return TrimBlanks(entry).left(2);
+}
 
 }  // namespace CardGroups

@@ -9,7 +9,7 @@ class QPushButton;
 // The alphabetical list of every card the catalogue describes; OK inserts the chosen card.
 class HEC1cards : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit HEC1cards(Brimwell* main);
 
     QListWidget* CardFieldNum = nullptr;
@@ -19,11 +19,11 @@ public:
     // The entries as built from the catalogue, in list order: card ID, a blank, description.
     QStringList entries() const;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
-private:
+  private:
     void fill();
     void OK_Click();
     void Cancel_Click();

@@ -42,9 +42,9 @@ InsertCards::InsertCards(Brimwell* main) : QWidget(main, Qt::Window), m_main(mai
     ZZ = left("ZZ", "End of data set (ZZ )");
     Other = left("Other", "Other-select from alphabetical list");
 
-    const char* controls[] = {"List ( *LIST )",        "No List ( *NOLIST )",
-                              "Freeform ( *FREE )",    "Fixed Format ( *FIX )",
-                              "Comment ( * )",         "Stream Network ( *DIAGRAM )",
+    const char* controls[] = {"List ( *LIST )",      "No List ( *NOLIST )",
+                              "Freeform ( *FREE )",  "Fixed Format ( *FIX )",
+                              "Comment ( * )",       "Stream Network ( *DIAGRAM )",
                               "Message ( *MESSAGE )"};
     for (int i = 1; i <= 7; ++i) {
         auto* b = new QRadioButton(QLatin1String(controls[i - 1]), Frame1);

@@ -12,7 +12,7 @@ class QRadioButton;
 // A group's caption is its only store of the IDs.
 class InsertCards : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit InsertCards(Brimwell* main);
 
     // Inserts the card IDs listed between "(" and ")" in CaptionTxt before the current line,
@@ -35,7 +35,7 @@ public:
     QPushButton* OK = nullptr;
     QPushButton* Cancel = nullptr;
 
-private:
+  private:
     void OK_Click();
     QButtonGroup* m_options = nullptr;
     Brimwell* m_main;

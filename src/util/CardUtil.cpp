@@ -100,7 +100,8 @@ QString MakeBackup(const QString& path, bool* ok, QString* error) {
     if (!path.isEmpty() && info.exists() && !info.isDir()) {
         if (QFile::exists(bak) && !QFile::remove(bak)) {
             good = false;
-            if (error) *error = QCoreApplication::translate("CardUtil", "cannot delete %1").arg(bak);
+            if (error)
+                *error = QCoreApplication::translate("CardUtil", "cannot delete %1").arg(bak);
         } else {
             QFile f(path);
             if (!f.rename(bak)) {

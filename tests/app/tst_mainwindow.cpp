@@ -16,7 +16,7 @@
 
 class TestMainWindow : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -34,7 +34,7 @@ private slots:
     void configureKeepsChoicesWhileRunning();
     void listClickIsRaisedOnceForEveryWay();
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> tmp;
     std::unique_ptr<TestPlatform> tp;
     std::unique_ptr<Brimwell> w;
@@ -65,8 +65,8 @@ void TestMainWindow::startUpState() {
     QCOMPARE(w->DataFileList1->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(w->DataFileList1->font().family(), QStringLiteral("Courier New"));
     for (const char* name : {"Frame1", "ClickOption1", "ClickOption2", "InsertText", "ExitButton",
-                             "FileChanged", "Format", "Fixed", "Free", "DataFileList1", "ViewOutFile",
-                             "Edit", "EditNotePad", "RunHEC1", "DataFileName"})
+                             "FileChanged", "Format", "Fixed", "Free", "DataFileList1",
+                             "ViewOutFile", "Edit", "EditNotePad", "RunHEC1", "DataFileName"})
         QVERIFY2(w->findChild<QWidget*>(QLatin1String(name)), name);
 }
 
@@ -74,17 +74,28 @@ void TestMainWindow::menusAndShortcuts_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("key");
-    QTest::newRow("open") << "mFileOpen" << "&Open .DAT file" << QKeySequence(Qt::CTRL | Qt::Key_F);
-    QTest::newRow("open out") << "mFileOpenOutFile" << "Open .OU&T file" << QKeySequence(Qt::CTRL | Qt::Key_O);
-    QTest::newRow("save") << "mFileSave" << "&Save" << QKeySequence(Qt::CTRL | Qt::Key_S);
-    QTest::newRow("save as") << "mFileSaveAs" << "Save&As" << QKeySequence(Qt::CTRL | Qt::Key_A);
-    QTest::newRow("run") << "mRunHEc1" << "&Run HEC-1" << QKeySequence();
-    QTest::newRow("exit") << "mFileExit" << "E&xit" << QKeySequence(Qt::CTRL | Qt::Key_X);
-    QTest::newRow("insert") << "mInsert" << "Insert" << QKeySequence();
-    QTest::newRow("configure") << "mConfigure" << "Configure" << QKeySequence();
-    QTest::newRow("manual") << "mHelpViewPDFfile" << "HEC1user.PDF" << QKeySequence();
-    QTest::newRow("readme") << "mReadMe" << "&ReadMe file" << QKeySequence();
-    QTest::newRow("about") << "mHelpAbout" << "About" << QKeySequence();
+    QTest::newRow("open") << "mFileOpen"
+                          << "&Open .DAT file" << QKeySequence(Qt::CTRL | Qt::Key_F);
+    QTest::newRow("open out") << "mFileOpenOutFile"
+                              << "Open .OU&T file" << QKeySequence(Qt::CTRL | Qt::Key_O);
+    QTest::newRow("save") << "mFileSave"
+                          << "&Save" << QKeySequence(Qt::CTRL | Qt::Key_S);
+    QTest::newRow("save as") << "mFileSaveAs"
+                             << "Save&As" << QKeySequence(Qt::CTRL | Qt::Key_A);
+    QTest::newRow("run") << "mRunHEc1"
+                         << "&Run HEC-1" << QKeySequence();
+    QTest::newRow("exit") << "mFileExit"
+                          << "E&xit" << QKeySequence(Qt::CTRL | Qt::Key_X);
+    QTest::newRow("insert") << "mInsert"
+                            << "Insert" << QKeySequence();
+    QTest::newRow("configure") << "mConfigure"
+                               << "Configure" << QKeySequence();
+    QTest::newRow("manual") << "mHelpViewPDFfile"
+                            << "HEC1user.PDF" << QKeySequence();
+    QTest::newRow("readme") << "mReadMe"
+                            << "&ReadMe file" << QKeySequence();
+    QTest::newRow("about") << "mHelpAbout"
+                           << "About" << QKeySequence();
 }
 
 void TestMainWindow::menusAndShortcuts() {

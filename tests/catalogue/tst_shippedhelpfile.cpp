@@ -8,13 +8,13 @@
 
 class TestShippedHelpFile : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void readsCompletely();
     void everyCardHasItsEntry_data();
     void everyCardHasItsEntry();
     void fieldEntriesBelongToDescribedCards();
 
-private:
+  private:
     Catalogue cat = Catalogue::ReadFile(QStringLiteral(BRIMWELL_SHIPPED_HPG));
 };
 
@@ -40,7 +40,8 @@ void TestShippedHelpFile::everyCardHasItsEntry_data() {
     QTest::addColumn<QString>("card");
     const char* cards =
         "ID IT IO IN IM JD JP JR KK KM KO KP BA BF BI QI QO PB PC PG PH PI PM PR PW LE LG LH LM LS "
-        "LU UA UC UD UI UK US RC RD RK RL RM RN RS RX RY SA SB SE SL SQ SS ST SV HC DT DI DQ DR WP WR "
+        "LU UA UC UD UI UK US RC RD RK RL RM RN RS RX RY SA SB SE SL SQ SS ST SV HC DT DI DQ DR WP "
+        "WR "
         "MA MC MT VS VV ZR ZW ZZ";
     for (const QString& c : QString::fromLatin1(cards).split(u' '))
         QTest::newRow(qPrintable(c)) << c;

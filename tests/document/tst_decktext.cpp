@@ -8,7 +8,7 @@
 
 class TestDeckText : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void split_data();
     void split();
     void everyByteRoundTrips();
@@ -23,18 +23,19 @@ void TestDeckText::split_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArrayList>("lines");
     QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArrayList{"a", "b"};
-    QTest::newRow("LF only, empty line kept") << QByteArray("a\n\nb\n") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("LF only, empty line kept")
+        << QByteArray("a\n\nb\n") << QByteArrayList{"a", "", "b"};
     QTest::newRow("lone CR") << QByteArray("a\rb") << QByteArrayList{"a", "b"};
     QTest::newRow("no final line end") << QByteArray("a\r\nb") << QByteArrayList{"a", "b"};
     QTest::newRow("empty file") << QByteArray() << QByteArrayList{};
     QTest::newRow("one line end") << QByteArray("\r\n") << QByteArrayList{""};
     QTest::newRow("LF then LF") << QByteArray("a\n\n") << QByteArrayList{"a", ""};
-    QTest::newRow("LF before CR LF keeps the blank line") << QByteArray("a\n\r\nb")
-                                                           << QByteArrayList{"a", "", "b"};
-    QTest::newRow("trailing blanks and tabs kept") << QByteArray("KK  A  \t\r\n   \r\n")
-                                                    << QByteArrayList{"KK  A  \t", "   "};
-    QTest::newRow("NUL bytes are data") << QByteArray("a\0b\r\n", 5)
-                                        << QByteArrayList{QByteArray("a\0b", 3)};
+    QTest::newRow("LF before CR LF keeps the blank line")
+        << QByteArray("a\n\r\nb") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("trailing blanks and tabs kept")
+        << QByteArray("KK  A  \t\r\n   \r\n") << QByteArrayList{"KK  A  \t", "   "};
+    QTest::newRow("NUL bytes are data")
+        << QByteArray("a\0b\r\n", 5) << QByteArrayList{QByteArray("a\0b", 3)};
 }
 
 void TestDeckText::split() {

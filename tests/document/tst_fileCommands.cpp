@@ -13,7 +13,7 @@
 
 class TestFileCommands : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -34,7 +34,7 @@ private slots:
     void commandLineOpensDeck();
     void commandLineMissingDeckIsReported();
 
-private:
+  private:
     void trigger(const char* action) {
         QAction* a = w->findChild<QAction*>(QLatin1String(action));
         QVERIFY2(a, action);
@@ -200,8 +200,9 @@ void TestFileCommands::saveAsNewNameMakesNoBackup() {
     QCOMPARE(ReadBytes(path("other.bak")), QByteArray("older backup\r\n"));
     QCOMPARE(w->fileName(), path("other.dat"));
     QVERIFY(!w->fileChanged());
-    QCOMPARE(tp->prompt.dialogs[0].filter,
-             QStringLiteral("Data files(*.dat)|*.dat|Output files(*.out)|*.out|All files(*.*)|*.*"));
+    QCOMPARE(
+        tp->prompt.dialogs[0].filter,
+        QStringLiteral("Data files(*.dat)|*.dat|Output files(*.out)|*.out|All files(*.*)|*.*"));
     QVERIFY(tp->prompt.dialogs[0].save);
 }
 

@@ -1,3 +1,5 @@
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -6,21 +8,19 @@
 
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
+#include "app/Twips.h"
 #include "document/CardListModel.h"
 #include "document/CardListView.h"
 #include "editor/FieldBox.h"
 #include "editor/Hec1Edit.h"
-#include "reformat/Reformat.h"
-#include <QLabel>
-#include <QLineEdit>
 #include "insert/CardGroups.h"
 #include "insert/HEC1cards.h"
 #include "insert/InsertCards.h"
-#include "app/Twips.h"
+#include "reformat/Reformat.h"
 
 class TestInsert : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -45,7 +45,7 @@ private slots:
     void alphabeticalResizeNeverNegative();
     void alphabeticalCloseBoxRebuilds();
 
-private:
+  private:
     QRadioButton* option(const char* name) {
         return w->insertCards()->findChild<QRadioButton*>(QLatin1String(name));
     }
@@ -81,9 +81,9 @@ void TestInsert::captionIds_data() {
     QTest::addColumn<QStringList>("ids");
     QTest::newRow("dam") << "Dam Data (KK KM RS SE SQ SV )" << true
                          << QStringList{"KK", "KM", "RS", "SE", "SQ", "SV"};
-    QTest::newRow("brackets before the group") << "24-hr Runoff [SCS24hr.txt] (KK KM BA PB IN PC LS UD )"
-                                               << true
-                                               << QStringList{"KK", "KM", "BA", "PB", "IN", "PC", "LS", "UD"};
+    QTest::newRow("brackets before the group")
+        << "24-hr Runoff [SCS24hr.txt] (KK KM BA PB IN PC LS UD )" << true
+        << QStringList{"KK", "KM", "BA", "PB", "IN", "PC", "LS", "UD"};
     QTest::newRow("comment first") << "Reach Routing Section (* KK KM RS RC RX RY )" << true
                                    << QStringList{"*", "KK", "KM", "RS", "RC", "RX", "RY"};
     QTest::newRow("control card") << "Fixed Format ( *FIX )" << true << QStringList{"*FIX"};
@@ -107,11 +107,21 @@ void TestInsert::cardListEntry_data() {
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("entry");  // empty: no entry
-    QTest::newRow("card") << "KM.00" << "Station comment" << "KM Station comment";
-    QTest::newRow("trimmed") << "  KK.00 " << "  Station  " << "KK Station";
-    QTest::newRow("field") << "KK.01" << "Name" << "";
-    QTest::newRow("end entry") << "EOF" << "" << "";
-    QTest::newRow("long id") << "ABC.00" << "Three letters" << "ABC Three letters";
+    QTest::newRow("card") << "KM.00"
+                          << "Station comment"
+                          << "KM Station comment";
+    QTest::newRow("trimmed") << "  KK.00 "
+                             << "  Station  "
+                             << "KK Station";
+    QTest::newRow("field") << "KK.01"
+                           << "Name"
+                           << "";
+    QTest::newRow("end entry") << "EOF"
+                               << ""
+                               << "";
+    QTest::newRow("long id") << "ABC.00"
+                             << "Three letters"
+                             << "ABC Three letters";
 }
 
 void TestInsert::cardListEntry() {
@@ -127,8 +137,10 @@ void TestInsert::groupGoesBeforeCurrentLine_data() {
     QTest::addColumn<QString>("optionName");
     QTest::addColumn<int>("current");
     QTest::addColumn<QStringList>("inserted");
-    QTest::newRow("combine at line 5") << "CombineHydrographs" << 5 << QStringList{"KK", "KM", "HC"};
-    QTest::newRow("reach routing") << "ReachRoute" << 2 << QStringList{"*", "KK", "KM", "RS", "RC", "RX", "RY"};
+    QTest::newRow("combine at line 5")
+        << "CombineHydrographs" << 5 << QStringList{"KK", "KM", "HC"};
+    QTest::newRow("reach routing")
+        << "ReachRoute" << 2 << QStringList{"*", "KK", "KM", "RS", "RC", "RX", "RY"};
     QTest::newRow("top of the deck") << "ProjectID" << 0 << QStringList{"ID", "ID", "ID"};
     QTest::newRow("comment card") << "ControlCards5" << 3 << QStringList{"*"};
     QTest::newRow("fix card") << "ControlCards4" << 3 << QStringList{"*FIX"};
@@ -235,10 +247,10 @@ void TestInsert::insertMenuShowsDialog() {
 void TestInsert::alphabeticalListIsSortedAndTrimmed() {
     w->catalogue().append({QStringLiteral("KM.00"), {}, QStringLiteral("Station comment"), {}});
     w->catalogue().append({QStringLiteral("KM.01"), {}, QStringLiteral("a field"), {}});
-    w->catalogue().append({QStringLiteral(" KK.00 "), {}, QStringLiteral("  Station\r\nmore  "), {}});
+    w->catalogue().append(
+        {QStringLiteral(" KK.00 "), {}, QStringLiteral("  Station\r\nmore  "), {}});
     w->catalogue().append({QStringLiteral("EOF"), {}, {}, {}});
-    QCOMPARE(w->hec1Cards()->entries(),
-             (QStringList{"KK Station\r\nmore", "KM Station comment"}));
+    QCOMPARE(w->hec1Cards()->entries(), (QStringList{"KK Station\r\nmore", "KM Station comment"}));
     QCOMPARE(w->hec1Cards()->CardFieldNum->item(0)->text(), QStringLiteral("KK Station"));
     QCOMPARE(w->hec1Cards()->windowTitle(), QStringLiteral("HEC1 commands"));
 }

@@ -9,17 +9,17 @@
 #include "platform/Prompt.h"
 
 class ScriptedPrompt : public Prompt {
-public:
+  public:
     struct Shown {
         QString text, title;
         Buttons buttons;
     };
 
-    std::deque<Answer> answers;                     // next answers to message boxes
-    std::deque<std::optional<QString>> files;       // next file dialog results (nullopt: Cancel)
-    QList<Shown> shown;                             // every message box, in order
-    QList<FileDialog> dialogs;                      // every file dialog, in order
-    int unexpected = 0;                             // asked with nothing scripted
+    std::deque<Answer> answers;                // next answers to message boxes
+    std::deque<std::optional<QString>> files;  // next file dialog results (nullopt: Cancel)
+    QList<Shown> shown;                        // every message box, in order
+    QList<FileDialog> dialogs;                 // every file dialog, in order
+    int unexpected = 0;                        // asked with nothing scripted
 
     Answer message(QWidget*, const QString& text, const QString& title, Buttons buttons,
                    Icon) override {

@@ -8,7 +8,7 @@ using namespace CardUtil;
 
 class TestCardUtil : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void parseWords_data();
     void parseWords();
     void parseWordsKeepsEveryWord();
@@ -28,13 +28,20 @@ void TestCardUtil::parseWords_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("delimiter");
     QTest::addColumn<QStringList>("words");
-    QTest::newRow("blanks around and between") << "   12    3.5  7   " << " " << QStringList{"12", "3.5", "7"};
-    QTest::newRow("empty") << "" << " " << QStringList{};
-    QTest::newRow("blanks only") << "     " << " " << QStringList{};
-    QTest::newRow("tab does not separate") << "1\t2 3" << " " << QStringList{"1\t2", "3"};
-    QTest::newRow("tabs are not trimmed") << "\t1 " << " " << QStringList{"\t1"};
-    QTest::newRow("other delimiter") << ",a,,b," << "," << QStringList{"a", "b"};
-    QTest::newRow("blanks kept with other delimiter") << " a , b " << "," << QStringList{"a ", " b"};
+    QTest::newRow("blanks around and between") << "   12    3.5  7   "
+                                               << " " << QStringList{"12", "3.5", "7"};
+    QTest::newRow("empty") << ""
+                           << " " << QStringList{};
+    QTest::newRow("blanks only") << "     "
+                                 << " " << QStringList{};
+    QTest::newRow("tab does not separate") << "1\t2 3"
+                                           << " " << QStringList{"1\t2", "3"};
+    QTest::newRow("tabs are not trimmed") << "\t1 "
+                                          << " " << QStringList{"\t1"};
+    QTest::newRow("other delimiter") << ",a,,b,"
+                                     << "," << QStringList{"a", "b"};
+    QTest::newRow("blanks kept with other delimiter") << " a , b "
+                                                      << "," << QStringList{"a ", " b"};
 }
 
 void TestCardUtil::parseWords() {
@@ -63,7 +70,8 @@ void TestCardUtil::splitFixed_data() {
         << QString(6, u' ') + QString(8 * 8, u' ') + QStringLiteral("    1234EXTRA")
         << (QStringList(9, QString()) + QStringList{"1234"});
     QTest::newRow("fields keep inner blanks and tabs")
-        << QStringLiteral("\t1 2  ELEV   ") << QStringList{"\t1 2", "ELEV"} + QStringList(8, QString());
+        << QStringLiteral("\t1 2  ELEV   ")
+        << QStringList{"\t1 2", "ELEV"} + QStringList(8, QString());
 }
 
 void TestCardUtil::splitFixed() {
@@ -82,9 +90,10 @@ void TestCardUtil::splitFree_data() {
     QTest::addColumn<QString>("textAfter");
     QTest::newRow("leading comma dropped")
         << ",1,,3" << (QStringList{"1", "", "3"} + QStringList(7, QString())) << "1,,3";
-    QTest::newRow("ends with comma") << "1,2," << (QStringList{"1", "2", ""} + QStringList(7, QString()))
-                                     << "1,2,";
-    QTest::newRow("blanks stay") << " 1.5 ,2" << (QStringList{" 1.5 ", "2"} + QStringList(8, QString()))
+    QTest::newRow("ends with comma")
+        << "1,2," << (QStringList{"1", "2", ""} + QStringList(7, QString())) << "1,2,";
+    QTest::newRow("blanks stay") << " 1.5 ,2"
+                                 << (QStringList{" 1.5 ", "2"} + QStringList(8, QString()))
                                  << " 1.5 ,2";
     QStringList many;
     for (int i = 1; i <= 25; ++i) many << QString::number(i);
@@ -104,10 +113,14 @@ void TestCardUtil::splitFree() {
 void TestCardUtil::stripTrailingCommas_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("after");
-    QTest::newRow("several") << "1,2,,," << "1,2";
-    QTest::newRow("inner kept") << "SQ,,5" << "SQ,,5";
-    QTest::newRow("commas only") << ",,," << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("several") << "1,2,,,"
+                             << "1,2";
+    QTest::newRow("inner kept") << "SQ,,5"
+                                << "SQ,,5";
+    QTest::newRow("commas only") << ",,,"
+                                 << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestCardUtil::stripTrailingCommas() {
@@ -130,8 +143,10 @@ void TestCardUtil::paths_data() {
         const char *name, *path, *base, *folder, *ext, *safe, *backup;
     };
     const Case cases[] = {
-        {"plain", R"(C:\runs\dam.dat)", "dam", R"(C:\runs\)", ".dat", R"(C:\runs\dam.dat)", R"(C:\runs\dam.bak)"},
-        {"no extension", R"(C:\runs\dam)", "dam", R"(C:\runs\)", "", R"(C:\runs\dam)", R"(C:\runs\dam.bak)"},
+        {"plain", R"(C:\runs\dam.dat)", "dam", R"(C:\runs\)", ".dat", R"(C:\runs\dam.dat)",
+         R"(C:\runs\dam.bak)"},
+        {"no extension", R"(C:\runs\dam)", "dam", R"(C:\runs\)", "", R"(C:\runs\dam)",
+         R"(C:\runs\dam.bak)"},
         {"two dots", "my.dam.dat", "my.dam", "my.dam.dat", ".dat", "my.dam.dat", "my.dam.bak"},
         {"folder only", R"(C:\runs\)", "", R"(C:\runs\)", "", R"(C:\runs\)", R"(C:\runs\.bak)"},
         {"extension only", ".dat", "", ".dat", ".dat", ".dat", ".bak"},
@@ -140,11 +155,12 @@ void TestCardUtil::paths_data() {
          R"(C:\runs\runs.dat)", R"(C:\runs\runs.bak)"},
         {"blanks in base only", R"(C:\my runs\dam 1.dat)", "dam 1", R"(C:\my runs\)", ".dat",
          R"(C:\my runs\dam_1.dat)", R"(C:\my runs\dam 1.bak)"},
-        {"long extension dropped", R"(C:\runs\dam.backup)", "dam", R"(C:\runs\)", "", R"(C:\runs\dam)",
-         R"(C:\runs\dam.bak)"},
+        {"long extension dropped", R"(C:\runs\dam.backup)", "dam", R"(C:\runs\)", "",
+         R"(C:\runs\dam)", R"(C:\runs\dam.bak)"},
         {"four-letter extension", R"(C:\runs\dam.hec1)", "dam", R"(C:\runs\)", ".hec1",
          R"(C:\runs\dam.hec1)", R"(C:\runs\dam.bak)"},
-        {"dotted folder, short name", R"(C:\a.b\c)", "c", R"(C:\a.b\)", "", R"(C:\a.b\c)", R"(C:\a.b\c.bak)"},
+        {"dotted folder, short name", R"(C:\a.b\c)", "c", R"(C:\a.b\)", "", R"(C:\a.b\c)",
+         R"(C:\a.b\c.bak)"},
         {"short text", "abc", "abc", "abc", "", "abc", "abc.bak"},
         {"empty", "", "", "", "", "", ".bak"},
     };
@@ -152,7 +168,8 @@ void TestCardUtil::paths_data() {
         const auto s = [sep](const char* t) { return QString::fromLatin1(t).replace(u'\\', sep); };
         for (const Case& c : cases)
             QTest::addRow("%s %c", c.name, char(sep.unicode()))
-                << sep << s(c.path) << s(c.base) << s(c.folder) << s(c.ext) << s(c.safe) << s(c.backup);
+                << sep << s(c.path) << s(c.base) << s(c.folder) << s(c.ext) << s(c.safe)
+                << s(c.backup);
     }
 }
 
