@@ -161,6 +161,8 @@ QString Text(View w) {
 
 std::optional<Operation> LabelAt(const std::vector<View>& w, size_t i) {
     if (i + 1 >= w.size()) return std::nullopt;
+    // "2 COMBINED AT": the number of hydrographs combined comes first.
+    if (Integer(w[i]) && i + 2 < w.size()) ++i;
     const View a = w[i], b = w[i + 1];
     if (Is(a, "HYDROGRAPH") && Is(b, "AT")) return Operation::HydrographAt;
     if (Is(a, "ROUTED") && Is(b, "TO")) return Operation::RoutedTo;
@@ -393,7 +395,9 @@ void Reader::line(View raw, qsizetype start, qsizetype index) {
         return;
     }
     if (m_section == Section::Listing) {
-        // A line among the cards that is no card: a message of the listing.
+        // A line among the cards that is no card: a message, or the listing ended without
+        // a page.
+        headingLine(index);
         return;
     }
     units(index);
@@ -503,7 +507,8 @@ void Reader::listingLine(View raw, View body, qsizetype index) {
 void Reader::runoffLine(Control control, qsizetype index) {
     if (const auto op = LabelAt(m_words, 0)) {
         finishRow();
-        m_row = OpenRow{*op, std::vector<View>(m_words.begin() + 2, m_words.end()), index};
+        const size_t skip = Integer(m_words[0]) ? 3 : 2;
+        m_row = OpenRow{*op, std::vector<View>(m_words.begin() + skip, m_words.end()), index};
         return;
     }
     if (control == Control::Continue) {
@@ -587,7 +592,7 @@ void Reader::ratioLine(qsizetype index) {
     if (const auto op = LabelAt(m_words, 0)) {
         finishRatioRow();
         m_ratioRow = OpenRatioRow{*op, {}, {}, false, false, rs.rows.size(), index};
-        from = 2;
+        from = Integer(m_words[0]) ? 3 : 2;
     }
     // FLOW, TIME or STAGE and the values after it.
     size_t kw = from;
