@@ -1,6 +1,7 @@
 #include "results/HydrographChart.h"
 
 #include <QCategoryAxis>
+#include <QCoreApplication>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
@@ -39,11 +40,9 @@ void HydrographChart::plot(const std::vector<Hydrograph>& hydrographs, UnitSyste
             if (!m_origin.isValid() || o.time < m_origin) m_origin = o.time;
     if (!m_origin.isValid()) {
         c->setTitle(message);
-        c->legend()->hide();
         return;
     }
     c->setTitle(QString());
-    c->legend()->show();
     m_time = new QCategoryAxis;
     m_time->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_time->setTitleText(QStringLiteral("Date and time"));
@@ -119,6 +118,10 @@ qsizetype HydrographChart::pointCount() const {
     for (QAbstractSeries* s : chart()->series())
         if (auto* l = qobject_cast<QLineSeries*>(s)) n += l->count();
     return n;
+}
+
+void HydrographChart::settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void HydrographChart::resetZoom() {

@@ -26,6 +26,8 @@ class HydrographChart : public QChartView {
     QStringList seriesNames() const;
     qsizetype pointCount() const;
     void resetZoom();
+    // Lays out what is pending (the legend's markers appear only then), for a picture now.
+    void settle();
     // The date and time at x (hours after the first plotted ordinate).
     QDateTime timeAt(double x) const { return m_origin.addMSecs(qint64(x * 3600000.0)); }
 

@@ -472,6 +472,7 @@ void RunResults::savePlotPng() {
     if (!path) return;
     QSaveFile f(*path);
     if (!f.open(QIODevice::WriteOnly)) return writeFailed(*path, f.errorString());
+    Plot->settle();
     QImageWriter w(&f, "png");
     if (!w.write(Plot->grab().toImage())) {
         f.cancelWriting();
@@ -487,6 +488,7 @@ void RunResults::savePlotSvg() {
     if (!path) return;
     QSaveFile f(*path);
     if (!f.open(QIODevice::WriteOnly)) return writeFailed(*path, f.errorString());
+    Plot->settle();
     QSvgGenerator svg;
     svg.setOutputDevice(&f);
     svg.setSize(Plot->size());
