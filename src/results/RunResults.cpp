@@ -61,6 +61,12 @@ QStandardItem* Cell(const QString& text, const QVariant& sort) {
     return item;
 }
 
+// The value at i for sorting, none when it was not read.
+QVariant SortValue(const std::vector<std::optional<double>>& values, size_t i) {
+    if (i >= values.size() || !values[i].has_value()) return {};
+    return values[i].value();
+}
+
 QTableView* MakeTable(const QString& name, QWidget* parent) {
     auto* t = new QTableView(parent);
     t->setObjectName(name);
@@ -347,12 +353,9 @@ void RunResults::fillRatios() {
         QList<QStandardItem*> items{Cell(text[0], text[0]), Cell(text[1], text[1]),
                                     Cell(text[2], r.area ? QVariant(*r.area) : QVariant()),
                                     Cell(text[3], double(r.plan))};
-        for (size_t i = 0; i < count; ++i) {
-            const auto f = i < r.peakFlow.size() ? r.peakFlow[i] : std::nullopt;
-            const auto t = i < r.peakTime.size() ? r.peakTime[i] : std::nullopt;
-            items << Cell(text[int(4 + 2 * i)], f ? QVariant(*f) : QVariant())
-                  << Cell(text[int(5 + 2 * i)], t ? QVariant(*t) : QVariant());
-        }
+        for (size_t i = 0; i < count; ++i)
+            items << Cell(text[int(4 + 2 * i)], SortValue(r.peakFlow, i))
+                  << Cell(text[int(5 + 2 * i)], SortValue(r.peakTime, i));
         for (int c = 2; c < items.size(); ++c)
             items[c]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_ratioModel->appendRow(items);
