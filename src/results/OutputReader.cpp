@@ -740,6 +740,7 @@ void Reader::tableHead(qsizetype index) {
         else
             groups.back() << w;
     }
+    if (groups.empty()) return;  // the words run into others: no head after all
     if (!m_heading) {
         note(index, QStringLiteral("A hydrograph table names no station; it is not read."));
         return;
@@ -848,6 +849,14 @@ Hydrograph DecodeHydrograph(const RunOutput& output, const HydrographTable& tabl
                 ++half;
                 SplitWords(part, &words);
                 if (words.empty()) continue;
+                // HRMN has four digits, so an ordinate number of four digits that touches it
+                // ("14451000") still parts cleanly.
+                if (int(words.size()) == width - 1 && words.size() > 2 && words[2].size() > 4 &&
+                    Integer(words[2])) {
+                    const View both = words[2];
+                    words[2] = both.first(4);
+                    words.insert(words.begin() + 3, both.sliced(4));
+                }
                 if (int(words.size()) != width) {
                     if (bad++ == 0) badAt = start;
                     continue;

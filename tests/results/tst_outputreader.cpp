@@ -242,6 +242,12 @@ void TestOutputReader::ordinates_data() {
                "  1 JAN 0460 4  8.\n  1 JAN 0500 5  9. 10.\n  1 JAN 0600 6  11.\n"
         << 0 << QStringList{"0=1 2000-01-01 01:00 5", "1=6 2000-01-01 06:00 11"} << 2
         << "4 ordinates not read";
+    QTest::newRow("ordinate numbers touching the time")
+        << head + "  1 JAN 0100 999  5.\n  1 JAN 01301001  6.\n  1 JAN 014510002  7.\n"
+        << 0
+        << QStringList{"0=999 2000-01-01 01:00 5", "1=1001 2000-01-01 01:30 6",
+                       "2=10002 2000-01-01 01:45 7"}
+        << 3 << "";
     QTest::newRow("an ordinate number printed twice")
         << head + "  1 JAN 0100 1  5.\n  1 JAN 0200 1  6.\n"
         << 0 << QStringList{"0=1 2000-01-01 01:00 5"} << 1 << "printed twice";
@@ -389,6 +395,8 @@ void TestOutputReader::oddBytes_data() {
     QTest::newRow("continuation with nothing before") << QByteArray("+\n+ 1 2 3\n+") << "";
     QTest::newRow("a table with no station")
         << QByteArray(" DA MON HRMN ORD  OUTFLOW\n  1 JAN 0100 1  5.\n") << "names no station";
+    QTest::newRow("a table head run into other words")
+        << QByteArray(" STATION A\n XDA MON HRMN ORDX\n  1 JAN 0100 1  5.\n") << "";
     QTest::newRow("summary values that are no numbers")
         << QByteArray(" RUNOFF SUMMARY\n HYDROGRAPH AT A 1e999 nan 1 2 3 4\n")
         << "no number is not read";
