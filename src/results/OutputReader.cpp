@@ -765,7 +765,9 @@ void Reader::tableHead(qsizetype index) {
     t.storageColumn = int(t.columns.indexOf(QStringLiteral("STORAGE")));
     t.stageColumn = int(t.columns.indexOf(QStringLiteral("STAGE")));
     if (t.flowColumn < 0) {
-        // A table of rain and losses only, say: nothing to plot.
+        note(index, QStringLiteral("Station %1: a table without COMP Q, OUTFLOW or FLOW is not "
+                                   "read.")
+                        .arg(t.station));
         return;
     }
     // A table continued on the next page comes under the same heading again.

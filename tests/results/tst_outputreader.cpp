@@ -397,6 +397,9 @@ void TestOutputReader::oddBytes_data() {
         << QByteArray(" DA MON HRMN ORD  OUTFLOW\n  1 JAN 0100 1  5.\n") << "names no station";
     QTest::newRow("a table head run into other words")
         << QByteArray(" STATION A\n XDA MON HRMN ORDX\n  1 JAN 0100 1  5.\n") << "";
+    QTest::newRow("a table without a flow")
+        << QByteArray(" STATION A\n DA MON HRMN ORD RAIN LOSS\n  1 JAN 0100 1  .5 .1\n")
+        << "without COMP Q, OUTFLOW or FLOW";
     QTest::newRow("summary values that are no numbers")
         << QByteArray(" RUNOFF SUMMARY\n HYDROGRAPH AT A 1e999 nan 1 2 3 4\n")
         << "no number is not read";
