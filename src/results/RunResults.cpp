@@ -324,18 +324,27 @@ void RunResults::fillSummary() {
     m_summarySort->sort(-1);
     SummaryTable->resizeColumnsToContents();
 
-    // Start with the first station that has a hydrograph table.
+    // Keep the stations plotted before (a run after a change is compared so), else start with
+    // the first station that has a hydrograph table.
+    const QStringList before = m_plottedStations;
+    QItemSelection keep;
     int first = -1;
-    for (int r = 0; r < m_summarySort->rowCount() && first < 0; ++r) {
+    for (int r = 0; r < m_summarySort->rowCount(); ++r) {
         const QString s = m_summarySort->index(r, 0).data(kStationRole).toString();
+        if (before.contains(s))
+            keep.select(m_summarySort->index(r, 0),
+                        m_summarySort->index(r, m_summarySort->columnCount() - 1));
         for (const HydrographTable& t : m_output.hydrographs)
-            if (t.station == s) first = r;
+            if (first < 0 && t.station == s) first = r;
     }
     if (first < 0 && m_summarySort->rowCount() > 0) first = 0;
-    if (first >= 0) {
-        SummaryTable->selectionModel()->setCurrentIndex(
-            m_summarySort->index(first, 0),
-            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QItemSelectionModel* selection = SummaryTable->selectionModel();
+    if (!keep.isEmpty()) {
+        selection->setCurrentIndex(keep.first().topLeft(), QItemSelectionModel::NoUpdate);
+        selection->select(keep, QItemSelectionModel::ClearAndSelect);
+    } else if (first >= 0) {
+        selection->setCurrentIndex(m_summarySort->index(first, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     mShowInDeck->setEnabled(!currentStation().isEmpty());
     ExportSummary->setEnabled(m_output.summary && !m_output.summary->rows.empty());

@@ -29,6 +29,7 @@ class RunResults : public QWidget {
     explicit RunResults(Prompt& prompt, QWidget* parent = nullptr);
 
     // Shows what the output says. earlier: the summary of the run before, when it was kept.
+    // The stations plotted stay chosen where the new output has them.
     void showOutput(RunOutput output, const QString& outputFile,
                     std::optional<RunoffSummary> earlier = std::nullopt);
     // Reads the file and shows it; a file that cannot be read is said so in the status line.

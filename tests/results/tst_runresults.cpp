@@ -100,7 +100,7 @@ class TestRunResults : public QObject {
     void unreadableFile();
 
   private:
-    void open(const QString& out, std::optional<RunoffSummary> earlier = std::nullopt);
+    bool open(const QString& out, std::optional<RunoffSummary> earlier = std::nullopt);
     QString m_dir;
     std::unique_ptr<QTemporaryDir> m_tmp;
     std::unique_ptr<TestPlatform> m_tp;
@@ -124,15 +124,14 @@ void TestRunResults::cleanup() {
     m_tmp.reset();
 }
 
-void TestRunResults::open(const QString& out, std::optional<RunoffSummary> earlier) {
-    QVERIFY(!out.isEmpty());
-    QVERIFY(m_w->loadFile(out, std::move(earlier)));
+bool TestRunResults::open(const QString& out, std::optional<RunoffSummary> earlier) {
+    if (out.isEmpty() || !m_w->loadFile(out, std::move(earlier))) return false;
     m_w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    return QTest::qWaitForWindowExposed(m_w.get());
 }
 
 void TestRunResults::creekRows() {
-    open(RunStandIn(m_dir, "CREEK.DAT"));
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
     QCOMPARE(m_w->windowTitle(), QStringLiteral("Results"));
     QVERIFY2(m_w->RunStatus->text().contains("ended normally"), qPrintable(m_w->RunStatus->text()));
     QVERIFY(m_w->LastLines->isHidden() && m_w->ShowLastLines->isHidden());
@@ -178,13 +177,14 @@ void TestRunResults::sorting_data() {
 void TestRunResults::sorting() {
     QFETCH(int, column);
     QFETCH(int, clicks);
-    open(RunStandIn(m_dir, "CREEK.DAT"));
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
     QTableView* t = m_w->SummaryTable;
     for (int i = 0; i < clicks; ++i) ClickHeader(t, column);
     const bool rising = clicks == 1;
     QCOMPARE(t->horizontalHeader()->sortIndicatorOrder(),
              rising ? Qt::AscendingOrder : Qt::DescendingOrder);
     // The expected order from the reader's rows, sorted here on their own terms.
+    QVERIFY(m_w->output().summary);
     std::vector<SummaryRow> rows = m_w->output().summary->rows;
     std::stable_sort(rows.begin(), rows.end(), [&](const SummaryRow& a, const SummaryRow& b) {
         if (column == kStation) return rising ? a.station < b.station : b.station < a.station;
@@ -199,7 +199,7 @@ void TestRunResults::sorting() {
 }
 
 void TestRunResults::stationChoice() {
-    open(RunStandIn(m_dir, "CREEK.DAT"));
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
     HydrographChart* plot = m_w->findChild<HydrographChart*>("Hydrograph");
     QCOMPARE(plot, m_w->Plot);
     // At first the first station is chosen.
@@ -225,7 +225,7 @@ void TestRunResults::stationChoice() {
 }
 
 void TestRunResults::readoutAndZoom() {
-    open(RunStandIn(m_dir, "CREEK.DAT"));
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
     HydrographChart* plot = m_w->Plot;
     const QRectF area = plot->chart()->plotArea();
     const QPoint middle = plot->mapFromScene(plot->chart()->mapToScene(area.center()));
@@ -258,7 +258,7 @@ void TestRunResults::readoutAndZoom() {
 }
 
 void TestRunResults::exports() {
-    open(RunStandIn(m_dir, "CREEK.DAT"));
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
     ClickStation(m_w->SummaryTable, "SUB2", Qt::ControlModifier);
     ClickHeader(m_w->SummaryTable, kPeakFlow);  // the export keeps the table's order
     const QString csv = m_dir + "/summary.csv", hyd = m_dir + "/hydro.csv",
@@ -312,7 +312,7 @@ void TestRunResults::exports() {
 }
 
 void TestRunResults::exportCancelledOrFailing() {
-    open(RunStandIn(m_dir, "CREEK.DAT"));
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
     m_tp->prompt.files = {std::nullopt, m_dir + "/no/such/folder/s.csv",
                           m_dir + "/no/such/folder/p.svg"};
     m_tp->prompt.answers = {Prompt::Answer::Ok, Prompt::Answer::Ok};
@@ -328,7 +328,7 @@ void TestRunResults::exportCancelledOrFailing() {
 }
 
 void TestRunResults::showInDeck() {
-    open(RunStandIn(m_dir, "CREEK.DAT"));
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
     QSignalSpy spy(m_w.get(), &RunResults::showInDeck);
     ClickStation(m_w->SummaryTable, "CP1");
     QTest::mouseClick(m_w->ShowInDeck, Qt::LeftButton);
@@ -352,7 +352,7 @@ void TestRunResults::changesSinceEarlierRun() {
     QVERIFY(sub2 > 0 && pb > sub2);
     deck.replace(pb, 8, "PB  5.60");
     WriteBytes(m_dir + "/CREEK.DAT", deck);
-    open(RunStandIn(m_dir, "CREEK.DAT"), first.summary);
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT"), first.summary));
     QTableView* t = m_w->SummaryTable;
     QCOMPARE(Heads(t), SummaryHeads(UnitSystem::English, true));
     QCOMPARE(Cell(t, 0, kFlowChange), QStringLiteral("0"));
@@ -362,6 +362,11 @@ void TestRunResults::changesSinceEarlierRun() {
     QVERIFY(now > before);
     QCOMPARE(Cell(t, 2, kFlowChange), ChangeText(now - before));
     QVERIFY(Cell(t, 3, kFlowChange).startsWith('+'));  // downstream of it
+    // The stations chosen before stay chosen in a new run.
+    ClickStation(t, "SUB2");
+    ClickStation(t, "CP1", Qt::ControlModifier);
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT"), first.summary));
+    QCOMPARE(m_w->Plot->seriesNames(), (QStringList{"SUB2", "CP1"}));
     // Sorting by the change puts the unchanged upper stations first.
     ClickHeader(t, kFlowChange);
     QCOMPARE(Column(t, kStation).mid(0, 2), (QStringList{"SUB1", "RCH1"}));
@@ -371,7 +376,7 @@ void TestRunResults::ratios() {
     QByteArray deck = ReadBytes(m_dir + "/CREEK.DAT");
     deck.replace("IO     5", "IO     5\r\nJR  PREC     .50    1.00    1.50");
     WriteBytes(m_dir + "/JR.DAT", deck);
-    open(RunStandIn(m_dir, "JR.DAT"));
+    QVERIFY(open(RunStandIn(m_dir, "JR.DAT")));
     QTableView* r = m_w->findChild<QTableView*>("RatioSummary");
     QCOMPARE(r, m_w->RatioTable);
     QVERIFY(r->isVisible());
@@ -394,7 +399,7 @@ void TestRunResults::ratios() {
 }
 
 void TestRunResults::noTables() {
-    open(RunStandIn(m_dir, "CREEK.DAT", {"BRIMWELL_FAKE_NO_TABLES"}));
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT", {"BRIMWELL_FAKE_NO_TABLES"})));
     QCOMPARE(m_w->SummaryTable->model()->rowCount(), 5);
     QCOMPARE(m_w->Plot->seriesCount(), 0);
     const QString title = m_w->Plot->chart()->title();
@@ -406,7 +411,7 @@ void TestRunResults::noTables() {
 
 void TestRunResults::notEnded() {
     const QString out = RunStandIn(m_dir, "CREEK.DAT", {"BRIMWELL_FAKE_NO_END"});
-    open(out);
+    QVERIFY(open(out));
     QVERIFY2(m_w->RunStatus->text().contains("did not end normally") &&
                  m_w->RunStatus->text().contains("\"NORMAL END OF HEC-1\""),
              qPrintable(m_w->RunStatus->text()));
