@@ -255,7 +255,7 @@ class Reader {
     void finishRatioRow();
     void headingLine(qsizetype index);
     void tableHead(qsizetype index);
-    void units(qsizetype index);
+    void units();
 
     RunOutput& m_out;
     Section m_section = Section::None;
@@ -292,10 +292,9 @@ void Reader::run() {
     }
     m_out.lineCount = index;
     closeTable();
-    if (m_section == Section::Runoff || m_section == Section::Ratio)
-        endSection(index, false);
-    else
-        endSection(index, true);
+    // Cut off inside a summary when the file ends in one.
+    const bool cut = m_section == Section::Runoff || m_section == Section::Ratio;
+    endSection(std::max<qsizetype>(0, index - 1), !cut);
     if (m_english && m_metric) {
         note(-1, QStringLiteral("The output names both English and metric flow units; the units "
                                 "are not read."));
@@ -376,7 +375,7 @@ void Reader::line(View raw, qsizetype start, qsizetype index) {
     }
     if (Contains(m_norm, "RUNOFF SUMMARY")) {
         startSection(Section::Runoff, index);
-        units(index);
+        units();
         return;
     }
     if (Contains(m_norm, "RATIOS APPLIED TO") || Contains(m_norm, "PLAN-RATIO")) {
@@ -385,7 +384,7 @@ void Reader::line(View raw, qsizetype start, qsizetype index) {
             QString to = QString::fromLatin1(m_norm.substr(at + 11)).trimmed();
             if (m_out.ratios && m_out.ratios->appliedTo.isEmpty()) m_out.ratios->appliedTo = to;
         }
-        units(index);
+        units();
         return;
     }
     if (Contains(m_norm, "DA MON HRMN ORD")) {
@@ -400,7 +399,7 @@ void Reader::line(View raw, qsizetype start, qsizetype index) {
         headingLine(index);
         return;
     }
-    units(index);
+    units();
     if (m_section == Section::Runoff)
         runoffLine(control, index);
     else if (m_section == Section::Ratio)
@@ -409,7 +408,7 @@ void Reader::line(View raw, qsizetype start, qsizetype index) {
         headingLine(index);
 }
 
-void Reader::units(qsizetype) {
+void Reader::units() {
     if (Contains(m_norm, "CUBIC FEET")) m_english = true;
     if (Contains(m_norm, "CUBIC METERS") || Contains(m_norm, "CUBIC METRES")) m_metric = true;
 }
@@ -454,15 +453,15 @@ void Reader::endSection(qsizetype index, bool complete) {
             if (m_out.summary) {
                 m_out.summary->complete = complete;
                 if (!complete)
-                    note(index, QStringLiteral("The runoff summary is cut off at the end of the "
-                                               "file; its rows after this line are missing."));
+                    note(index, QStringLiteral("The runoff summary is cut off: the file ends "
+                                               "here, inside it."));
             }
             break;
         case Section::Ratio:
             finishRatioRow();
             if (!complete)
-                note(index, QStringLiteral("The multi-ratio summary is cut off at the end of the "
-                                           "file; its rows after this line are missing."));
+                note(index, QStringLiteral("The multi-ratio summary is cut off: the file ends "
+                                           "here, inside it."));
             break;
         case Section::Listing:
         case Section::None:

@@ -165,6 +165,7 @@ void TestOutputReader::summary() {
         QVERIFY2(notes.isEmpty(), qPrintable(notes));
     else
         QVERIFY2(notes.contains(note), qPrintable(notes));
+    if (complete == 0) QVERIFY2(notes.contains("runoff summary is cut off"), qPrintable(notes));
     if (!ended) QVERIFY(!out.lastLines.isEmpty());
 }
 
