@@ -16,8 +16,8 @@
 #include "app/Twips.h"
 #include "app/WrappedButtons.h"
 #include "catalogue/ZUDA_hpg.h"
-#include "document/CardListModel.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 #include "editor/Hec1Edit.h"
 #include "insert/HEC1cards.h"
 #include "insert/InsertCards.h"
@@ -48,12 +48,16 @@ Brimwell::Brimwell(Platform& platform, QStringList args, QWidget* parent)
     : QMainWindow(parent), m_platform(platform), m_args(std::move(args)) {
     setObjectName(QStringLiteral("Brimwell"));
     setWindowTitle(QStringLiteral("Brimwell"));
-    m_cards = new CardListModel(this);
+    m_deck = new Deck(this);
     buildControls();
     buildMenus();
 }
 
 Brimwell::~Brimwell() = default;
+
+QAbstractListModel* Brimwell::cards() const {
+    return m_deck->model();
+}
 
 void Brimwell::buildControls() {
     auto* central = new QWidget(this);
@@ -82,6 +86,9 @@ void Brimwell::buildControls() {
 
     FileChanged = Make<QCheckBox>(central, "FileChanged", QStringLiteral("File Changed"));
     PlaceTwips(FileChanged, 0, 6720, 1692, 252);
+    // The box shows the deck's flag, and the user may still tick or clear it.
+    connect(m_deck, &Deck::changedFlagChanged, FileChanged, &QCheckBox::setChecked);
+    connect(FileChanged, &QCheckBox::toggled, m_deck, &Deck::setChanged);
 
     Format = Make<QGroupBox>(central, "Format", QStringLiteral("Format"));
     PlaceTwips(Format, 9600, 3240, 1100, 852);
@@ -96,7 +103,7 @@ void Brimwell::buildControls() {
     QFont mono(QStringLiteral("Courier New"), 9);
     mono.setStyleHint(QFont::TypeWriter);
     DataFileList1->setFont(mono);
-    DataFileList1->setModel(m_cards);
+    DataFileList1->setModel(m_deck->model());
     DataFileList1->hide();
     connect(DataFileList1, &CardListView::lineClicked, this, &Brimwell::DataFileList1_Click);
 
@@ -117,6 +124,7 @@ void Brimwell::buildControls() {
     DataFileName = Make<QLabel>(central, "DataFileName", QStringLiteral("DataFileName"));
     DataFileName->setTextFormat(Qt::PlainText);
     PlaceTwips(DataFileName, 0, 7080, 10575, 255);
+    connect(m_deck, &Deck::fileNameChanged, DataFileName, &QLabel::setText);
 
     connect(InsertText, &QPushButton::clicked, this, [this] {
         reformat()->show();
@@ -194,16 +202,16 @@ void Brimwell::startUp() {
 // --- document state ---
 
 QString Brimwell::fileName() const {
-    return DataFileName->text();
+    return m_deck->fileName();
 }
 void Brimwell::setFileName(const QString& path) {
-    DataFileName->setText(path);
+    m_deck->setFileName(path);
 }
 bool Brimwell::fileChanged() const {
-    return FileChanged->isChecked();
+    return m_deck->isChanged();
 }
 void Brimwell::setFileChanged(bool changed) {
-    FileChanged->setChecked(changed);
+    m_deck->setChanged(changed);
 }
 bool Brimwell::listShown() const {
     return !DataFileList1->isHidden();
@@ -218,7 +226,7 @@ int Brimwell::ListIndex() const {
 }
 
 void Brimwell::SetListIndex(int i) {
-    const QModelIndex idx = m_cards->index(i);
+    const QModelIndex idx = cards()->index(i);
     QItemSelectionModel* sel = DataFileList1->selectionModel();
     if (!idx.isValid()) {
         sel->clearCurrentIndex();

@@ -28,8 +28,9 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class CardListModel;
 class CardListView;
+class Deck;
+class QAbstractListModel;
 class Configure;
 class HEC1cards;
 class Hec1Edit;
@@ -50,7 +51,9 @@ class Brimwell : public QMainWindow {
 
     Platform& platform() { return m_platform; }
     const QStringList& arguments() const { return m_args; }
-    CardListModel* cards() const { return m_cards; }
+    Deck& deck() { return *m_deck; }
+    // The card list's model: the deck's lines.
+    QAbstractListModel* cards() const;
 
     // --- the document and the options other windows read ---
     CardListView* DataFileList1 = nullptr;
@@ -186,7 +189,7 @@ class Brimwell : public QMainWindow {
 
     Platform& m_platform;
     QStringList m_args;
-    CardListModel* m_cards = nullptr;
+    Deck* m_deck = nullptr;
     Catalogue m_catalogue;
     bool m_ending = false;
     bool m_running = false;  // Save and Run is waiting for HEC-1

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "app/Brimwell.h"
-#include "document/CardListModel.h"
+#include "document/Deck.h"
 #include "document/DeckFile.h"
 #include "platform/Prompt.h"
 #include "util/CardUtil.h"
@@ -42,11 +42,11 @@ Brimwell::LoadStatus Brimwell::LoadFile(const QString& OutFile) {
     for (;;) {
         DeckFile::ReadResult r = DeckFile::ReadDeck(OutFile);
         if (r.status == DeckFile::ReadStatus::Ok) {
-            m_cards->setLatin1Lines(std::move(r.lines));
+            m_deck->load(std::move(r.lines));
             break;
         }
         if (r.status == DeckFile::ReadStatus::NotFound) {
-            m_cards->clear();  // a name that does not exist starts an empty deck
+            m_deck->clear();  // a name that does not exist starts an empty deck
             return LoadStatus::NotFound;
         }
         // Another program may still hold the file: let events run, then try again.
@@ -72,7 +72,7 @@ bool Brimwell::saveTo(const QString& target, const QStringList& backUp) {
     QStringList names;
     for (const QString& n : backUp)
         if (!n.isEmpty() && !names.contains(n)) names << n;
-    const DeckFile::Result r = DeckFile::WriteDeck(m_cards->fileBytes(), target, names);
+    const DeckFile::Result r = DeckFile::WriteDeck(m_deck->fileBytes(), target, names);
     if (!r.ok)
         m_platform.prompt->message(
             this, tr("The file %1 could not be saved:\n%2").arg(target, r.error),

@@ -9,7 +9,7 @@
 #include <QScopedValueRollback>
 
 #include "app/Brimwell.h"
-#include "document/CardListModel.h"
+#include "document/Deck.h"
 #include "document/CardListView.h"
 #include "editor/FieldBox.h"
 #include "editor/Hec1Edit.h"
@@ -46,8 +46,8 @@ void Brimwell::DataFileList1_Click() {
                                                              QItemSelectionModel::ClearAndSelect);
         }
     }
-    if (index < 0 || index >= cards()->count()) return;
-    const QString line = cards()->line(index);
+    if (index < 0 || index >= m_deck->count()) return;
+    const QString line = m_deck->line(index);
 
     if (ClickOption2->isChecked()) {
         Reformat* r = reformat();

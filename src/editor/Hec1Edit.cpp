@@ -11,7 +11,7 @@
 
 #include "app/Brimwell.h"
 #include "app/Twips.h"
-#include "document/CardListModel.h"
+#include "document/Deck.h"
 #include "editor/CardLine.h"
 #include "editor/FieldBox.h"
 
@@ -150,10 +150,9 @@ Hec1Edit::Hec1Edit(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
 
     // The open edit is known by its line's index: keep it pointing at the same line when
     // lines are inserted above it, and let it go when the list is replaced.
-    CardListModel* cards = m_main->cards();
-    connect(cards, &QAbstractItemModel::modelReset, this, &Hec1Edit::dropEdit);
-    connect(cards, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { trackRowsInserted(first, last); });
+    Deck& deck = m_main->deck();
+    connect(&deck, &Deck::reset, this, &Hec1Edit::dropEdit);
+    connect(&deck, &Deck::linesInserted, this, &Hec1Edit::trackLinesInserted);
 
     ClearFields(1);
     fitWidth();
@@ -222,9 +221,13 @@ void Hec1Edit::SaveData() {
     auto done = qScopeGuard([this] { m_savingData = false; });
     if (CardID->text() == QLatin1String("ZZ")) return;  // the end card is never written back
     const int index = m_editIndex;
-    CardListModel* cards = m_main->cards();
-    if (index < 0 || index >= cards->count()) return;
-    cards->replaceLine(index, composedLine());
+    Deck& deck = m_main->deck();
+    if (index < 0 || index >= deck.count()) return;
+    {
+        // The flag is set by OK, not by a store on the way to another command.
+        Deck::HoldChangedFlag hold(deck);
+        deck.replaceLine(index, composedLine());
+    }
     m_main->SetListIndex(index);
 }
 
@@ -275,8 +278,8 @@ void Hec1Edit::dropEdit() {
     m_editOpen = false;
 }
 
-void Hec1Edit::trackRowsInserted(int first, int last) {
+void Hec1Edit::trackLinesInserted(int first, int count) {
     if (!m_editOpen || first > m_editIndex) return;
-    m_editIndex += last - first + 1;
+    m_editIndex += count;
     IndexNumber->setText(QString::number(m_editIndex));
 }

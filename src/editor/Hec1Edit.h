@@ -66,7 +66,7 @@ class Hec1Edit : public QWidget {
 
   private:
     void fitWidth();
-    void trackRowsInserted(int first, int last);
+    void trackLinesInserted(int first, int count);
     void dropEdit();
 
     Brimwell* m_main;

@@ -8,7 +8,7 @@
 
 #include "app/Brimwell.h"
 #include "app/Twips.h"
-#include "document/CardListModel.h"
+#include "document/Deck.h"
 #include "insert/CardGroups.h"
 #include "insert/HEC1cards.h"
 
@@ -94,7 +94,11 @@ void InsertCards::InsertTheCards(const QString& CaptionTxt) {
     if (!ids) return;
     const int s = m_main->ListIndex();
     if (s < 0) return;  // no current line: nowhere to insert
-    m_main->cards()->insertLines(s, *ids);
+    {
+        // The insert leaves the flag alone; the field editor's store that follows sets it.
+        Deck::HoldChangedFlag hold(m_main->deck());
+        m_main->deck().insertLines(s, *ids);
+    }
     m_main->SetListIndex(s);  // raises the click handling on the first new card
     m_main->DataFileList1_Click();
 }

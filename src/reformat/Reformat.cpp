@@ -19,7 +19,7 @@
 
 #include "app/Brimwell.h"
 #include "app/Twips.h"
-#include "document/CardListModel.h"
+#include "document/Deck.h"
 
 const QString Reformat::kRuler = [] {
     QString r = QStringLiteral("ID      ");
@@ -326,10 +326,9 @@ void Reformat::OK_Click() {
     for (QString& l : lines)
         if (l.endsWith(u'\r')) l.chop(1);
     const int at = m_main->ListIndex();
-    CardListModel* cards = m_main->cards();
-    cards->insertLines(at < 0 ? cards->count() : at, lines);
+    Deck& deck = m_main->deck();
+    deck.insertLines(at < 0 ? deck.count() : at, lines);  // sets the changed flag
     m_main->showList();
-    m_main->setFileChanged(true);
     hide();
 }
 

@@ -11,7 +11,7 @@
 #include "app/Brimwell.h"
 #include "app/Configure.h"
 #include "app/Twips.h"
-#include "document/CardListModel.h"
+#include "document/Deck.h"
 #include "document/CardListView.h"
 
 class TestMainWindow : public QObject {
@@ -145,7 +145,7 @@ void TestMainWindow::exitChanged() {
     QFETCH(bool, saved);
     const QString dat = tmp->filePath(QStringLiteral("x.dat"));
     WriteBytes(dat, "old\r\n");
-    w->cards()->setLines({"new"});
+    w->deck().setLines({"new"});
     w->setFileName(dat);
     w->setFileChanged(true);
     tp->prompt.answers.push_back(answer);
@@ -157,12 +157,12 @@ void TestMainWindow::exitChanged() {
     QCOMPARE(tp->ended, ends ? 1 : 0);
     QCOMPARE(ReadBytes(dat), saved ? QByteArray("new\r\n") : QByteArray("old\r\n"));
     QCOMPARE(w->fileChanged(), !saved);
-    QCOMPARE(w->cards()->lines(), QStringList{"new"});
+    QCOMPARE(w->deck().lines(), QStringList{"new"});
 }
 
 void TestMainWindow::exitAfterFailedSaveKeepsRunning() {
     QVERIFY(QDir(tmp->path()).mkdir(QStringLiteral("d.dat")));
-    w->cards()->setLines({"new"});
+    w->deck().setLines({"new"});
     w->setFileName(tmp->filePath(QStringLiteral("d.dat")));
     w->setFileChanged(true);
     tp->prompt.answers = {Prompt::Answer::Yes, Prompt::Answer::Ok};
@@ -222,7 +222,7 @@ void TestMainWindow::configureKeepsChoicesWhileRunning() {
 }
 
 void TestMainWindow::listClickIsRaisedOnceForEveryWay() {
-    w->cards()->setLines({"ID  A", "KK   B", "ZZ"});
+    w->deck().setLines({"ID  A", "KK   B", "ZZ"});
     w->ClickOption2->setChecked(true);  // the reformat editor stores nothing back
     w->showList();
     w->show();
@@ -244,7 +244,7 @@ void TestMainWindow::listClickIsRaisedOnceForEveryWay() {
     QCOMPARE(w->ListIndex(), 1);
     w->SetListIndex(1);
     QCOMPARE(spy.count(), 5);  // from code, on the line that is already current
-    w->cards()->setLines({"KK   C"});
+    w->deck().setLines({"KK   C"});
     QCOMPARE(w->ListIndex(), -1);
     QCOMPARE(spy.count(), 5);  // a new deck has no current line and raises nothing
 }

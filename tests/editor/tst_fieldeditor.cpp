@@ -11,7 +11,7 @@
 
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "document/CardListModel.h"
+#include "document/Deck.h"
 #include "document/CardListView.h"
 #include "editor/FieldBox.h"
 #include "editor/Hec1Edit.h"
@@ -37,7 +37,7 @@ struct Session {
         c.append({"BA.02", "SNAP", "Snowfall <b>area</b> &amp;", ""});
         c.append({"KK.00", "KK", "Station identification", ""});
         c.append({"EOF", "", "", ""});
-        w->cards()->setLines(lines);
+        w->deck().setLines(lines);
         w->showList();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -73,7 +73,7 @@ struct Session {
             QTest::keyClicks(f, text);
     }
     void ok() { QTest::mouseClick(find<QPushButton>("OK"), Qt::LeftButton); }
-    QString line(int i) const { return w->cards()->line(i); }
+    QString line(int i) const { return w->deck().line(i); }
 };
 
 // Counts the dialog's showing and hiding, and whether it was storing when it was shown.
@@ -478,10 +478,10 @@ void TestFieldEditor::cancelAndClose() {
     QTest::mouseClick(s.find<QPushButton>("CancelEdit"), Qt::LeftButton);
     QVERIFY(!s.shown());
     QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString());
-    QCOMPARE(s.w->cards()->lines(), deck);
+    QCOMPARE(s.w->deck().lines(), deck);
     QVERIFY(!s.w->fileChanged());
     s.dlg()->SaveData();  // the Insert menu's call after Cancel
-    QCOMPARE(s.w->cards()->lines(), deck);
+    QCOMPARE(s.w->deck().lines(), deck);
 
     // The title bar's close box acts as Cancel and leaves no edit open.
     s.click(1);
@@ -493,7 +493,7 @@ void TestFieldEditor::cancelAndClose() {
     s.dlg()->SaveData();
     s.click(0);  // a later click opens normally, with nothing to store first
     QVERIFY(s.shown());
-    QCOMPARE(s.w->cards()->lines(), deck);
+    QCOMPARE(s.w->deck().lines(), deck);
     QVERIFY(!s.w->fileChanged());
 }
 
@@ -524,15 +524,15 @@ void TestFieldEditor::listReplacedWhileEditing() {
     Session s({"BA,1", "BA,2"});
     s.click(1);
     s.retype(1, "3");
-    s.w->cards()->insertLine(0, "* new");
+    s.w->deck().insertLine(0, "* new");
     QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString("2"));
     s.ok();
-    QCOMPARE(s.w->cards()->lines(), QStringList({"* new", "BA,1", "BA,3"}));
+    QCOMPARE(s.w->deck().lines(), QStringList({"* new", "BA,1", "BA,3"}));
     s.click(1);
-    s.w->cards()->setLines({"KK OTHER", "ZZ"});
+    s.w->deck().setLines({"KK OTHER", "ZZ"});
     QVERIFY(!s.shown());
     s.dlg()->OK_Click();
-    QCOMPARE(s.w->cards()->lines(), QStringList({"KK OTHER", "ZZ"}));
+    QCOMPARE(s.w->deck().lines(), QStringList({"KK OTHER", "ZZ"}));
 }
 
 void TestFieldEditor::reformatBranch_data() {
@@ -599,7 +599,7 @@ void TestFieldEditor::deckEditedAndSaved() {
     Session s;
     s.tp.prompt.files.push_back(path);
     s.w->mFileOpen_Click();
-    QCOMPARE(s.w->cards()->count(), 8);
+    QCOMPARE(s.w->deck().count(), 8);
 
     s.click(2);  // KK: a new station name
     s.retype(0, " SUB1A");

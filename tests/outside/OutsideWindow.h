@@ -8,7 +8,7 @@
 #include "OutsideFixture.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "document/CardListModel.h"
+#include "document/Deck.h"
 
 struct OutsideWindow {
     QTemporaryDir dir;

@@ -40,7 +40,7 @@ class TestOutsideCommands : public QObject {
         if (editorSaves) qputenv("FAKE_EDITOR_APPEND", "KK  EDITED");
         const QString path = ow.openDeck(folder, name, "ID first\r\nZZ\r\n");
         // An edit not saved yet goes to the editor too.
-        ow.w->cards()->replaceLine(0, QStringLiteral("ID changed"));
+        ow.w->deck().replaceLine(0, QStringLiteral("ID changed"));
         ow.w->setFileChanged(true);
 
         ow.w->findChild<QPushButton*>(button)->click();
@@ -58,7 +58,7 @@ class TestOutsideCommands : public QObject {
                                                 : QStringLiteral("Notepad ") + safe);
         QStringList lines{QStringLiteral("ID changed"), QStringLiteral("ZZ")};
         if (editorSaves) lines << QStringLiteral("KK  EDITED");
-        QCOMPARE(ow.w->cards()->lines(), lines);
+        QCOMPARE(ow.w->deck().lines(), lines);
         QVERIFY(!ow.w->fileChanged());
         QCOMPARE(ow.w->DataFileName->text(), path);
         QVERIFY(ow.tp.prompt.shown.isEmpty());
@@ -95,7 +95,7 @@ class TestOutsideCommands : public QObject {
         qputenv("BRIMWELL_EDIT_COM", "/nonexistent/dosedit");
         const QString path =
             ow.openDeck(QStringLiteral("r"), QStringLiteral("Dam 2.dat"), "ZZ\r\n");
-        ow.w->cards()->replaceLine(0, QStringLiteral("ID new"));
+        ow.w->deck().replaceLine(0, QStringLiteral("ID new"));
         ow.w->setFileChanged(true);
         ow.w->Edit->click();
         QCOMPARE(ow.tp.prompt.shown.size(), 1);
@@ -103,7 +103,7 @@ class TestOutsideCommands : public QObject {
         QVERIFY(ow.tp.prompt.shown[0].text.contains(QStringLiteral("/nonexistent/dosedit")));
         // Saved and reloaded all the same.
         QCOMPARE(ReadBytes(CardUtil::SafeName(path)), QByteArray("ID new\r\n"));
-        QCOMPARE(ow.w->cards()->lines(), QStringList{QStringLiteral("ID new")});
+        QCOMPARE(ow.w->deck().lines(), QStringList{QStringLiteral("ID new")});
         QVERIFY(!ow.w->fileChanged());
         QVERIFY(ow.w->Edit->isEnabled());
     }
@@ -111,13 +111,13 @@ class TestOutsideCommands : public QObject {
     // The reload would replace the unsaved edit with the old file: no editor then.
     void failedSaveStopsBeforeTheEditor() {
         OutsideWindow ow;
-        ow.w->cards()->setLines({QStringLiteral("ID only in memory")});
+        ow.w->deck().setLines({QStringLiteral("ID only in memory")});
         ow.w->setFileChanged(true);
         ow.w->setFileName(ow.dir.filePath(QStringLiteral("no such folder/run.dat")));
         ow.w->EditNotePad->click();
         QCOMPARE(ow.tp.prompt.shown.size(), 1);  // the save's own report
         QVERIFY(ow.programs.asked.isEmpty());
-        QCOMPARE(ow.w->cards()->lines(), QStringList{QStringLiteral("ID only in memory")});
+        QCOMPARE(ow.w->deck().lines(), QStringList{QStringLiteral("ID only in memory")});
         QVERIFY(ow.w->fileChanged());
         QVERIFY(ow.w->EditNotePad->isEnabled());
     }
@@ -190,7 +190,7 @@ class TestOutsideCommands : public QObject {
         QCOMPARE(ow.keys.sendCalls, 8);
         QVERIFY(!ow.w->fileChanged());
         QCOMPARE(ow.w->DataFileName->text(), deck);  // the document stays
-        QCOMPARE(ow.w->cards()->lines(), QStringList{QStringLiteral("ZZ")});
+        QCOMPARE(ow.w->deck().lines(), QStringList{QStringLiteral("ZZ")});
     }
 
     void outputWithoutWordProcessorStops() {

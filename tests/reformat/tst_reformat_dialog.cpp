@@ -14,7 +14,7 @@
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "app/Twips.h"
-#include "document/CardListModel.h"
+#include "document/Deck.h"
 #include "document/CardListView.h"
 #include "reformat/Reformat.h"
 
@@ -296,7 +296,7 @@ void TestReformatDialog::reformatButton() {
     click("InsertFormatCommand");
     click("ReformatButton");
     QCOMPARE(r->Reformatted->toPlainText(), "");
-    QCOMPARE(m_main->cards()->count(), 0);
+    QCOMPARE(m_main->deck().count(), 0);
     QVERIFY(!m_main->fileChanged());
 }
 
@@ -356,7 +356,7 @@ void TestReformatDialog::okInserts() {
     QFETCH(QStringList, deck);
     QFETCH(int, current);
     QFETCH(QStringList, expected);
-    m_main->cards()->setLines(deck);
+    m_main->deck().setLines(deck);
     {
         // Only the position matters here, not the click handling a new current line raises.
         QSignalBlocker quiet(m_main->DataFileList1->selectionModel());
@@ -371,17 +371,17 @@ void TestReformatDialog::okInserts() {
     r->PasteText->setPlainText("1 2\n3 4\n");
     click("ReformatButton");
     click("OK");
-    QCOMPARE(m_main->cards()->lines(), expected);
+    QCOMPARE(m_main->deck().lines(), expected);
     QVERIFY(m_main->fileChanged());
     QVERIFY(m_main->listShown());
     QVERIFY(!r->isVisible());
 }
 
 void TestReformatDialog::okWithEmptyOutputChangesNothing() {
-    m_main->cards()->setLines({"KK DAM", "ZZ"});
+    m_main->deck().setLines({"KK DAM", "ZZ"});
     Reformat* r = shown();
     click("OK");
-    QCOMPARE(m_main->cards()->lines(), QStringList({"KK DAM", "ZZ"}));
+    QCOMPARE(m_main->deck().lines(), QStringList({"KK DAM", "ZZ"}));
     QVERIFY(!m_main->fileChanged());
     QVERIFY(r->isVisible());
 }

@@ -16,7 +16,7 @@
 #include "RunTestSupport.h"
 #include "app/Brimwell.h"
 #include "catalogue/ZUDA_hpg.h"
-#include "document/CardListModel.h"
+#include "document/Deck.h"
 #include "document/CardListView.h"
 #include "document/DeckText.h"
 #include "editor/FieldBox.h"
@@ -148,16 +148,16 @@ void TestBadInput::binaryDeck() {
     WriteBytes(path, bytes);
     open(path);
     const QByteArrayList expected = DeckText::SplitLines(bytes);
-    QCOMPARE(m_w->cards()->count(), int(expected.size()));
+    QCOMPARE(m_w->deck().count(), int(expected.size()));
     for (int i = 0; i < int(expected.size()); ++i)
-        if (m_w->cards()->line(i) != QString::fromLatin1(expected[i]))
+        if (m_w->deck().line(i) != QString::fromLatin1(expected[i]))
             QFAIL(qPrintable(QString("line %1 differs").arg(i)));
     QVERIFY(m_w->listShown());
     QVERIFY(!m_w->fileChanged());
 
     // Clicking binary lines opens the field editor on them; Cancel keeps every line.
     for (int row : {0, 1, int(expected.size()) / 2}) {
-        if (row >= m_w->cards()->count()) continue;
+        if (row >= m_w->deck().count()) continue;
         click(row);
         Hec1Edit* e = m_w->hec1EditIfLoaded();
         if (!e || !e->isVisible()) continue;  // too short to be a card
@@ -191,18 +191,18 @@ void TestBadInput::megabyteLine() {
     const QString path = m_dir->filePath("long.dat");
     WriteBytes(path, "ID  LONG LINE\r\n" + line.toLatin1() + "\r\nZZ\r\n");
     open(path);
-    QCOMPARE(m_w->cards()->count(), 3);
-    QCOMPARE(m_w->cards()->line(1), line);
+    QCOMPARE(m_w->deck().count(), 3);
+    QCOMPARE(m_w->deck().line(1), line);
     click(1);
     Hec1Edit* e = m_w->hec1EditIfLoaded();
     QVERIFY(e && e->isVisible());
     ok();
     qInfo("a %lld-character line opened in the field editor and stored back", qint64(line.size()));
     QVERIFY(!e->isVisible());
-    QCOMPARE(m_w->cards()->line(1).size(), stored.size());
-    QCOMPARE(m_w->cards()->line(1), stored);
-    QCOMPARE(m_w->cards()->line(0), QString("ID  LONG LINE"));
-    QCOMPARE(m_w->cards()->line(2), QString("ZZ"));
+    QCOMPARE(m_w->deck().line(1).size(), stored.size());
+    QCOMPARE(m_w->deck().line(1), stored);
+    QCOMPARE(m_w->deck().line(0), QString("ID  LONG LINE"));
+    QCOMPARE(m_w->deck().line(2), QString("ZZ"));
     QVERIFY(m_w->mFileSave_Click());
     QCOMPARE(ReadBytes(path), "ID  LONG LINE\r\n" + stored.toLatin1() + "\r\nZZ\r\n");
 }
@@ -233,14 +233,14 @@ void TestBadInput::twoMillionLines() {
     const qint64 before = RssKiB();
     open(path);
     const qint64 loaded = RssKiB();
-    QCOMPARE(m_w->cards()->count(), kLines);
-    QCOMPARE(m_w->cards()->line(0), QString("KK  S0"));
-    QCOMPARE(m_w->cards()->line(1234565),
+    QCOMPARE(m_w->deck().count(), kLines);
+    QCOMPARE(m_w->deck().line(0), QString("KK  S0"));
+    QCOMPARE(m_w->deck().line(1234565),
              QString("BA   " + QString::number(1234565 % 997) + ".25"));
-    QCOMPARE(m_w->cards()->line(1999998), QString("QI,1999998,2,3"));
-    QCOMPARE(m_w->cards()->line(kLines - 1), QString());
+    QCOMPARE(m_w->deck().line(1999998), QString("QI,1999998,2,3"));
+    QCOMPARE(m_w->deck().line(kLines - 1), QString());
     qsizetype chars = 0;
-    for (int i = 0; i < kLines; ++i) chars += m_w->cards()->line(i).size() + 2;
+    for (int i = 0; i < kLines; ++i) chars += m_w->deck().line(i).size() + 2;
     QCOMPARE(chars, deck.size());
 
     // The list shows its end, and a click there edits the right line.
@@ -248,8 +248,8 @@ void TestBadInput::twoMillionLines() {
     click(1999996);
     QVERIFY(m_w->hec1EditIfLoaded() && m_w->hec1EditIfLoaded()->isVisible());
     ok();
-    QCOMPARE(m_w->cards()->line(1999996), QString("KK  S1999996"));
-    QCOMPARE(m_w->cards()->count(), kLines);
+    QCOMPARE(m_w->deck().line(1999996), QString("KK  S1999996"));
+    QCOMPARE(m_w->deck().count(), kLines);
 
     QVERIFY(m_w->mFileSave_Click());
     QCOMPARE(ReadBytes(path), deck);
@@ -305,8 +305,8 @@ void TestBadInput::damagedHelpFile() {
         QVERIFY(m_w->hec1EditIfLoaded()->isVisible());
         ok();
     }
-    QCOMPARE(m_w->cards()->count(), 4);
-    QCOMPARE(m_w->cards()->line(2).trimmed(), QString("BA   1.5"));
+    QCOMPARE(m_w->deck().count(), 4);
+    QCOMPARE(m_w->deck().line(2).trimmed(), QString("BA   1.5"));
     QCOMPARE(m_w->GetVar("QQ.99"), QString("QQ.99"));  // an unknown tag stands for itself
 }
 
@@ -327,7 +327,7 @@ void TestBadInput::outputGoneBeforeShown() {
     QVERIFY(QDir().mkpath(dir));
     WriteBytes(dir + "/Dam1.dat", "ID  OLD\r\nZZ\r\n");
     open(dir + "/Dam1.dat");
-    m_w->cards()->replaceLine(0, "ID  NEW");
+    m_w->deck().replaceLine(0, "ID  NEW");
     m_w->setFileChanged(true);
     m_tp->prompt.answers.push_back(Prompt::Answer::Ok);
     QTest::mouseClick(m_w->RunHEC1, Qt::LeftButton);
@@ -389,7 +389,7 @@ void TestBadInput::awkwardFileNames() {
     WriteBytes(dir + "/" + name, old);
     open(dir + "/" + name);
     QCOMPARE(m_w->fileName(), dir + "/" + name);
-    QCOMPARE(m_w->cards()->count(), 3);
+    QCOMPARE(m_w->deck().count(), 3);
     click(0);
     Hec1Edit* e = m_w->hec1EditIfLoaded();
     QVERIFY(e && e->isVisible());
@@ -398,7 +398,7 @@ void TestBadInput::awkwardFileNames() {
     QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(f, "  NEW");
     ok();
-    QCOMPARE(m_w->cards()->line(0), QString("ID  NEW"));
+    QCOMPARE(m_w->deck().line(0), QString("ID  NEW"));
     QVERIFY(m_w->mFileSave_Click());
     const QByteArray now = "ID  NEW\r\nKK  A\r\nZZ\r\n";
     QCOMPARE(ReadBytes(dir + "/" + saved), now);

@@ -13,7 +13,7 @@
 #include "RunTestSupport.h"
 #include "app/Brimwell.h"
 #include "catalogue/ZUDA_hpg.h"
-#include "document/CardListModel.h"
+#include "document/Deck.h"
 #include "document/CardListView.h"
 #include "editor/FieldBox.h"
 #include "editor/Hec1Edit.h"
@@ -166,7 +166,7 @@ void TestLongDay::loadDeck(const QList<Card>& cards) {
     WriteBytes(path, bytes);
     m_tp->prompt.files.push_back(path);
     m_w->mFileOpen->trigger();
-    QCOMPARE(m_w->cards()->count(), int(cards.size()) + 2);
+    QCOMPARE(m_w->deck().count(), int(cards.size()) + 2);
 }
 
 void TestLongDay::edit(QList<Card>& cards, int i, int n) {
@@ -199,11 +199,11 @@ void TestLongDay::fieldEditorAllDay() {
         edit(cards, i, n);
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QString("edit %1 of card %2").arg(n).arg(i)));
-        if (m_w->cards()->line(i + 1) != cards[i].line())
+        if (m_w->deck().line(i + 1) != cards[i].line())
             QFAIL(qPrintable(QString("edit %1: line %2 is \"%3\", expected \"%4\"")
                                  .arg(n)
                                  .arg(i + 1)
-                                 .arg(m_w->cards()->line(i + 1), cards[i].line())));
+                                 .arg(m_w->deck().line(i + 1), cards[i].line())));
     }
     const qint64 endKiB = RssKiB();
     QVERIFY(m_w->fileChanged());

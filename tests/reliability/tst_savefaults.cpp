@@ -21,7 +21,7 @@
 #include "DeckVersions.h"
 #include "RunTestSupport.h"
 #include "app/Brimwell.h"
-#include "document/CardListModel.h"
+#include "document/Deck.h"
 #include "document/DeckFile.h"
 
 namespace {
@@ -218,13 +218,13 @@ void TestSaveFaults::faultKeepsEverything() {
     WriteBytes(bak, oldBak);
     m_tp->prompt.files.push_back(deck);
     m_w->mFileOpen->trigger();
-    QCOMPARE(m_w->cards()->count(), 3800);
+    QCOMPARE(m_w->deck().count(), 3800);
     QStringList added;
     for (int i = 0; i < 2600; ++i) added << QStringLiteral("BA  %1").arg(i).leftJustified(78);
-    m_w->cards()->insertLines(1, added);
+    m_w->deck().insertLines(1, added);
     m_w->setFileChanged(true);
-    const QStringList edited = m_w->cards()->lines();
-    const QByteArray wanted = m_w->cards()->fileBytes();
+    const QStringList edited = m_w->deck().lines();
+    const QByteArray wanted = m_w->deck().fileBytes();
 
     if (const QString why = f.arm(); !why.isEmpty()) QSKIP(qPrintable(why));
     m_tp->prompt.answers.push_back(Prompt::Answer::Ok);  // the failure's message box
@@ -255,7 +255,7 @@ void TestSaveFaults::faultKeepsEverything() {
         QCOMPARE(ReadBytes(deck), old);
     QCOMPARE(ReadBytes(bak), oldBak);
     QCOMPARE(Temps(folder), QStringList());
-    QCOMPARE(m_w->cards()->lines(), edited);
+    QCOMPARE(m_w->deck().lines(), edited);
     QVERIFY(m_w->fileChanged());
     QCOMPARE(m_w->fileName(), deck);
     QCOMPARE(m_tp->ended, 0);
@@ -393,7 +393,7 @@ void TestSaveFaults::staleTempsCleared() {
 
     m_tp->prompt.files.push_back(deck);
     m_w->mFileOpen->trigger();
-    m_w->cards()->replaceLine(0, "KK  NEW");
+    m_w->deck().replaceLine(0, "KK  NEW");
     QVERIFY(m_w->mFileSave_Click());
     QCOMPARE(ReadBytes(deck), QByteArray("KK  NEW\r\n"));
     QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);

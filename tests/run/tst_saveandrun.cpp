@@ -9,7 +9,7 @@
 
 #include "RunTestSupport.h"
 #include "app/Brimwell.h"
-#include "document/CardListModel.h"
+#include "document/Deck.h"
 #include "run/Lister.h"
 #include "run/OutputView.h"
 
@@ -67,7 +67,7 @@ void TestSaveAndRun::openEdited(const QString& folder, const QString& name) {
     WriteBytes(folder + "/" + name, kOld);
     m_w->openDeck(folder + "/" + name);
     QVERIFY(m_w->listShown());
-    m_w->cards()->replaceLine(0, QStringLiteral("ID  NEW DECK"));
+    m_w->deck().replaceLine(0, QStringLiteral("ID  NEW DECK"));
     m_w->setFileChanged(true);
 }
 
@@ -164,7 +164,7 @@ void TestSaveAndRun::secondRunBacksUpTheFirstSave() {
     const QString dir = m_dir->filePath("Runs");
     openEdited(dir, "Dam 2.dat");
     m_w->mRunHEc1->trigger();
-    m_w->cards()->replaceLine(1, QStringLiteral("KK  B"));
+    m_w->deck().replaceLine(1, QStringLiteral("KK  B"));
     m_w->mRunHEc1->trigger();
 
     const QList<FakeRun> runs = ReadFakeLog(log());
@@ -194,7 +194,7 @@ void TestSaveAndRun::newDocumentAsksForName_data() {
 
 void TestSaveAndRun::newDocumentAsksForName() {
     QFETCH(bool, cancel);
-    m_w->cards()->setLines({QStringLiteral("ID  NEW DECK"), QStringLiteral("ZZ")});
+    m_w->deck().setLines({QStringLiteral("ID  NEW DECK"), QStringLiteral("ZZ")});
     m_w->showList();
     const QString chosen = m_dir->filePath("New Run.dat");
     m_tp->prompt.files.push_back(cancel ? std::nullopt : std::optional<QString>(chosen));
