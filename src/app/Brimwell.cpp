@@ -302,32 +302,62 @@ bool Brimwell::eventFilter(QObject* watched, QEvent* event) {
 
 // --- the other windows ---
 
-template <class W>
-static W* Lazy(W*& slot, Brimwell* main) {
-    if (!slot) slot = new W(main);
-    return slot;
+namespace {
+
+void ShowAndRaise(QWidget* w) {
+    w->show();
+    w->raise();
 }
 
+}  // namespace
+
 ZUDA_hpg* Brimwell::zudaHpg() {
-    return Lazy(m_zudaHpg, this);
+    if (!m_zudaHpg) m_zudaHpg = new ZUDA_hpg(m_catalogue, this);
+    return m_zudaHpg;
 }
+
 Hec1Edit* Brimwell::hec1Edit() {
-    return Lazy(m_hec1Edit, this);
+    if (!m_hec1Edit) m_hec1Edit = new Hec1Edit(*m_deck, *this, this);
+    return m_hec1Edit;
 }
+
 Reformat* Brimwell::reformat() {
-    return Lazy(m_reformat, this);
+    if (!m_reformat) {
+        m_reformat = new Reformat(*m_deck, *this, this);
+        connect(m_reformat, &Reformat::discarded, this, &Brimwell::forgetReformat);
+    }
+    return m_reformat;
 }
+
 InsertCards* Brimwell::insertCards() {
-    return Lazy(m_insertCards, this);
+    if (!m_insertCards) {
+        m_insertCards = new InsertCards(*m_deck, *this, this);
+        connect(m_insertCards, &InsertCards::otherChosen, this,
+                [this] { ShowAndRaise(hec1Cards()); });
+    }
+    return m_insertCards;
 }
+
 HEC1cards* Brimwell::hec1Cards() {
-    return Lazy(m_hec1Cards, this);
+    if (!m_hec1Cards) {
+        m_hec1Cards = new HEC1cards(m_catalogue, this);
+        connect(m_hec1Cards, &HEC1cards::cardChosen, this,
+                [this](const QString& id) { insertCards()->InsertTheCards(u'(' + id + u')'); });
+        connect(m_hec1Cards, &HEC1cards::backToGroups, this,
+                [this] { ShowAndRaise(insertCards()); });
+        connect(m_hec1Cards, &HEC1cards::discarded, this, &Brimwell::forgetHec1Cards);
+    }
+    return m_hec1Cards;
 }
+
 Lister* Brimwell::lister() {
-    return Lazy(m_lister, this);
+    if (!m_lister) m_lister = new Lister(m_platform, this);
+    return m_lister;
 }
+
 Configure* Brimwell::configure() {
-    return Lazy(m_configure, this);
+    if (!m_configure) m_configure = new Configure(this);
+    return m_configure;
 }
 
 void Brimwell::forgetReformat() {

@@ -1,22 +1,25 @@
 #pragma once
 
-// The main window. It owns the document: the card list DataFileList1, the file name label
-// DataFileName and the changed flag FileChanged. The other windows exist once each, are
-// created on first use, hidden rather than destroyed, and call the public procedures here.
+// The main window. It owns the Deck (the card lines, the file name and the changed flag),
+// which the card list DataFileList1, the file name label DataFileName and the FileChanged box
+// show. The other windows exist once each, are created on first use and hidden rather than
+// destroyed; each gets what it works on (the deck, the catalogue, the platform) and the few
+// services of MainServices, never this window.
 //
-// The procedures are defined beside the subsystem they belong to:
-//   app/Brimwell.cpp             start-up, shut-down, Exit, layout, the windows
-//   document/BrimwellFile.cpp    LoadFile, FileSave, Open, Save, Save As
-//   catalogue/BrimwellLookup.cpp GetVar, GetDes, the catalogue start-up step
-//   editor/BrimwellClick.cpp     DataFileList1_Click
-//   insert/BrimwellInsert.cpp    the Insert menu
-//   run/BrimwellRun.cpp          Save and Run, View Output, Open .OUT, LoadOutFileRTF
-//   run/BrimwellOutside.cpp      outside editors, documents, About, output files in `write`
+// The procedures are defined in src/app/:
+//   Brimwell.cpp         start-up, shut-down, Exit, layout, the windows
+//   BrimwellFile.cpp     LoadFile, FileSave, Open, Save, Save As
+//   BrimwellLookup.cpp   GetVar, GetDes, the catalogue start-up step
+//   BrimwellClick.cpp    DataFileList1_Click
+//   BrimwellInsert.cpp   the Insert menu
+//   BrimwellRun.cpp      Save and Run, View Output, Open .OUT, LoadOutFileRTF
+//   BrimwellOutside.cpp  outside editors, documents, About, output files in `write`
 
 #include <QMainWindow>
 #include <QStringList>
 #include <optional>
 
+#include "app/MainServices.h"
 #include "catalogue/Catalogue.h"
 #include "platform/Platform.h"
 #include "platform/Prompt.h"
@@ -39,7 +42,7 @@ class Lister;
 class Reformat;
 class ZUDA_hpg;
 
-class Brimwell : public QMainWindow {
+class Brimwell : public QMainWindow, public MainServices {
     Q_OBJECT
   public:
     // args: the command-line arguments without the program's own name.
@@ -97,11 +100,11 @@ class Brimwell : public QMainWindow {
     bool fileChanged() const;
     void setFileChanged(bool changed);
     bool listShown() const;  // hidden until the first data file is loaded
-    void showList();
-    int ListIndex() const;  // the current line, -1 when there is none
+    void showList() override;
+    int ListIndex() const override;  // the current line, -1 when there is none
     // Makes line i current and raises the click handling as a user's click does, also when i
     // is already current (the list's own signals would stay silent then).
-    void SetListIndex(int i);
+    void SetListIndex(int i) override;
 
     // --- app ---
     void ChangeButtonStatus(bool m);
@@ -135,7 +138,7 @@ class Brimwell : public QMainWindow {
     QString GetDes(int which);
 
     // --- editor ---
-    void DataFileList1_Click();
+    void DataFileList1_Click() override;
 
     // --- insert ---
     void mInsert_Click();
@@ -193,6 +196,9 @@ class Brimwell : public QMainWindow {
     Catalogue m_catalogue;
     bool m_ending = false;
     bool m_running = false;  // Save and Run is waiting for HEC-1
+    // Set while the clicked line is made current again after storing the previous edit: that
+    // change must not open anything by itself.
+    bool m_restoringCurrent = false;
 
     ZUDA_hpg* m_zudaHpg = nullptr;
     Hec1Edit* m_hec1Edit = nullptr;

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 
-#include "app/Brimwell.h"
+#include "app/MainServices.h"
 #include "app/Twips.h"
 #include "document/Deck.h"
 #include "editor/CardLine.h"
@@ -60,7 +60,8 @@ QPlainTextEdit* ReadOnlyText(QWidget* parent, const QString& name, const QColor&
 
 }  // namespace
 
-Hec1Edit::Hec1Edit(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
+Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_deck(deck), m_main(main) {
     setObjectName(QStringLiteral("Hec1Edit"));
     setWindowTitle(QStringLiteral("Brimwell Field Editor"));
     setFont(Sans(7.8));
@@ -150,9 +151,8 @@ Hec1Edit::Hec1Edit(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
 
     // The open edit is known by its line's index: keep it pointing at the same line when
     // lines are inserted above it, and let it go when the list is replaced.
-    Deck& deck = m_main->deck();
-    connect(&deck, &Deck::reset, this, &Hec1Edit::dropEdit);
-    connect(&deck, &Deck::linesInserted, this, &Hec1Edit::trackLinesInserted);
+    connect(&m_deck, &Deck::reset, this, &Hec1Edit::dropEdit);
+    connect(&m_deck, &Deck::linesInserted, this, &Hec1Edit::trackLinesInserted);
 
     ClearFields(1);
     fitWidth();
@@ -221,19 +221,18 @@ void Hec1Edit::SaveData() {
     auto done = qScopeGuard([this] { m_savingData = false; });
     if (CardID->text() == QLatin1String("ZZ")) return;  // the end card is never written back
     const int index = m_editIndex;
-    Deck& deck = m_main->deck();
-    if (index < 0 || index >= deck.count()) return;
+    if (index < 0 || index >= m_deck.count()) return;
     {
         // The flag is set by OK, not by a store on the way to another command.
-        Deck::HoldChangedFlag hold(deck);
-        deck.replaceLine(index, composedLine());
+        Deck::HoldChangedFlag hold(m_deck);
+        m_deck.replaceLine(index, composedLine());
     }
-    m_main->SetListIndex(index);
+    m_main.SetListIndex(index);
 }
 
 void Hec1Edit::OK_Click() {
     SaveData();
-    m_main->setFileChanged(true);
+    m_deck.setChanged(true);
     hide();
 }
 

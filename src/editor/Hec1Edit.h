@@ -3,8 +3,9 @@
 #include <QWidget>
 #include <array>
 
-class Brimwell;
+class Deck;
 class FieldBox;
+class MainServices;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -20,7 +21,7 @@ class QRadioButton;
 class Hec1Edit : public QWidget {
     Q_OBJECT
   public:
-    explicit Hec1Edit(Brimwell* main);
+    Hec1Edit(Deck& deck, MainServices& main, QWidget* parent);
 
     QLabel* CardID = nullptr;
     QPlainTextEdit* CardDescription = nullptr;
@@ -40,7 +41,7 @@ class Hec1Edit : public QWidget {
     // then makes that line current. Does nothing without an open edit, while it is already
     // running (the current-line change calls back in), or for a "ZZ" card.
     void SaveData();
-    // SaveData, then FileChanged on, then hide.
+    // SaveData, then the deck's changed flag on, then hide.
     void OK_Click();
     void CancelEdit_Click();
 
@@ -69,7 +70,8 @@ class Hec1Edit : public QWidget {
     void trackLinesInserted(int first, int count);
     void dropEdit();
 
-    Brimwell* m_main;
+    Deck& m_deck;
+    MainServices& m_main;
     bool m_editOpen = false;
     int m_editIndex = -1;
     bool m_savingData = false;

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "app/Brimwell.h"
+#include "app/MainServices.h"
 #include "app/Twips.h"
 #include "document/Deck.h"
 
@@ -133,7 +133,8 @@ QLineEdit* IdBox(const char* name, const QString& text, QWidget* parent) {
 
 }  // namespace
 
-Reformat::Reformat(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
+Reformat::Reformat(Deck& deck, MainServices& main, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_deck(deck), m_main(main) {
     setObjectName(QStringLiteral("Reformat"));
     setWindowTitle(QStringLiteral("Brimwell Reformat Editor - Enter Text Data"));
 
@@ -325,16 +326,15 @@ void Reformat::OK_Click() {
     if (lines.isEmpty()) return;
     for (QString& l : lines)
         if (l.endsWith(u'\r')) l.chop(1);
-    const int at = m_main->ListIndex();
-    Deck& deck = m_main->deck();
-    deck.insertLines(at < 0 ? deck.count() : at, lines);  // sets the changed flag
-    m_main->showList();
+    const int at = m_main.ListIndex();
+    m_deck.insertLines(at < 0 ? m_deck.count() : at, lines);  // sets the changed flag
+    m_main.showList();
     hide();
 }
 
 void Reformat::closeEvent(QCloseEvent* event) {
     event->accept();
-    m_main->forgetReformat();
+    emit discarded();
 }
 
 void Reformat::showEvent(QShowEvent* event) {

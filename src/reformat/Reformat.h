@@ -1,13 +1,15 @@
 #pragma once
 
 // The reformat editor: pasted or typed columns of numbers become cards of one, two or three
-// card series, shown under a column ruler. OK inserts them into the card list.
+// card series, shown under a column ruler. OK inserts them into the deck. Closed with its close
+// box, it is discarded (discarded()).
 
 #include <QWidget>
 
 #include "reformat/ReformatEngine.h"
 
-class Brimwell;
+class Deck;
+class MainServices;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -19,7 +21,7 @@ class QRadioButton;
 class Reformat : public QWidget {
     Q_OBJECT
   public:
-    explicit Reformat(Brimwell* main);
+    Reformat(Deck& deck, MainServices& main, QWidget* parent);
 
     // The 81-character ruler: "ID", then a mark in column 9 and every eighth column after it.
     static const QString kRuler;
@@ -64,6 +66,9 @@ class Reformat : public QWidget {
     // there is none) and hides the dialog. An empty output changes nothing.
     void OK_Click();
 
+  signals:
+    void discarded();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -75,5 +80,6 @@ class Reformat : public QWidget {
                         const QString& maxValues, bool reverse);
     void alignRuler();
 
-    Brimwell* m_main;
+    Deck& m_deck;
+    MainServices& m_main;
 };

@@ -9,8 +9,8 @@
 #include <QScopedValueRollback>
 
 #include "app/Brimwell.h"
-#include "document/Deck.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 #include "editor/FieldBox.h"
 #include "editor/Hec1Edit.h"
 #include "reformat/FixCRLF.h"
@@ -18,10 +18,6 @@
 #include "util/CardUtil.h"
 
 namespace {
-
-// Set while the clicked line is made current again after storing the previous edit: that
-// change must not open anything by itself.
-bool g_restoringCurrent = false;
 
 constexpr int kIdLineLimit = 800;
 
@@ -32,7 +28,7 @@ QString TwoDigits(int i) {
 }  // namespace
 
 void Brimwell::DataFileList1_Click() {
-    if (g_restoringCurrent) return;
+    if (m_restoringCurrent) return;
     const int index = ListIndex();
 
     // An edit still open is stored first. Storing makes the stored line current; the line the
@@ -41,7 +37,7 @@ void Brimwell::DataFileList1_Click() {
     if (Hec1Edit* dlg = hec1EditIfLoaded(); dlg && dlg->isVisible()) {
         dlg->OK_Click();
         if (index >= 0 && ListIndex() != index) {
-            QScopedValueRollback quiet(g_restoringCurrent, true);
+            QScopedValueRollback quiet(m_restoringCurrent, true);
             DataFileList1->selectionModel()->setCurrentIndex(cards()->index(index),
                                                              QItemSelectionModel::ClearAndSelect);
         }
