@@ -14,6 +14,7 @@
 #include "document/Deck.h"
 #include "editor/CardLine.h"
 #include "editor/FieldBox.h"
+#include "util/CardGeometry.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
         Var[i] = var;
 
         FieldBox* field = Named<FieldBox>(this, QStringLiteral("Field%1").arg(i));
-        field->setTypingLimit(i == 1 ? CardLine::kFirstFieldWidth : CardLine::kFieldWidth);
+        field->setTypingLimit(CardGeometry::FieldWidth(i));
         field->setFont(Sans(7.8));
         PlaceTwips(field, 840, top, 800, 288);
         Field[i] = field;
@@ -178,6 +179,32 @@ void Hec1Edit::ClearFields(int layout) {
         }
     }
     fitWidth();
+}
+
+void Hec1Edit::showLine(int index, const CardLine::LineDescription& line) {
+    using CardLine::Layout;
+    if (line.layout == Layout::None) return;
+    IndexNumber->setText(QString::number(index));
+    CardID->setText(line.cardId);
+    if (line.layout == Layout::WholeLine) {
+        ClearFields(0);
+        Field[0]->setText(line.text);
+        if (line.typingLimit > 0) Field[0]->setTypingLimit(line.typingLimit);
+        placeWholeLineAtFieldRow();
+    } else if (line.layout == Layout::End) {
+        ClearFields(0);
+    } else {
+        (line.fixed ? Fixed : Free)->setChecked(true);
+        ClearFields(1);
+        for (int i = 1; i <= CardGeometry::kFieldCount; ++i) {
+            const CardLine::FieldDescription& f = line.fields[i - 1];
+            Field[i]->setText(f.value);
+            Var[i]->setText(f.name);
+            showDescription(Des[i], f.description);
+        }
+    }
+    showDescription(CardDescription, line.cardDescription);
+    openEdit(index);
 }
 
 void Hec1Edit::placeWholeLineAtFieldRow() {

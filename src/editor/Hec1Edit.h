@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <array>
 
+#include "editor/LineDescription.h"
+
 class Deck;
 class FieldBox;
 class MainServices;
@@ -45,7 +47,10 @@ class Hec1Edit : public QWidget {
     void OK_Click();
     void CancelEdit_Click();
 
-    // Shows the window on the line at index, whose content the click handling has filled in.
+    // Fills the boxes with the line at index as described and opens the edit on it. A line
+    // with nothing to open (Layout::None) leaves the window as it is.
+    void showLine(int index, const CardLine::LineDescription& line);
+    // Shows the window on the line at index, whose content is in the boxes already.
     void openEdit(int index);
     bool editOpen() const { return m_editOpen; }
     int editIndex() const { return m_editOpen ? m_editIndex : -1; }

@@ -20,11 +20,14 @@
 #include "app/MainServices.h"
 #include "app/Twips.h"
 #include "document/Deck.h"
+#include "util/CardGeometry.h"
 
 const QString Reformat::kRuler = [] {
-    QString r = QStringLiteral("ID      ");
-    for (int k = 0; k < 10; ++k) r += k == 9 ? QStringLiteral("|") : QStringLiteral("|       ");
-    return r;
+    // A mark where each field from the second on starts, and one after the last.
+    QString r = QStringLiteral("ID") + QString(CardGeometry::kFirstFieldWidth, u' ');
+    for (int f = 2; f <= CardGeometry::kFieldCount; ++f)
+        r += u'|' + QString(CardGeometry::kFieldWidth - 1, u' ');
+    return r + u'|';
 }();
 
 namespace {
@@ -290,8 +293,8 @@ int Reformat::seriesCount() const {
     return 1;
 }
 
-ReformatOptions Reformat::options() const {
-    ReformatOptions o;
+ReformatEngine::ReformatOptions Reformat::options() const {
+    ReformatEngine::ReformatOptions o;
     o.series = seriesCount();
     o.ids = {IDcode1->text(), IDcode2->text(), IDcode3->text()};
     o.reverseOrder = ReverseOrder->isChecked();
@@ -300,13 +303,22 @@ ReformatOptions Reformat::options() const {
     return o;
 }
 
+void Reformat::loadCard(const ReformatEngine::ClickedCard& card) {
+    (card.fixed ? Fixed : Free)->setChecked(true);
+    IDcode1->setText(card.id);
+    PasteText->setPlainText(card.text);
+    Reformatted->clear();
+    show();
+    raise();
+}
+
 void Reformat::ClearTextBox_Click() {
     PasteText->clear();
     Reformatted->clear();
 }
 
 void Reformat::ReformatButton_Click() {
-    const QStringList lines = ReformatLines(PasteText->toPlainText(), options());
+    const QStringList lines = ReformatEngine::ReformatLines(PasteText->toPlainText(), options());
     if (lines.isEmpty()) {
         Reformatted->clear();
         return;

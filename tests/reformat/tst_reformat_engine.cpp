@@ -3,6 +3,8 @@
 #include "reformat/FixCRLF.h"
 #include "reformat/ReformatEngine.h"
 
+using namespace ReformatEngine;
+
 class TestReformatEngine : public QObject {
     Q_OBJECT
   private slots:
