@@ -11,8 +11,8 @@
 #include "app/Brimwell.h"
 #include "app/Configure.h"
 #include "app/Twips.h"
-#include "document/Deck.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 
 class TestMainWindow : public QObject {
     Q_OBJECT

@@ -8,8 +8,8 @@
 
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "document/Deck.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 
 class TestFileCommands : public QObject {
     Q_OBJECT

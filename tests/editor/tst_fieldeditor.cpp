@@ -11,8 +11,8 @@
 
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "document/Deck.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 #include "editor/FieldBox.h"
 #include "editor/Hec1Edit.h"
 #include "reformat/Reformat.h"

@@ -14,8 +14,8 @@
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "app/Twips.h"
-#include "document/Deck.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 #include "reformat/Reformat.h"
 
 class TestReformatDialog : public QObject {

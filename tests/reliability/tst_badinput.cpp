@@ -16,8 +16,8 @@
 #include "RunTestSupport.h"
 #include "app/Brimwell.h"
 #include "catalogue/ZUDA_hpg.h"
-#include "document/Deck.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 #include "document/DeckText.h"
 #include "editor/FieldBox.h"
 #include "editor/Hec1Edit.h"
@@ -235,8 +235,7 @@ void TestBadInput::twoMillionLines() {
     const qint64 loaded = RssKiB();
     QCOMPARE(m_w->deck().count(), kLines);
     QCOMPARE(m_w->deck().line(0), QString("KK  S0"));
-    QCOMPARE(m_w->deck().line(1234565),
-             QString("BA   " + QString::number(1234565 % 997) + ".25"));
+    QCOMPARE(m_w->deck().line(1234565), QString("BA   " + QString::number(1234565 % 997) + ".25"));
     QCOMPARE(m_w->deck().line(1999998), QString("QI,1999998,2,3"));
     QCOMPARE(m_w->deck().line(kLines - 1), QString());
     qsizetype chars = 0;
