@@ -150,10 +150,28 @@ Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
     connect(OK, &QPushButton::clicked, this, &Hec1Edit::OK_Click);
     connect(CancelEdit, &QPushButton::clicked, this, &Hec1Edit::CancelEdit_Click);
 
-    // The open edit is known by its line's index: keep it pointing at the same line when
-    // lines are inserted above it, and let it go when the list is replaced.
+    // The open edit is known by its line's index: keep it pointing at the same line when lines
+    // are inserted, removed or moved around it, and let it go when its line is removed or the
+    // deck replaced, so that OK never writes over another line.
     connect(&m_deck, &Deck::reset, this, &Hec1Edit::dropEdit);
-    connect(&m_deck, &Deck::linesInserted, this, &Hec1Edit::trackLinesInserted);
+    connect(&m_deck, &Deck::linesInserted, this, [this](int first, int count) {
+        if (first <= m_editIndex) followEdit(m_editIndex + count);
+    });
+    connect(&m_deck, &Deck::linesRemoved, this, [this](int first, int count) {
+        if (first + count <= m_editIndex)
+            followEdit(m_editIndex - count);
+        else if (first <= m_editIndex)
+            dropEdit();
+    });
+    connect(&m_deck, &Deck::linesMoved, this, [this](int first, int count, int to) {
+        const int i = m_editIndex;
+        if (i >= first && i < first + count)
+            followEdit(to + (i - first));
+        else if (first < i && i < to + count)  // moved down past it
+            followEdit(i - count);
+        else if (to <= i && i < first)  // moved up past it
+            followEdit(i + count);
+    });
 
     ClearFields(1);
     fitWidth();
@@ -304,8 +322,8 @@ void Hec1Edit::dropEdit() {
     m_editOpen = false;
 }
 
-void Hec1Edit::trackLinesInserted(int first, int count) {
-    if (!m_editOpen || first > m_editIndex) return;
-    m_editIndex += count;
+void Hec1Edit::followEdit(int index) {
+    if (!m_editOpen) return;
+    m_editIndex = index;
     IndexNumber->setText(QString::number(m_editIndex));
 }

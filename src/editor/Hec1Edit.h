@@ -72,7 +72,7 @@ class Hec1Edit : public QWidget {
 
   private:
     void fitWidth();
-    void trackLinesInserted(int first, int count);
+    void followEdit(int index);
     void dropEdit();
 
     Deck& m_deck;

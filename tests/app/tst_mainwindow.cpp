@@ -33,6 +33,7 @@ class TestMainWindow : public QObject {
     void changeButtonStatus();
     void configureKeepsChoicesWhileRunning();
     void listClickIsRaisedOnceForEveryWay();
+    void documentWidgetsMirrorTheDeck();
 
   private:
     std::unique_ptr<QTemporaryDir> tmp;
@@ -247,6 +248,30 @@ void TestMainWindow::listClickIsRaisedOnceForEveryWay() {
     w->deck().setLines({"KK   C"});
     QCOMPARE(w->ListIndex(), -1);
     QCOMPARE(spy.count(), 5);  // a new deck has no current line and raises nothing
+}
+
+// The name label and the FileChanged box show the deck; the user's tick on the box goes back
+// into the deck.
+void TestMainWindow::documentWidgetsMirrorTheDeck() {
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    Deck& deck = w->deck();
+    deck.setFileName(tmp->filePath("a b.dat"));
+    QCOMPARE(w->DataFileName->text(), tmp->filePath("a b.dat"));
+    QVERIFY(!w->FileChanged->isChecked());
+    deck.setLines({"ID  A", "ZZ"});
+    QVERIFY(!w->FileChanged->isChecked());  // loading is not a change
+    deck.replaceLine(0, "ID  A");
+    QVERIFY(!w->FileChanged->isChecked());  // nor is writing the same bytes
+    deck.replaceLine(0, "ID  B");
+    QVERIFY(w->FileChanged->isChecked());
+    QTest::mouseClick(w->FileChanged, Qt::LeftButton);
+    QVERIFY(!deck.isChanged());
+    QVERIFY(!w->fileChanged());
+    QTest::mouseClick(w->FileChanged, Qt::LeftButton);
+    QVERIFY(deck.isChanged());
+    deck.setChanged(false);
+    QVERIFY(!w->FileChanged->isChecked());
 }
 
 QTEST_MAIN(TestMainWindow)
