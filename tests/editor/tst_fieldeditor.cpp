@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <memory>
 
+#include "MainWindowFixture.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "document/CardListView.h"
@@ -24,13 +25,10 @@ QString Blanks(int n) {
 }
 
 // The main window with a deck in its card list, shown so that its lines can be clicked.
-struct Session {
-    TestPlatform tp;
-    std::unique_ptr<Brimwell> w;
-
+struct Session : MainWindowFixture {
     explicit Session(const QStringList& lines = {}) {
-        w = std::make_unique<Brimwell>(tp.platform, QStringList{});
-        w->startUp();
+        begin();
+        openWindow();
         Catalogue& c = w->catalogue();
         c.append({"BA.00", "BA", "Basin card\r\nsubbasin area", ""});
         c.append({"BA.01", "TAREA", "Subbasin area", ""});
@@ -43,10 +41,7 @@ struct Session {
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
 
-    void click(int row) {
-        const QRect r = w->DataFileList1->visualRect(w->cards()->index(row));
-        QTest::mouseClick(w->DataFileList1->viewport(), Qt::LeftButton, {}, r.center());
-    }
+    void click(int row) { clickLine(row); }
     Hec1Edit* dlg() const { return w->hec1EditIfLoaded(); }
     template <class T>
     T* find(const char* name) const {
@@ -643,7 +638,7 @@ void TestFieldEditor::deckEditedAndSaved() {
                "* caf\xe9 comment\r\n"
                "ZZ\r\n");
     Session s;
-    s.tp.prompt.files.push_back(path);
+    s.tp->prompt.files.push_back(path);
     s.w->mFileOpen_Click();
     QCOMPARE(s.w->deck().count(), 8);
 
