@@ -94,7 +94,7 @@ class Brimwell : public QMainWindow, public MainServices {
     // made current; nothing (Cancel, or an empty name) gives nullopt.
     std::optional<QString> showHec1files(Prompt::FileDialog dialog);
 
-    // --- document state helpers ---
+    // --- the deck's name and flag (the Deck holds them), the card list ---
     QString fileName() const;
     void setFileName(const QString& path);
     bool fileChanged() const;

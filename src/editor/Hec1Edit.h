@@ -17,7 +17,7 @@ class QRadioButton;
 
 // The field editor: one card line of the deck, either as one whole-line text or as its ten
 // fields, each with the field's variable name and description beside it. OK composes the line
-// again and puts it back into the card list in place of the line that was opened.
+// again and puts it back into the deck in place of the line that was opened.
 //
 // An edit is open from openEdit() until the window is hidden, by whatever means.
 class Hec1Edit : public QWidget {
@@ -39,9 +39,10 @@ class Hec1Edit : public QWidget {
 
     // 0: the whole-line layout; any other value: the field layout. Empties every value box.
     void ClearFields(int layout);
-    // Composes the card line and puts it back into the card list at the open edit's index,
+    // Composes the card line and puts it back into the deck at the open edit's index,
     // then makes that line current. Does nothing without an open edit, while it is already
-    // running (the current-line change calls back in), or for a "ZZ" card.
+    // running (the current-line change calls back in), or for a "ZZ" card. The deck's changed
+    // flag stays as it was: OK sets it, a store on the way to another command does not.
     void SaveData();
     // SaveData, then the deck's changed flag on, then hide.
     void OK_Click();
