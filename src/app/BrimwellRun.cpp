@@ -1,7 +1,6 @@
 // Save and Run, and the output viewer commands.
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "app/Brimwell.h"
