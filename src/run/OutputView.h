@@ -6,6 +6,8 @@
 
 #include <QAbstractScrollArea>
 
+class QMenu;
+
 #include "run/OutputText.h"
 
 class OutputView : public QAbstractScrollArea {
@@ -31,9 +33,14 @@ class OutputView : public QAbstractScrollArea {
     qsizetype firstVisibleLine() const;
     int visibleLineCount() const;
     void scrollToLine(qsizetype line);
+    // Where line is drawn, in the viewport's coordinates.
+    QRect lineRect(qsizetype line) const;
 
   signals:
     void doubleClicked();
+    // The context menu is about to open on line (-1: below the text); whoever connects
+    // directly may add to it.
+    void contextMenuAt(QMenu* menu, qsizetype line);
 
   protected:
     void paintEvent(QPaintEvent*) override;
