@@ -57,7 +57,14 @@ Brimwell::RunOutcome Brimwell::runHec1() {
 
     ChangeButtonStatus(false);
     buttonsOff = true;
-    if (!job.enterFolder() || !job.removeOldResults() || !job.save() || !job.findProgram()) {
+    const bool cleared = job.enterFolder() && job.removeOldResults();
+    // The output the Results window shows may just have been deleted: it must not stand for
+    // this run's.
+    if (cleared && m_runResults &&
+        QFileInfo(m_runResults->outputFile()).absoluteFilePath() ==
+            QFileInfo(job.outputPath()).absoluteFilePath())
+        m_runResults->hide();
+    if (!cleared || !job.save() || !job.findProgram()) {
         reportRunProblem(job.message());
         return RunOutcome::Stopped;
     }
