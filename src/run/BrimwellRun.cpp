@@ -89,8 +89,12 @@ Brimwell::RunOutcome Brimwell::runHec1() {
         return RunOutcome::Stopped;
     }
     const QString commandLine = Hec1CommandLine(hec1.commandText(), files);
-    const ProcessRunner::Outcome run = m_platform.processes->runAndWait(
-        hec1.program, hec1.arguments + Hec1Arguments(files), folder);
+    // A DOS build sees 8.3 names only: it runs on a copy in a job folder of its own.
+    const ProcessRunner::Outcome run =
+        hec1.kind == ProgramKind::Dosbox
+            ? m_platform.processes->runInJobFolder(hec1, folder + files.input())
+            : m_platform.processes->runAndWait(hec1.program, hec1.arguments + Hec1Arguments(files),
+                                               folder);
     ChangeButtonStatus(true);
     buttonsOff = false;
     m_running = false;
