@@ -13,6 +13,7 @@ PACKAGES=(
     clang-14 libclang-rt-14-dev
     libbenchmark-dev
     poppler-utils
+    dosbox nasm
     e2fsprogs mount
 )
 missing=()

@@ -235,7 +235,7 @@ void Hec1Job::onEnded() {
     else
         how = tr("its exit status is not known");
     const QString said = consoleLine();
-    if (!said.isEmpty()) how += tr("; its last words: %1").arg(said);
+    if (!said.isEmpty()) how += tr("; the last line it printed: %1").arg(said);
 
     const QString output = produced(m_plan.output);
     if (output.isEmpty()) {

@@ -3,6 +3,8 @@
 //   BRIMWELL_FAKE_LOG        file to which each run appends its record (see below)
 //   BRIMWELL_FAKE_NO_OUTPUT  when set, writes no output file (a run that failed early)
 //   BRIMWELL_FAKE_SLEEP_MS   waits this long before ending (a run that takes a while)
+// A deck whose first line begins with "FAIL" gets an output without the normal end line and
+// exit status 3 (a run that went wrong, among others that did not).
 // Record: "run", "cwd=<working directory>", "arg=<argument>" per argument,
 // "output-existed=<0|1>" and "dss-existed=<0|1>" (whether old results were still there), "end".
 
@@ -51,7 +53,8 @@ int main(int argc, char** argv) {
         if (l.endsWith('\r')) l.chop(1);
         out += QByteArray::number(++n).rightJustified(5) + "      " + l + '\n';
     }
-    out += "\n *** NORMAL END OF HEC-1 ***\n";
+    const bool fail = !lines.isEmpty() && lines.first().startsWith("FAIL");
+    if (!fail) out += "\n *** NORMAL END OF HEC-1 ***\n";
     QFile o(output);
     if (!o.open(QIODevice::WriteOnly) || o.write(out) != out.size()) return 2;
     if (!dss.isEmpty()) {
@@ -59,5 +62,6 @@ int main(int argc, char** argv) {
         if (!d.open(QIODevice::WriteOnly)) return 3;
         d.write("ZDSS fake\n");
     }
-    return in.isOpen() ? 0 : 4;
+    if (!in.isOpen()) return 4;
+    return fail ? 3 : 0;
 }
