@@ -35,6 +35,7 @@ GroupProcess::GroupProcess(QObject* parent) : QObject(parent) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
     });
     m_grace.setSingleShot(true);
+    m_grace.setTimerType(Qt::PreciseTimer);
     connect(&m_grace, &QTimer::timeout, this, [this] {
         if (m_group > 0 && !m_ended) ::kill(pid_t(-m_group), SIGKILL);
     });
