@@ -66,7 +66,12 @@ bool MoveReplacing(const QString& from, const QString& target, QString* error) {
 }
 
 QString Hec1Job::JobsFolder() {
-    return QDir::tempPath();
+    // tempPath() is empty when TMPDIR names no folder; the job folder would then be made at
+    // the root. Name the missing folder instead, so that making one fails and says where.
+    const QString temp = QDir::tempPath();
+    if (!temp.isEmpty()) return temp;
+    const QString asked = qEnvironmentVariable("TMPDIR");
+    return asked.isEmpty() ? QStringLiteral("/tmp") : asked;
 }
 
 Hec1Job::Hec1Job(const QString& deck, const Hec1Program& hec1, const QString& label,
