@@ -1,6 +1,5 @@
 #include "platform/Hec1Job.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,10 +12,6 @@
 #include "platform/DosboxSetup.h"
 
 namespace {
-
-QString tr(const char* s) {
-    return QCoreApplication::translate("Hec1Job", s);
-}
 
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error) {
     QFile f(path);

@@ -53,7 +53,8 @@ ProcessRunner::Outcome QProcessRunner::startDetached(const QString& program,
     return out;
 }
 
-ProcessRunner::Outcome ProcessRunner::runInJobFolder(const Hec1Program& hec1, const QString& deck) {
+ProcessRunner::Outcome QProcessRunner::runInJobFolder(const Hec1Program& hec1,
+                                                      const QString& deck) {
     Outcome out;
     Hec1Job job(deck, hec1);
     QEventLoop loop;

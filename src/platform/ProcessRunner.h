@@ -28,7 +28,7 @@ class ProcessRunner {
     // Runs HEC-1 on a saved deck in a job folder of its own (Hec1Job) and waits as runAndWait
     // does; the output and DSS files are moved beside the deck. For DOS builds, which see 8.3
     // names only. Not started: error says why (no job folder, no runner, ...).
-    virtual Outcome runInJobFolder(const Hec1Program& hec1, const QString& deck);
+    virtual Outcome runInJobFolder(const Hec1Program& hec1, const QString& deck) = 0;
 };
 
 class QProcessRunner : public ProcessRunner {
@@ -37,4 +37,5 @@ class QProcessRunner : public ProcessRunner {
                        const QString& workDir) override;
     Outcome startDetached(const QString& program, const QStringList& args,
                           const QString& workDir) override;
+    Outcome runInJobFolder(const Hec1Program& hec1, const QString& deck) override;
 };

@@ -12,7 +12,6 @@
 #include "platform/Hec1Program.h"
 #include "platform/StopSignals.h"
 #include "run/RunBatch.h"
-#include "run/RunOptions.h"
 
 namespace {
 
@@ -45,29 +44,15 @@ bool WriteCsv(const QString& path, const QList<DeckResult>& results, QString* er
 
 }  // namespace
 
-int RunFromCommandLine(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-    const QString program =
-        arguments.isEmpty() ? QStringLiteral("brimwell") : QFileInfo(arguments[0]).fileName();
-    const RunOptions options = ParseRunOptions(arguments);
-    if (options.help) {
-        out << CommandLineHelp(program);
-        out.flush();
-        return 0;
-    }
-    if (!options.error.isEmpty()) {
-        err << program << ": " << options.error << '\n'
-            << tr("Try \"%1 --help\".").arg(program) << '\n';
-        err.flush();
-        return 2;
-    }
-
-    if (!options.csv.isEmpty()) {
+int RunDecks(const QStringList& decks, int jobs, const QString& csv, QTextStream& out,
+             QTextStream& err) {
+    const QString program = QStringLiteral("brimwell");
+    if (!csv.isEmpty()) {
         // Found out now rather than after hours of runs.
-        const QFileInfo table(options.csv);
+        const QFileInfo table(csv);
         const QFileInfo folder(table.absolutePath());
         if (!folder.isDir() || !folder.isWritable() || table.isDir()) {
-            err << program << ": " << tr("the table %1 cannot be written there.").arg(options.csv)
-                << '\n';
+            err << program << ": " << tr("the table %1 cannot be written there.").arg(csv) << '\n';
             err.flush();
             return 2;
         }
@@ -77,17 +62,16 @@ int RunFromCommandLine(const QStringList& arguments, QTextStream& out, QTextStre
     AdoptOrphans();
     const Hec1Program hec1 = FindHec1();
     QStringList absolute;
-    for (const QString& d : options.decks) absolute << QFileInfo(d).absoluteFilePath();
+    for (const QString& d : decks) absolute << QFileInfo(d).absoluteFilePath();
     const std::vector<int> clash = ClashingDecks(absolute);
-    const int jobs = options.jobs > 0 ? options.jobs : qMax(1, QThread::idealThreadCount());
+    const int atOnce = jobs > 0 ? jobs : qMax(1, QThread::idealThreadCount());
 
-    RunBatch batch(
-        options.decks, jobs, [&](int i, const QString& deck) -> std::unique_ptr<DeckRun> {
-            if (clash[i] >= 0)
-                return std::make_unique<RefusedRun>(
-                    tr("its results would overwrite those of %1").arg(options.decks[clash[i]]));
-            return std::make_unique<Hec1Job>(absolute[i], hec1, deck);
-        });
+    RunBatch batch(decks, atOnce, [&](int i, const QString& deck) -> std::unique_ptr<DeckRun> {
+        if (clash[i] >= 0)
+            return std::make_unique<RefusedRun>(
+                tr("its results would overwrite those of %1").arg(decks[clash[i]]));
+        return std::make_unique<Hec1Job>(absolute[i], hec1, deck);
+    });
     QObject::connect(&batch, &RunBatch::deckFinished, [&](const DeckResult& r) {
         out << ResultLine(r) << '\n';
         out.flush();
@@ -104,11 +88,11 @@ int RunFromCommandLine(const QStringList& arguments, QTextStream& out, QTextStre
     if (!done) loop.exec();
 
     int status = batch.allNormal() ? 0 : 1;
-    if (!options.csv.isEmpty()) {
+    if (!csv.isEmpty()) {
         QString error;
-        if (!WriteCsv(options.csv, batch.results(), &error)) {
-            err << program << ": "
-                << tr("the table %1 could not be written: %2").arg(options.csv, error) << '\n';
+        if (!WriteCsv(csv, batch.results(), &error)) {
+            err << program << ": " << tr("the table %1 could not be written: %2").arg(csv, error)
+                << '\n';
             status = 2;
         }
     }

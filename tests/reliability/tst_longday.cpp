@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "RunTestSupport.h"
+#include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "catalogue/ZUDA_hpg.h"
 #include "document/CardListModel.h"
@@ -42,6 +43,8 @@ constexpr qint64 kMaxGrowthKiB = 8 * 1024;
 // A card as the test expects it: its ID and ten values (fixed and free cards) or its text
 // after the ID (station cards).
 struct Card {
+    explicit Card(QString cardId, bool isFree = false) : id(std::move(cardId)), free(isFree) {}
+
     QString id;
     bool free = false;
     bool whole = false;

@@ -20,6 +20,7 @@
 
 #include "DeckVersions.h"
 #include "RunTestSupport.h"
+#include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "document/CardListModel.h"
 #include "document/DeckFile.h"

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "RunTestSupport.h"
+#include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "app/Twips.h"
 #include "run/Lister.h"

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "RunTestSupport.h"
+#include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "document/CardListModel.h"
 #include "run/Lister.h"
