@@ -79,10 +79,6 @@ Hec1Program Examine(const QString& file, const QString& runner,
 
 }  // namespace
 
-QString Hec1Program::commandText() const {
-    return (QStringList{program} + arguments).join(u' ');
-}
-
 Hec1Program FindHec1(const QString& appFolder, const QString& chosen,
                      const std::function<QString(const QString&)>& findOnPath) {
     return FindHec1(appFolder, chosen, QString(), findOnPath);

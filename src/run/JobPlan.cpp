@@ -12,7 +12,7 @@ QStringList JobPlan::arguments() const {
 
 JobPlan PlanJob(const QString& deck, bool dosNames) {
     JobPlan p;
-    const RunFiles files = RunFilesFor(deck);
+    const RunCommand::RunFiles files = RunCommand::RunFilesFor(deck);
     p.deck = deck;
     if (files.base.isEmpty()) {
         p.problem = QCoreApplication::translate("JobPlan", "%1 names no file.").arg(deck);

@@ -95,7 +95,7 @@ std::vector<int> ClashingDecks(const QStringList& absoluteDecks) {
     std::vector<int> clash(absoluteDecks.size(), -1);
     QStringList outputs;
     for (const QString& d : absoluteDecks) {
-        const RunFiles f = RunFilesFor(d);
+        const RunCommand::RunFiles f = RunCommand::RunFilesFor(d);
         outputs << (f.base.isEmpty() ? QString() : f.folder + f.output());
     }
     for (qsizetype i = 0; i < outputs.size(); ++i) {
