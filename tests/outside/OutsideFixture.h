@@ -46,6 +46,9 @@ struct RecordingRunner : ProcessRunner {
     Outcome startDetached(const QString& p, const QStringList& a, const QString&) override {
         return record(false, p, a);
     }
+    Outcome runInJobFolder(const Hec1Program&, const QString& deck) override {
+        return record(true, QStringLiteral("hec1"), {deck});
+    }
 };
 
 // Fails activation and key sends as told, and records the keys it was given.

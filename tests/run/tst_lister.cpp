@@ -11,6 +11,7 @@
 
 #include "MainWindowFixture.h"
 #include "RunTestSupport.h"
+#include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "app/Twips.h"
 #include "run/Lister.h"
