@@ -13,6 +13,7 @@
 #include "platform/Prompt.h"
 #include "run/RunAssocProg.h"
 #include "util/CardUtil.h"
+#include "util/FileKind.h"
 #include "util/Version.h"
 
 namespace {
@@ -116,6 +117,13 @@ void Brimwell::mHelpAbout_Click() {
 
 // The .OUT branch of LoadFile: the word processor shows the output file, formatted by keys.
 bool Brimwell::loadOutputInWordProcessor(const QString& OutFile) {
+    // The word processor would hang on a named pipe or a device as a read of ours would.
+    if (const QString why = FileKind::NotRegularReason(OutFile); !why.isEmpty()) {
+        m_platform.prompt->message(this, tr("The file %1 could not be read:\n%2").arg(OutFile, why),
+                                   QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
+                                   Prompt::Icon::Warning);
+        return false;
+    }
     qint64 started = 0;
     if (!RunOutside(*this, {Program::Write, QStringLiteral("write ") + Quoted(OutFile), OutFile},
                     false, &started))
