@@ -140,7 +140,8 @@ void Brimwell::ViewOutFile_Click() {
     // project may hold an output of the same name.
     const QString output = QDir::toNativeSeparators(QFileInfo(fileName()).absolutePath()) +
                            CardUtil::kSeparator + base + QStringLiteral(".out");
-    if (!QFileInfo::exists(output)) {
+    // A folder in its place is no output; a pipe or device is named by the viewer's refusal.
+    if (!QFileInfo::exists(output) || QFileInfo(output).isDir()) {
         if (m_platform.prompt->message(
                 this, QStringLiteral("Output file not found.  Do you want to run HEC1 now?"),
                 QStringLiteral("Brimwell"), Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
