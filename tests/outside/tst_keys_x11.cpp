@@ -63,10 +63,10 @@ class TestKeysX11 : public QObject {
     void typesTheFiveStrings() {
         OutsideWindow ow;
         XdoKeySender sender;
-        ow.tp.platform.keys = &sender;
-        QDir(ow.dir.path()).mkpath(QStringLiteral("runs (2)"));
-        const QString out = ow.dir.filePath(QStringLiteral("runs (2)/k+b^c%d~e(f){g}[h] i.OUT"));
-        const QString log = ow.dir.filePath(QStringLiteral("keys.log"));
+        ow.tp->platform.keys = &sender;
+        QDir(ow.tmp->path()).mkpath(QStringLiteral("runs (2)"));
+        const QString out = ow.tmp->filePath(QStringLiteral("runs (2)/k+b^c%d~e(f){g}[h] i.OUT"));
+        const QString log = ow.tmp->filePath(QStringLiteral("keys.log"));
         qputenv("BRIMWELL_WRITE", '"' + QFile::encodeName(KeyWindowProgram()) + '"');
         qputenv("KEY_WINDOW_LOG", QFile::encodeName(log));
         // Its window comes a while after the start, as a word processor's does.
