@@ -1,56 +1,60 @@
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
-#include <cstring>
 
 #include "app/Brimwell.h"
+#include "app/CommandLine.h"
 #include "check/CheckCommand.h"
 #include "util/CardUtil.h"
 
 namespace {
 
-const char kUsage[] =
-    "Usage: brimwell [DECK]\n"
-    "       brimwell --check DECK...\n"
-    "\n"
-    "Without options, opens the editor (on DECK when given).\n"
-    "\n"
-    "  --check DECK...  Checks each deck without opening a window and prints one line per\n"
-    "                   finding: DECK:LINE:COLUMN: error: MESSAGE (or warning:). Exit status\n"
-    "                   0 when no deck has an error, 1 when one has, 2 when a deck cannot be\n"
-    "                   read.\n"
-    "  --help           Shows this text.\n";
-
-bool HasOption(int argc, char** argv, const char* option) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], option) == 0) return true;
-    return false;
+QStringList RawArguments(int argc, char** argv) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    return args;
 }
 
-// The command-line modes need no display: they run before any window exists.
-int RunCheck(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList decks = app.arguments();
-    decks.removeFirst();
-    decks.removeAll(QStringLiteral("--check"));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return Check::RunCheckCommand(decks, CardUtil::AppFolder(), out, err);
+// The modes without a window; returns the exit status.
+int RunWithoutWindow(const brimwell::CommandLine& cl) {
+    using Mode = brimwell::CommandLine::Mode;
+    switch (cl.mode) {
+        case Mode::Help:
+        case Mode::Version:
+            std::fputs(cl.text.toLocal8Bit().constData(), stdout);
+            return 0;
+        case Mode::Error:
+            std::fprintf(stderr, "brimwell: %s\nTry 'brimwell --help'.\n",
+                         cl.error.toLocal8Bit().constData());
+            return 2;
+        case Mode::Check: {
+            QTextStream out(stdout), err(stderr);
+            // The card files are the ones beside the program, as the window reads them.
+            return Check::RunCheckCommand(cl.deckPaths, CardUtil::AppFolder(), out, err);
+        }
+        case Mode::Window:
+            break;
+    }
+    return 1;  // not reached: main() only comes here for the modes above
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (HasOption(argc, argv, "--help")) {
-        std::fputs(kUsage, stdout);
-        return 0;
+    // A first look before Qt is started: the modes that need no display run on a
+    // QCoreApplication, so they also work where there is no X server.
+    if (brimwell::RunsWithoutDisplay(brimwell::ParseCommandLine(RawArguments(argc, argv)).mode)) {
+        QCoreApplication app(argc, argv);
+        return RunWithoutWindow(brimwell::ParseCommandLine(app.arguments()));
     }
-    if (HasOption(argc, argv, "--check")) return RunCheck(argc, argv);
+
     QApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args.removeFirst();
+    // The second look, once QApplication has taken out its own options (-platform, -style...).
+    const brimwell::CommandLine cl = brimwell::ParseCommandLine(app.arguments());
+    if (cl.mode != brimwell::CommandLine::Mode::Window) return RunWithoutWindow(cl);
     DefaultPlatform platform;
-    Brimwell window(platform.platform, args);
+    Brimwell window(platform.platform, cl.windowArguments);
     window.startUp();
     window.show();
     return app.exec();

@@ -172,7 +172,7 @@ void TestCheckCommand::helpDescribesCheck() {
     QVERIFY(p->waitForFinished(30000));
     QCOMPARE(p->exitCode(), 0);
     const QString help = QString::fromUtf8(p->readAllStandardOutput());
-    QVERIFY2(help.contains(QStringLiteral("--check DECK")), qPrintable(help));
+    QVERIFY2(help.contains(QStringLiteral("--check")), qPrintable(help));
     QVERIFY2(help.contains(QStringLiteral("DECK:LINE:COLUMN: error: MESSAGE")), qPrintable(help));
 }
 

@@ -42,6 +42,8 @@ constexpr qint64 kMaxGrowthKiB = 8 * 1024;
 // A card as the test expects it: its ID and ten values (fixed and free cards) or its text
 // after the ID (station cards).
 struct Card {
+    explicit Card(QString cardId, bool isFree = false) : id(std::move(cardId)), free(isFree) {}
+
     QString id;
     bool free = false;
     bool whole = false;
