@@ -531,4 +531,23 @@ QList<Finding> DeckChecker::findings() const {
     return d->collect();
 }
 
+bool DeckChecker::consistent() const {
+    int line = 0;
+    if (d->starts.size() != d->blocks.size()) return false;
+    for (std::size_t bi = 0; bi < d->blocks.size(); ++bi) {
+        const Block& b = *d->blocks[bi];
+        if (b.recs.empty() || d->starts[bi] != line) return false;
+        line += int(b.recs.size());
+        std::unordered_map<std::uint64_t, int> names;
+        int flagged = 0;
+        for (const Record& r : b.recs) {
+            if (const std::uint64_t key = StationKey(r)) ++names[key];
+            if (r.counted != HasFindings(r)) return false;
+            flagged += r.counted;
+        }
+        if (names != b.names || flagged != b.flagged) return false;
+    }
+    return line == d->total;
+}
+
 }  // namespace Check

@@ -58,6 +58,10 @@ class DeckChecker {
     };
     Work lastWork() const { return m_work; }
 
+    // Whether what the checker keeps per block (line counts, station names, lines with a
+    // finding) matches a count made afresh; for tests.
+    bool consistent() const;
+
   private:
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -43,6 +43,7 @@ void CompareAfterEdit(DeckChecker& checker, QByteArrayList& lines, int first, in
     const QList<Finding> updated = checker.update(lines, first, removed, int(inserted.size()));
     DeckChecker fresh(ShippedRules());
     const QList<Finding> full = fresh.checkAll(lines);
+    QVERIFY2(checker.consistent(), context.constData());
     QVERIFY2(updated == full, qPrintable(QStringLiteral("%1 at %2, -%3 +%4\nupdate:%5\nfull:%6")
                                              .arg(QString::fromLatin1(context))
                                              .arg(first)
@@ -91,8 +92,8 @@ void TestRecheck::edits() {
 void TestRecheck::randomEdits_data() {
     QTest::addColumn<int>("deckLines");
     QTest::addColumn<int>("rounds");
-    QTest::newRow("small deck") << 30 << 3000;
-    QTest::newRow("deck of several blocks") << 2500 << 600;
+    QTest::newRow("small deck") << 30 << 4000;
+    QTest::newRow("deck of several blocks") << 2500 << 400;
 }
 
 // Random edits made of lines that change the structure (stations, names, combinations, the
@@ -100,41 +101,41 @@ void TestRecheck::randomEdits_data() {
 void TestRecheck::randomEdits() {
     QFETCH(int, deckLines);
     QFETCH(int, rounds);
-    const QByteArrayList words{"IT    15 01JAN99    1200     300",
-                               "KK     A",
-                               "KK     B",
-                               "KK     C",
-                               "KK  SUBBASIN",
-                               "KK",
-                               "KK A",
-                               "kk     a",
-                               "BA  1.5",
-                               "BA   12O",
-                               "BA 1 2",
-                               "QI    10      20",
-                               "RM     3     0.75   0.20",
-                               "HC     2",
-                               "HC     3",
-                               "HC",
-                               "HC,2",
-                               "DT  DIV1",
-                               "DR  DIV1",
-                               "*FREE",
-                               "*FIX",
-                               "",
-                               "* note",
-                               "XX 1",
-                               "LS,,75",
-                               "KM  TEXT",
-                               "IN    60 01JAN99    1200",
-                               "PC 0.1 0.2",
-                               "RN",
-                               "ID  RANDOM"};
+    // Mostly good lines, so that many blocks hold no finding, with station names that repeat
+    // now and then; and lines that change the structure or are wrong.
+    const QByteArrayList good{
+        "BA  1.5", "LS     0      75",        "UD  0.50", "KM  TEXT", "PC 0.1 0.2",
+        "* note",  "IN    60 01JAN99    1200"};
+    const QByteArrayList odd{"IT    15 01JAN99    1200     300",
+                             "KK  SUBBASIN",
+                             "KK",
+                             "KK A",
+                             "kk     a",
+                             "BA   12O",
+                             "BA 1 2",
+                             "QI    10      20",
+                             "RM     3     0.75   0.20",
+                             "HC     2",
+                             "HC     3",
+                             "HC",
+                             "HC,2",
+                             "DT  DIV1",
+                             "DR  DIV1",
+                             "*FREE",
+                             "*FIX",
+                             "",
+                             "XX 1",
+                             "LS,,75",
+                             "RN",
+                             "ID  RANDOM"};
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator rnd(seed);
-    // ZZ is rare, so that most of the deck is read.
     const auto word = [&]() -> QByteArray {
-        return rnd.bounded(400) == 0 ? QByteArray("ZZ") : words[rnd.bounded(int(words.size()))];
+        if (rnd.bounded(3000) == 0) return "ZZ";  // rare, so that most of the deck is read
+        const int kind = rnd.bounded(100);
+        if (kind < 15) return "KK" + ("S" + QByteArray::number(rnd.bounded(300))).rightJustified(6);
+        if (kind < 80) return good[rnd.bounded(int(good.size()))];
+        return odd[rnd.bounded(int(odd.size()))];
     };
     QByteArrayList lines{"ID  RANDOM", "IT    15 01JAN99    1200     300"};
     for (int i = 0; i < deckLines; ++i) lines << word();
@@ -143,10 +144,12 @@ void TestRecheck::randomEdits() {
     for (int round = 0; round < rounds; ++round) {
         const int n = int(lines.size());
         const int first = rnd.bounded(n + 1);
-        const bool big = rnd.bounded(20) == 0;
-        const int removed = rnd.bounded(std::min(n - first, big ? 1200 : 3) + 1);
+        // Now and then a paste or a cut of many lines, across blocks.
+        const int span = rnd.bounded(20) == 0 ? std::max(deckLines, 40) : 3;
+        const int removed = rnd.bounded(std::min(n - first, span) + 1);
         QByteArrayList inserted;
-        const int count = rnd.bounded(big ? 1200 : 4);
+        const int count =
+            n > 2 * deckLines + 40 ? 0 : rnd.bounded(span + 1);  // stays near its size
         for (int i = 0; i < count; ++i) inserted << word();
         CompareAfterEdit(
             checker, lines, first, removed, inserted,
