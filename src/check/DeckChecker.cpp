@@ -1,8 +1,6 @@
 #include "check/DeckChecker.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "check/CardRules.h"
 #include "check/LineAnalysis.h"
@@ -59,10 +57,58 @@ struct Record {
     std::unique_ptr<std::vector<Finding>> local;
 };
 
+// How many KK lines of a block carry each station name: a sorted list, as a block holds a few
+// dozen stations.
+class NameCounts {
+  public:
+    void add(std::uint64_t key) {
+        auto it = lower(key);
+        if (it != m_v.end() && it->first == key)
+            ++it->second;
+        else
+            m_v.insert(it, {key, 1});
+    }
+    void forget(std::uint64_t key) {
+        auto it = lower(key);
+        if (it != m_v.end() && it->first == key && --it->second <= 0) m_v.erase(it);
+    }
+    bool has(std::uint64_t key) const {
+        auto it = std::lower_bound(m_v.begin(), m_v.end(), std::pair(key, 0), Less);
+        return it != m_v.end() && it->first == key;
+    }
+    void addAll(const NameCounts& other) {
+        for (const auto& [key, count] : other.m_v)
+            for (int i = 0; i < count; ++i) add(key);
+    }
+    // For a block filled in one go: keys appended unsorted, then put in order.
+    void append(std::uint64_t key) { m_v.push_back({key, 1}); }
+    void finish() {
+        std::sort(m_v.begin(), m_v.end(), Less);
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < m_v.size(); ++i) {
+            if (out > 0 && m_v[out - 1].first == m_v[i].first)
+                m_v[out - 1].second += m_v[i].second;
+            else
+                m_v[out++] = m_v[i];
+        }
+        m_v.resize(out);
+    }
+    void clear() { m_v.clear(); }
+    bool operator==(const NameCounts&) const = default;
+
+  private:
+    using Entry = std::pair<std::uint64_t, int>;
+    static bool Less(const Entry& a, const Entry& b) { return a.first < b.first; }
+    std::vector<Entry>::iterator lower(std::uint64_t key) {
+        return std::lower_bound(m_v.begin(), m_v.end(), Entry(key, 0), Less);
+    }
+    std::vector<Entry> m_v;
+};
+
 struct Block {
     std::vector<Record> recs;
-    std::unordered_map<std::uint64_t, int> names;  // station names of its KK lines
-    int flagged = 0;                               // records with a finding
+    NameCounts names;  // station names of its KK lines
+    int flagged = 0;   // records with a finding
 };
 
 bool HasFindings(const Record& r) {
@@ -72,11 +118,6 @@ bool HasFindings(const Record& r) {
 
 std::uint64_t StationKey(const Record& r) {
     return r.facts.special == Special::KK ? r.facts.name : 0;
-}
-
-void Forget(std::unordered_map<std::uint64_t, int>& names, std::uint64_t key) {
-    auto it = names.find(key);
-    if (it != names.end() && --it->second <= 0) names.erase(it);
 }
 
 Finding Make(int line, Severity s, const char* rule, QString message, int column = 1) {
@@ -223,28 +264,45 @@ struct DeckChecker::Impl {
 
     template <typename LineFn>
     void checkAll(int count, const LineFn& line, Work& work) {
-        blocks.clear();
         total = std::max(count, 0);
-        blocks.reserve(std::size_t(total / kBlockLines + 1));
-        std::unordered_set<std::uint64_t> seen;
+        // The blocks of the last check are filled again, so that their memory is reused.
+        const std::size_t needed = std::size_t((total + kBlockLines - 1) / kBlockLines);
+        if (blocks.size() > needed) blocks.resize(needed);
+        while (blocks.size() < needed) blocks.push_back(std::make_unique<Block>());
+        std::vector<std::pair<std::uint64_t, int>> stations;  // name, line
         State s;
-        for (int i = 0; i < total; ++i) {
-            if (blocks.empty() || blocks.back()->recs.size() == std::size_t(kBlockLines)) {
-                blocks.push_back(std::make_unique<Block>());
-                blocks.back()->recs.reserve(kBlockLines);
+        for (std::size_t bi = 0; bi < needed; ++bi) {
+            Block& b = *blocks[bi];
+            const int from = int(bi) * kBlockLines;
+            const int to = std::min(total, from + kBlockLines);
+            b.recs.clear();
+            b.recs.resize(std::size_t(to - from));
+            b.names.clear();
+            b.flagged = 0;
+            for (int i = from; i < to; ++i) {
+                Record& r = b.recs[std::size_t(i - from)];
+                analyse(r, line(i), s.flags & SFree);
+                step(s, r);
+                s = r.after;
+                if (const std::uint64_t key = StationKey(r)) {
+                    b.names.append(key);
+                    stations.push_back({key, i});
+                }
+                refresh(b, r);
             }
-            Block& b = *blocks.back();
-            Record& r = b.recs.emplace_back();
-            analyse(r, line(i), s.flags & SFree);
-            step(s, r);
-            s = r.after;
-            if (const std::uint64_t key = StationKey(r)) {
-                ++b.names[key];
-                if (!seen.insert(key).second) r.marks |= MDup;
-            }
-            refresh(b, r);
+            b.names.finish();
         }
         rebuildStarts();
+        // Every station after the first of its name.
+        std::sort(stations.begin(), stations.end());
+        for (std::size_t i = 1; i < stations.size(); ++i) {
+            if (stations[i].first != stations[i - 1].first) continue;
+            const int l = stations[i].second;
+            Block& b = *blocks[std::size_t(l / kBlockLines)];
+            Record& r = b.recs[std::size_t(l % kBlockLines)];
+            r.marks |= MDup;
+            refresh(b, r);
+        }
         valid = true;
         work = {total, total};
     }
@@ -261,7 +319,7 @@ struct DeckChecker::Impl {
                 Record& r = b.recs[std::size_t(i)];
                 if (r.counted) --b.flagged;
                 if (const std::uint64_t key = StationKey(r)) {
-                    Forget(b.names, key);
+                    b.names.forget(key);
                     affected.push_back(key);
                 }
             }
@@ -289,7 +347,7 @@ struct DeckChecker::Impl {
         Block& next = *blocks[std::size_t(bi)];
         if (a.recs.size() + next.recs.size() > std::size_t(kBlockLines)) return false;
         for (Record& r : next.recs) a.recs.push_back(std::move(r));
-        for (const auto& [key, count] : next.names) a.names[key] += count;
+        a.names.addAll(next.names);
         a.flagged += next.flagged;
         blocks.erase(blocks.begin() + bi);
         return true;
@@ -321,7 +379,7 @@ struct DeckChecker::Impl {
             for (std::size_t j = i; j < end; ++j) {
                 Record& r = piece->recs.emplace_back(std::move(all[j]));
                 if (r.counted) ++piece->flagged;
-                if (const std::uint64_t key = StationKey(r)) ++piece->names[key];
+                if (const std::uint64_t key = StationKey(r)) piece->names.add(key);
             }
             pieces.push_back(std::move(piece));
         }
@@ -355,14 +413,14 @@ struct DeckChecker::Impl {
                 const bool free = s.flags & SFree;
                 if (fresh || r.readFree != free) {
                     if (const std::uint64_t key = StationKey(r)) {
-                        Forget(b.names, key);
+                        b.names.forget(key);
                         affected.push_back(key);
                     }
                     r.marks &= ~MDup;
                     analyse(r, line(j), free);
                     ++work.analysed;
                     if (const std::uint64_t key = StationKey(r)) {
-                        ++b.names[key];
+                        b.names.add(key);
                         affected.push_back(key);
                     }
                 }
@@ -386,7 +444,7 @@ struct DeckChecker::Impl {
             bool seen = false;
             for (auto& bp : blocks) {
                 Block& b = *bp;
-                if (b.names.find(key) == b.names.end()) continue;
+                if (!b.names.has(key)) continue;
                 for (Record& r : b.recs) {
                     if (StationKey(r) != key) continue;
                     if (seen)
@@ -538,10 +596,10 @@ bool DeckChecker::consistent() const {
         const Block& b = *d->blocks[bi];
         if (b.recs.empty() || d->starts[bi] != line) return false;
         line += int(b.recs.size());
-        std::unordered_map<std::uint64_t, int> names;
+        NameCounts names;
         int flagged = 0;
         for (const Record& r : b.recs) {
-            if (const std::uint64_t key = StationKey(r)) ++names[key];
+            if (const std::uint64_t key = StationKey(r)) names.add(key);
             if (r.counted != HasFindings(r)) return false;
             flagged += r.counted;
         }
