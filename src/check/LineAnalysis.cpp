@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -408,7 +409,7 @@ void CheckCombineCount(Reporter& r, const char* p, int n, bool freeFormat, const
     const double value = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size()) return;  // a form strtod does not know ("2.+0")
     const QString shown = Piece(p, v.start, v.size);
-    if (value != double(qint64(value)) || value < 0) {
+    if (!std::isfinite(value) || value < 0 || value != std::floor(value)) {
         r.add(column, Severity::Error, "hc-count",
               QStringLiteral("HC combines '%1' hydrographs, which is not a whole number: HEC-1 "
                              "combines whole hydrographs")
