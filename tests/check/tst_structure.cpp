@@ -137,7 +137,7 @@ void TestStructure::combining_data() {
     QTest::newRow("not whole") << kTwo + "KK     C\nHC   2.5\nZZ" << QStringList{"8:6:E:hc-count"};
     QTest::newRow("zero") << kTwo + "KK     C\nHC     0\nZZ" << QStringList{"8:8:E:hc-count"};
     QTest::newRow("one") << kTwo + "KK     C\nHC     1\nZZ" << QStringList{"8:8:W:hc-count"};
-    QTest::newRow("far too many") << kTwo + "KK     C\nHC  1.E30\nZZ"
+    QTest::newRow("far too many") << kTwo + "KK     C\nHC 1.E30\nZZ"
                                   << QStringList{"8:3:E:hc-too-many"};
     QTest::newRow("not a number") << kTwo + "KK     C\nHC     X\nZZ"
                                   << QStringList{"8:8:E:not-a-number"};
