@@ -509,7 +509,9 @@ void AnalyseLine(const CardRules& rules, QByteArrayView line, bool freeFormat, L
     const CardInfo& c = rules.card(index);
     facts.special = SpecialOf(c);
     if (facts.special == Special::KK) {
-        AnalyseStation(r, p, n, freeFormat || (n > 2 && p[2] == ','), facts);
+        const bool freeStation = freeFormat || (n > 2 && p[2] == ',');
+        CheckTab(r, p, std::min(n, freeStation ? n : FieldEnd(1)), !freeStation);
+        AnalyseStation(r, p, n, freeStation, facts);
         CheckBeyond80(r, p, n, Severity::Warning, true);
         return;
     }

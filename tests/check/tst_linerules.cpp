@@ -178,6 +178,8 @@ void TestLineRules::stations_data() {
     QTest::newRow("same name as HEC-1 reads it")
         << QByteArray("KK  SUB1XX\nBA  1.0")
         << QStringList{"5:3:W:station-duplicate", "5:5:W:station-too-long"} << "";
+    QTest::newRow("tab before the name")
+        << QByteArray("KK\tSUB2\nBA  1.0") << QStringList{"5:3:W:tab"} << "";
     QTest::newRow("long name, free format")
         << QByteArray("*FREE\nKK SUBBASIN\nBA 1") << QStringList{"6:4:W:station-too-long"} << "";
 
@@ -185,6 +187,8 @@ void TestLineRules::stations_data() {
     QTest::newRow("near: left-aligned") << QByteArray("KKSUB2\nBA  1.0") << QStringList{} << "";
     QTest::newRow("near: description after the name")
         << QByteArray("KK  SUB2  UPPER BASIN\nBA  1.0") << QStringList{} << "";
+    QTest::newRow("near: tab in the description")
+        << QByteArray("KK  SUB2\tUPPER BASIN\nBA  1.0") << QStringList{} << "";
     QTest::newRow("near: six letters from column 3")
         << QByteArray("KKSUBBAS\nBA  1.0") << QStringList{} << "";
     QTest::newRow("near: free format") << QByteArray("*FREE\nKK SUB2\nBA 1") << QStringList{} << "";
