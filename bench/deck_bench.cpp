@@ -10,7 +10,7 @@
 #include <map>
 
 #include "app/Brimwell.h"
-#include "document/CardListModel.h"
+#include "document/Deck.h"
 #include "document/DeckText.h"
 #include "platform/Platform.h"
 #include "platform/Prompt.h"
@@ -52,12 +52,12 @@ void LoadIntoCardList(benchmark::State& state) {
     for (auto _ : state) {
         g_window->LoadFile(g_deck);
         QCoreApplication::processEvents();  // let the list lay itself out
-        benchmark::DoNotOptimize(g_window->cards()->count());
+        benchmark::DoNotOptimize(g_window->deck().count());
     }
 }
 
 void BaselineWrite(benchmark::State& state) {
-    const QByteArray bytes = g_window->cards()->fileBytes();
+    const QByteArray bytes = g_window->deck().fileBytes();
     const QString out = g_dir->filePath(QStringLiteral("plain.dat"));
     for (auto _ : state) {
         QFile f(out);
@@ -68,7 +68,7 @@ void BaselineWrite(benchmark::State& state) {
 }
 
 void EncodeOnly(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(g_window->cards()->fileBytes().size());
+    for (auto _ : state) benchmark::DoNotOptimize(g_window->deck().fileBytes().size());
 }
 
 void SaveWithBackup(benchmark::State& state) {

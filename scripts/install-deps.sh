@@ -12,7 +12,7 @@ PACKAGES=(
     xterm
     clang-14 libclang-rt-14-dev clang-format
     libbenchmark-dev
-    poppler-utils
+    poppler-utils python3
     e2fsprogs mount
 )
 missing=()

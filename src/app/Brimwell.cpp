@@ -14,10 +14,10 @@
 
 #include "app/Configure.h"
 #include "app/Twips.h"
-#include "app/WrappedButtons.h"
+#include "app/UiKit.h"
 #include "catalogue/ZUDA_hpg.h"
-#include "document/CardListModel.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 #include "editor/Hec1Edit.h"
 #include "insert/HEC1cards.h"
 #include "insert/InsertCards.h"
@@ -26,21 +26,13 @@
 #include "run/Lister.h"
 #include "util/Version.h"
 
+using UiKit::Make;
+using UiKit::WrappedPushButton;
+using UiKit::WrappedRadioButton;
+
 namespace {
 
 const QColor kLightBlue(192, 192, 255);
-
-template <class W>
-W* Make(QWidget* parent, const char* name, const QString& caption = {}) {
-    auto* w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    if constexpr (requires { w->setText(caption); }) {
-        if (!caption.isNull()) w->setText(caption);
-    } else if constexpr (requires { w->setTitle(caption); }) {
-        if (!caption.isNull()) w->setTitle(caption);
-    }
-    return w;
-}
 
 }  // namespace
 
@@ -48,12 +40,16 @@ Brimwell::Brimwell(Platform& platform, QStringList args, QWidget* parent)
     : QMainWindow(parent), m_platform(platform), m_args(std::move(args)) {
     setObjectName(QStringLiteral("Brimwell"));
     setWindowTitle(QStringLiteral("Brimwell"));
-    m_cards = new CardListModel(this);
+    m_deck = new Deck(this);
     buildControls();
     buildMenus();
 }
 
 Brimwell::~Brimwell() = default;
+
+QAbstractListModel* Brimwell::cards() const {
+    return m_deck->model();
+}
 
 void Brimwell::buildControls() {
     auto* central = new QWidget(this);
@@ -63,7 +59,7 @@ void Brimwell::buildControls() {
     central->setPalette(pal);
     central->setAutoFillBackground(true);
     central->installEventFilter(this);
-    central->setFont(QFont(QStringLiteral("Arial"), 8));
+    central->setFont(UiKit::Arial(8));
     setCentralWidget(central);
 
     Frame1 = Make<QGroupBox>(central, "Frame1", QStringLiteral("Mouse Click"));
@@ -82,6 +78,9 @@ void Brimwell::buildControls() {
 
     FileChanged = Make<QCheckBox>(central, "FileChanged", QStringLiteral("File Changed"));
     PlaceTwips(FileChanged, 0, 6720, 1692, 252);
+    // The box shows the deck's flag, and the user may still tick or clear it.
+    connect(m_deck, &Deck::changedFlagChanged, FileChanged, &QCheckBox::setChecked);
+    connect(FileChanged, &QCheckBox::toggled, m_deck, &Deck::setChanged);
 
     Format = Make<QGroupBox>(central, "Format", QStringLiteral("Format"));
     PlaceTwips(Format, 9600, 3240, 1100, 852);
@@ -93,10 +92,8 @@ void Brimwell::buildControls() {
 
     DataFileList1 = Make<CardListView>(central, "DataFileList1");
     PlaceTwips(DataFileList1, 0, 120, 9495, 6576);
-    QFont mono(QStringLiteral("Courier New"), 9);
-    mono.setStyleHint(QFont::TypeWriter);
-    DataFileList1->setFont(mono);
-    DataFileList1->setModel(m_cards);
+    DataFileList1->setFont(UiKit::Courier(9));
+    DataFileList1->setModel(m_deck->model());
     DataFileList1->hide();
     connect(DataFileList1, &CardListView::lineClicked, this, &Brimwell::DataFileList1_Click);
 
@@ -117,6 +114,7 @@ void Brimwell::buildControls() {
     DataFileName = Make<QLabel>(central, "DataFileName", QStringLiteral("DataFileName"));
     DataFileName->setTextFormat(Qt::PlainText);
     PlaceTwips(DataFileName, 0, 7080, 10575, 255);
+    connect(m_deck, &Deck::fileNameChanged, DataFileName, &QLabel::setText);
 
     connect(InsertText, &QPushButton::clicked, this, [this] {
         reformat()->show();
@@ -194,16 +192,16 @@ void Brimwell::startUp() {
 // --- document state ---
 
 QString Brimwell::fileName() const {
-    return DataFileName->text();
+    return m_deck->fileName();
 }
 void Brimwell::setFileName(const QString& path) {
-    DataFileName->setText(path);
+    m_deck->setFileName(path);
 }
 bool Brimwell::fileChanged() const {
-    return FileChanged->isChecked();
+    return m_deck->isChanged();
 }
 void Brimwell::setFileChanged(bool changed) {
-    FileChanged->setChecked(changed);
+    m_deck->setChanged(changed);
 }
 bool Brimwell::listShown() const {
     return !DataFileList1->isHidden();
@@ -218,7 +216,7 @@ int Brimwell::ListIndex() const {
 }
 
 void Brimwell::SetListIndex(int i) {
-    const QModelIndex idx = m_cards->index(i);
+    const QModelIndex idx = cards()->index(i);
     QItemSelectionModel* sel = DataFileList1->selectionModel();
     if (!idx.isValid()) {
         sel->clearCurrentIndex();
@@ -294,32 +292,62 @@ bool Brimwell::eventFilter(QObject* watched, QEvent* event) {
 
 // --- the other windows ---
 
-template <class W>
-static W* Lazy(W*& slot, Brimwell* main) {
-    if (!slot) slot = new W(main);
-    return slot;
+namespace {
+
+void ShowAndRaise(QWidget* w) {
+    w->show();
+    w->raise();
 }
 
+}  // namespace
+
 ZUDA_hpg* Brimwell::zudaHpg() {
-    return Lazy(m_zudaHpg, this);
+    if (!m_zudaHpg) m_zudaHpg = new ZUDA_hpg(m_catalogue, this);
+    return m_zudaHpg;
 }
+
 Hec1Edit* Brimwell::hec1Edit() {
-    return Lazy(m_hec1Edit, this);
+    if (!m_hec1Edit) m_hec1Edit = new Hec1Edit(*m_deck, *this, this);
+    return m_hec1Edit;
 }
+
 Reformat* Brimwell::reformat() {
-    return Lazy(m_reformat, this);
+    if (!m_reformat) {
+        m_reformat = new Reformat(*m_deck, *this, this);
+        connect(m_reformat, &Reformat::discarded, this, &Brimwell::forgetReformat);
+    }
+    return m_reformat;
 }
+
 InsertCards* Brimwell::insertCards() {
-    return Lazy(m_insertCards, this);
+    if (!m_insertCards) {
+        m_insertCards = new InsertCards(*m_deck, *this, this);
+        connect(m_insertCards, &InsertCards::otherChosen, this,
+                [this] { ShowAndRaise(hec1Cards()); });
+    }
+    return m_insertCards;
 }
+
 HEC1cards* Brimwell::hec1Cards() {
-    return Lazy(m_hec1Cards, this);
+    if (!m_hec1Cards) {
+        m_hec1Cards = new HEC1cards(m_catalogue, this);
+        connect(m_hec1Cards, &HEC1cards::cardChosen, this,
+                [this](const QString& id) { insertCards()->InsertTheCards(u'(' + id + u')'); });
+        connect(m_hec1Cards, &HEC1cards::backToGroups, this,
+                [this] { ShowAndRaise(insertCards()); });
+        connect(m_hec1Cards, &HEC1cards::discarded, this, &Brimwell::forgetHec1Cards);
+    }
+    return m_hec1Cards;
 }
+
 Lister* Brimwell::lister() {
-    return Lazy(m_lister, this);
+    if (!m_lister) m_lister = new Lister(m_platform, this);
+    return m_lister;
 }
+
 Configure* Brimwell::configure() {
-    return Lazy(m_configure, this);
+    if (!m_configure) m_configure = new Configure(this);
+    return m_configure;
 }
 
 void Brimwell::forgetReformat() {

@@ -1,22 +1,25 @@
 #pragma once
 
-// The main window. It owns the document: the card list DataFileList1, the file name label
-// DataFileName and the changed flag FileChanged. The other windows exist once each, are
-// created on first use, hidden rather than destroyed, and call the public procedures here.
+// The main window. It owns the Deck (the card lines, the file name and the changed flag),
+// which the card list DataFileList1, the file name label DataFileName and the FileChanged box
+// show. The other windows exist once each, are created on first use and hidden rather than
+// destroyed; each gets what it works on (the deck, the catalogue, the platform) and the few
+// services of MainServices, never this window.
 //
-// The procedures are defined beside the subsystem they belong to:
-//   app/Brimwell.cpp             start-up, shut-down, Exit, layout, the windows
-//   document/BrimwellFile.cpp    LoadFile, FileSave, Open, Save, Save As
-//   catalogue/BrimwellLookup.cpp GetVar, GetDes, the catalogue start-up step
-//   editor/BrimwellClick.cpp     DataFileList1_Click
-//   insert/BrimwellInsert.cpp    the Insert menu
-//   run/BrimwellRun.cpp          Save and Run, View Output, Open .OUT, LoadOutFileRTF
-//   run/BrimwellOutside.cpp      outside editors, documents, About, output files in `write`
+// The procedures are defined in src/app/:
+//   Brimwell.cpp         start-up, shut-down, Exit, layout, the windows
+//   BrimwellFile.cpp     LoadFile, FileSave, Open, Save, Save As
+//   BrimwellLookup.cpp   GetVar, GetDes, the catalogue start-up step
+//   BrimwellClick.cpp    DataFileList1_Click
+//   BrimwellInsert.cpp   the Insert menu
+//   BrimwellRun.cpp      Save and Run, View Output, Open .OUT, LoadOutFileRTF
+//   BrimwellOutside.cpp  outside editors, documents, About, output files in `write`
 
 #include <QMainWindow>
 #include <QStringList>
 #include <optional>
 
+#include "app/MainServices.h"
 #include "catalogue/Catalogue.h"
 #include "platform/Platform.h"
 #include "platform/Prompt.h"
@@ -28,8 +31,9 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class CardListModel;
 class CardListView;
+class Deck;
+class QAbstractListModel;
 class Configure;
 class HEC1cards;
 class Hec1Edit;
@@ -38,7 +42,7 @@ class Lister;
 class Reformat;
 class ZUDA_hpg;
 
-class Brimwell : public QMainWindow {
+class Brimwell : public QMainWindow, public MainServices {
     Q_OBJECT
   public:
     // args: the command-line arguments without the program's own name.
@@ -50,7 +54,9 @@ class Brimwell : public QMainWindow {
 
     Platform& platform() { return m_platform; }
     const QStringList& arguments() const { return m_args; }
-    CardListModel* cards() const { return m_cards; }
+    Deck& deck() { return *m_deck; }
+    // The card list's model: the deck's lines.
+    QAbstractListModel* cards() const;
 
     // --- the document and the options other windows read ---
     CardListView* DataFileList1 = nullptr;
@@ -88,17 +94,17 @@ class Brimwell : public QMainWindow {
     // made current; nothing (Cancel, or an empty name) gives nullopt.
     std::optional<QString> showHec1files(Prompt::FileDialog dialog);
 
-    // --- document state helpers ---
+    // --- the deck's name and flag (the Deck holds them), the card list ---
     QString fileName() const;
     void setFileName(const QString& path);
     bool fileChanged() const;
     void setFileChanged(bool changed);
     bool listShown() const;  // hidden until the first data file is loaded
-    void showList();
-    int ListIndex() const;  // the current line, -1 when there is none
+    void showList() override;
+    int ListIndex() const override;  // the current line, -1 when there is none
     // Makes line i current and raises the click handling as a user's click does, also when i
     // is already current (the list's own signals would stay silent then).
-    void SetListIndex(int i);
+    void SetListIndex(int i) override;
 
     // --- app ---
     void ChangeButtonStatus(bool m);
@@ -132,7 +138,7 @@ class Brimwell : public QMainWindow {
     QString GetDes(int which);
 
     // --- editor ---
-    void DataFileList1_Click();
+    void DataFileList1_Click() override;
 
     // --- insert ---
     void mInsert_Click();
@@ -177,7 +183,7 @@ class Brimwell : public QMainWindow {
     bool loadOutputInWordProcessor(const QString& OutFile);  // the .OUT branch of LoadFile
     // LoadFile gives up at this many failed steps in one call, in either branch.
     static constexpr int kMaxLoadFailures = 2000;
-    bool saveTo(const QString& target, const QStringList& backUp);
+    void reportSaveFailure(const QString& message);
     // Save and Run's work. Busy: a run is in progress and nothing was done; Stopped: it ended
     // before HEC-1 ran (silently or with a message); Ran: HEC-1 ran and its output was dealt with.
     enum class RunOutcome { Busy, Stopped, Ran };
@@ -186,10 +192,13 @@ class Brimwell : public QMainWindow {
 
     Platform& m_platform;
     QStringList m_args;
-    CardListModel* m_cards = nullptr;
+    Deck* m_deck = nullptr;
     Catalogue m_catalogue;
     bool m_ending = false;
     bool m_running = false;  // Save and Run is waiting for HEC-1
+    // Set while the clicked line is made current again after storing the previous edit: that
+    // change must not open anything by itself.
+    bool m_restoringCurrent = false;
 
     ZUDA_hpg* m_zudaHpg = nullptr;
     Hec1Edit* m_hec1Edit = nullptr;

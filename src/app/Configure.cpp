@@ -5,10 +5,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/Brimwell.h"
 #include "app/Twips.h"
 
-Configure::Configure(Brimwell* main) : QWidget(main, Qt::Window) {
+Configure::Configure(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Configure"));
     setWindowTitle(QStringLiteral("Brimwell Configuration"));
     move(Twips(1140), Twips(1512));

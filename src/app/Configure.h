@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class Brimwell;
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
@@ -13,7 +12,7 @@ class QRadioButton;
 class Configure : public QWidget {
     Q_OBJECT
   public:
-    explicit Configure(Brimwell* main);
+    explicit Configure(QWidget* parent);
 
     QPushButton* Ok = nullptr;
     QGroupBox* Frame1 = nullptr;

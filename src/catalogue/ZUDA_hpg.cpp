@@ -6,17 +6,19 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
-#include "app/Brimwell.h"
 #include "app/Twips.h"
+#include "app/UiKit.h"
+#include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModel.h"
 
-ZUDA_hpg::ZUDA_hpg(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
+ZUDA_hpg::ZUDA_hpg(Catalogue& catalogue, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_catalogue(catalogue) {
     setObjectName(QStringLiteral("ZUDA_hpg"));
     setWindowTitle(QStringLiteral("ZUDA HPG file reader"));
     move(Twips(108), Twips(396));
     resize(Twips(9648), Twips(6336));
 
-    m_model = new CatalogueModel(&main->catalogue(), this);
+    m_model = new CatalogueModel(&m_catalogue, this);
     auto makeList = [this](const char* name, int column, int left, int width) {
         auto* list = new QListView(this);
         list->setObjectName(QLatin1String(name));
@@ -51,10 +53,7 @@ ZUDA_hpg::ZUDA_hpg(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont courier(QStringLiteral("Courier New"));
-    courier.setStyleHint(QFont::TypeWriter);
-    courier.setPointSizeF(7.8);
-    Text1->setFont(courier);
+    Text1->setFont(UiKit::Courier(7.8));
     QPalette pal = Text1->palette();
     pal.setColor(QPalette::Base, QColor(255, 255, 128));
     pal.setColor(QPalette::Text, Qt::black);
@@ -72,7 +71,7 @@ void ZUDA_hpg::catalogueReset() {
 }
 
 void ZUDA_hpg::followCurrent() {
-    if (!m_stale && m_shown == m_main->catalogue().current()) return;
+    if (!m_stale && m_shown == m_catalogue.current()) return;
     m_stale = true;
     if (isVisible()) showCurrent();
 }
@@ -83,7 +82,7 @@ void ZUDA_hpg::showEvent(QShowEvent* event) {
 }
 
 void ZUDA_hpg::showCurrent() {
-    const Catalogue& cat = m_main->catalogue();
+    const Catalogue& cat = m_catalogue;
     const int i = cat.current();
     m_syncing = true;
     for (QListView* list : {CardFieldNum, VarName, VarDescription, VarDescription2}) {
@@ -112,7 +111,7 @@ void ZUDA_hpg::userSelected(QListView* list) {
     const QModelIndexList rows = list->selectionModel()->selectedIndexes();
     if (rows.isEmpty()) return;
     const int row = rows.first().row();
-    m_main->catalogue().setCurrent(row);
+    m_catalogue.setCurrent(row);
     // A click leaves the clicked list where it is; the others scroll with it.
     m_syncing = true;
     for (QListView* other : {CardFieldNum, VarName, VarDescription, VarDescription2}) {
@@ -121,7 +120,7 @@ void ZUDA_hpg::userSelected(QListView* list) {
                                                  QItemSelectionModel::ClearAndSelect);
     }
     m_syncing = false;
-    const CatalogueEntry& e = m_main->catalogue().at(row);
+    const CatalogueEntry& e = m_catalogue.at(row);
     Text1->setPlainText(e.name + QLatin1String("\r\n") + e.description1);
     m_shown = row;
     m_stale = false;

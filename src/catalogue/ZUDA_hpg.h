@@ -2,18 +2,18 @@
 
 #include <QWidget>
 
-class Brimwell;
+class Catalogue;
 class CatalogueModel;
 class QListView;
 class QPlainTextEdit;
 
-// The catalogue viewer "ZUDA HPG file reader". Its four lists show the main window's
+// The catalogue viewer "ZUDA HPG file reader". Its four lists show the program's
 // catalogue (tags, names, the two description parts); Text1 shows the current entry's name
 // and the first part of its description. Hidden unless the program was started with /test.
 class ZUDA_hpg : public QWidget {
     Q_OBJECT
   public:
-    explicit ZUDA_hpg(Brimwell* main);
+    ZUDA_hpg(Catalogue& catalogue, QWidget* parent);
 
     QListView* CardFieldNum = nullptr;
     QListView* VarName = nullptr;
@@ -34,7 +34,7 @@ class ZUDA_hpg : public QWidget {
     void showCurrent();
     void userSelected(QListView* list);
 
-    Brimwell* m_main;
+    Catalogue& m_catalogue;
     CatalogueModel* m_model = nullptr;
     int m_shown = -1;      // the entry the lists and Text1 show
     bool m_stale = false;  // the current entry changed while hidden

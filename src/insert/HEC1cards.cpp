@@ -5,16 +5,15 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "app/Brimwell.h"
 #include "app/Twips.h"
+#include "catalogue/Catalogue.h"
 #include "insert/CardGroups.h"
-#include "insert/InsertCards.h"
 
 namespace {
 constexpr int kEntryRole = Qt::UserRole;
 }
 
-HEC1cards::HEC1cards(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
+HEC1cards::HEC1cards(const Catalogue& catalogue, QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("HEC1cards"));
     setWindowTitle(QStringLiteral("HEC1 commands"));
     CardFieldNum = new QListWidget(this);
@@ -30,13 +29,12 @@ HEC1cards::HEC1cards(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
     connect(Cancel, &QPushButton::clicked, this, &HEC1cards::Cancel_Click);
     connect(CardFieldNum, &QListWidget::itemDoubleClicked, this, &HEC1cards::OK_Click);
     SizeTwips(this, 8364, 5544);
-    fill();
+    fill(catalogue);
 }
 
-void HEC1cards::fill() {
-    const Catalogue& cat = m_main->catalogue();
+void HEC1cards::fill(const Catalogue& catalogue) {
     QStringList all;
-    for (const CatalogueEntry& e : cat.entries())
+    for (const CatalogueEntry& e : catalogue.entries())
         if (auto entry = CardGroups::CardListEntry(e.tag, e.description1)) all << *entry;
     std::sort(all.begin(), all.end());
     for (const QString& entry : all) {
@@ -68,19 +66,17 @@ void HEC1cards::resizeEvent(QResizeEvent* e) {
 
 void HEC1cards::closeEvent(QCloseEvent* e) {
     e->accept();
-    m_main->forgetHec1Cards();  // the next opening builds the list anew
+    emit discarded();  // the next opening builds the list anew
 }
 
 void HEC1cards::OK_Click() {
     QListWidgetItem* item = CardFieldNum->currentItem();
     if (!item || !item->isSelected()) return;
-    const QString id = CardGroups::EntryCardId(item->data(kEntryRole).toString());
-    m_main->insertCards()->InsertTheCards(u'(' + id + u')');
+    emit cardChosen(CardGroups::EntryCardId(item->data(kEntryRole).toString()));
     hide();
 }
 
 void HEC1cards::Cancel_Click() {
     hide();
-    m_main->insertCards()->show();
-    m_main->insertCards()->raise();
+    emit backToGroups();
 }

@@ -6,13 +6,13 @@
 #include <QRadioButton>
 #include <exception>
 
-#include "app/Brimwell.h"
+#include "app/MainServices.h"
 #include "app/Twips.h"
-#include "document/CardListModel.h"
+#include "document/Deck.h"
 #include "insert/CardGroups.h"
-#include "insert/HEC1cards.h"
 
-InsertCards::InsertCards(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
+InsertCards::InsertCards(Deck& deck, MainServices& main, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_deck(deck), m_main(main) {
     setObjectName(QStringLiteral("InsertCards"));
     setWindowTitle(QStringLiteral("Insert HEC1 Card group"));
     SizeTwips(this, 9180, 5868);
@@ -63,20 +63,19 @@ InsertCards::InsertCards(Brimwell* main) : QWidget(main, Qt::Window), m_main(mai
 
     connect(OK, &QPushButton::clicked, this, &InsertCards::OK_Click);
     connect(Cancel, &QPushButton::clicked, this, &QWidget::hide);
-    connect(Other, &QRadioButton::clicked, this, [this] {
-        hide();
-        m_main->hec1Cards()->show();
-        m_main->hec1Cards()->raise();
-    });
+    connect(Other, &QRadioButton::clicked, this, &InsertCards::chooseOther);
+}
+
+void InsertCards::chooseOther() {
+    hide();
+    emit otherChosen();
 }
 
 void InsertCards::OK_Click() {
-    m_main->showList();
+    m_main.showList();
     QAbstractButton* chosen = m_options->checkedButton();
     if (chosen == Other) {
-        hide();
-        m_main->hec1Cards()->show();
-        m_main->hec1Cards()->raise();
+        chooseOther();
         return;
     }
     if (chosen) {
@@ -92,9 +91,13 @@ void InsertCards::OK_Click() {
 void InsertCards::InsertTheCards(const QString& CaptionTxt) {
     const std::optional<QStringList> ids = CardGroups::CaptionCardIds(CaptionTxt);
     if (!ids) return;
-    const int s = m_main->ListIndex();
+    const int s = m_main.ListIndex();
     if (s < 0) return;  // no current line: nowhere to insert
-    m_main->cards()->insertLines(s, *ids);
-    m_main->SetListIndex(s);  // raises the click handling on the first new card
-    m_main->DataFileList1_Click();
+    {
+        // The insert leaves the flag alone; the field editor's store that follows sets it.
+        Deck::HoldChangedFlag hold(m_deck);
+        m_deck.insertLines(s, *ids);
+    }
+    m_main.SetListIndex(s);  // raises the click handling on the first new card
+    m_main.DataFileList1_Click();
 }

@@ -2,18 +2,20 @@
 
 #include <QWidget>
 
-class Brimwell;
+class Deck;
+class MainServices;
 class QButtonGroup;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
 // The card group dialog: inserts the card IDs of a prepared group before the current line.
-// A group's caption is its only store of the IDs.
+// A group's caption is its only store of the IDs. "Other" hands over to the alphabetical list
+// (otherChosen).
 class InsertCards : public QWidget {
     Q_OBJECT
   public:
-    explicit InsertCards(Brimwell* main);
+    InsertCards(Deck& deck, MainServices& main, QWidget* parent);
 
     // Inserts the card IDs listed between "(" and ")" in CaptionTxt before the current line,
     // makes the first new line current and runs the click handling on it.
@@ -35,8 +37,13 @@ class InsertCards : public QWidget {
     QPushButton* OK = nullptr;
     QPushButton* Cancel = nullptr;
 
+  signals:
+    void otherChosen();
+
   private:
     void OK_Click();
+    void chooseOther();
     QButtonGroup* m_options = nullptr;
-    Brimwell* m_main;
+    Deck& m_deck;
+    MainServices& m_main;
 };

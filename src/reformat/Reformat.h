@@ -1,13 +1,15 @@
 #pragma once
 
 // The reformat editor: pasted or typed columns of numbers become cards of one, two or three
-// card series, shown under a column ruler. OK inserts them into the card list.
+// card series, shown under a column ruler. OK inserts them into the deck. Closed with its close
+// box, it is discarded (discarded()).
 
 #include <QWidget>
 
 #include "reformat/ReformatEngine.h"
 
-class Brimwell;
+class Deck;
+class MainServices;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -19,7 +21,7 @@ class QRadioButton;
 class Reformat : public QWidget {
     Q_OBJECT
   public:
-    explicit Reformat(Brimwell* main);
+    Reformat(Deck& deck, MainServices& main, QWidget* parent);
 
     // The 81-character ruler: "ID", then a mark in column 9 and every eighth column after it.
     static const QString kRuler;
@@ -55,7 +57,11 @@ class Reformat : public QWidget {
 
     // 1, 2 or 3, from the selected input format.
     int seriesCount() const;
-    ReformatOptions options() const;
+    ReformatEngine::ReformatOptions options() const;
+
+    // Shows a card line that was clicked: its ID as the first series' card ID, its values to
+    // reformat, its format as the output's.
+    void loadCard(const ReformatEngine::ClickedCard& card);
 
     void ClearTextBox_Click();
     void ReformatButton_Click();
@@ -63,6 +69,9 @@ class Reformat : public QWidget {
     // Inserts the lines of Reformatted before the card list's current line (at the end when
     // there is none) and hides the dialog. An empty output changes nothing.
     void OK_Click();
+
+  signals:
+    void discarded();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,5 +84,6 @@ class Reformat : public QWidget {
                         const QString& maxValues, bool reverse);
     void alignRuler();
 
-    Brimwell* m_main;
+    Deck& m_deck;
+    MainServices& m_main;
 };

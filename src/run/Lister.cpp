@@ -5,13 +5,15 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
-#include "app/Brimwell.h"
 #include "app/Twips.h"
+#include "app/UiKit.h"
+#include "platform/Platform.h"
 #include "platform/Printing.h"
 #include "platform/Prompt.h"
 #include "run/OutputView.h"
 
-Lister::Lister(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
+Lister::Lister(Platform& platform, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_platform(platform) {
     setObjectName(QStringLiteral("Lister"));
     setWindowTitle(QStringLiteral("File contents"));
 
@@ -41,12 +43,7 @@ Lister::Lister(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
     RichTextBox1 = new OutputView(m_client);
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
     PlaceTwips(RichTextBox1, 0, 0, 11055, 6615);
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setStyleHint(QFont::TypeWriter);
-    mono.setFixedPitch(true);
-    mono.setPointSizeF(8.4);
-    mono.setWeight(QFont::Normal);
-    RichTextBox1->setFont(mono);
+    RichTextBox1->setFont(UiKit::Courier(8.4));
     Command1 = new QPushButton(QStringLiteral("Close"), m_client);
     Command1->setObjectName(QStringLiteral("Command1"));
     PlaceTwips(Command1, 120, 6720, 1455, 375);
@@ -70,8 +67,8 @@ Lister::Lister(Brimwell* main) : QWidget(main, Qt::Window), m_main(main) {
 bool Lister::loadFile(const QString& path) {
     QString error;
     if (RichTextBox1->loadFile(path, &error)) return true;
-    m_main->platform().prompt->message(
-        m_main, tr("The file %1 could not be read:\n%2").arg(path, error),
+    m_platform.prompt->message(
+        parentWidget(), tr("The file %1 could not be read:\n%2").arg(path, error),
         QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
     return false;
 }
@@ -96,9 +93,9 @@ void Lister::mFont8_Click() {
 void Lister::print() {
     std::unique_ptr<QPrinter> printer = Printing::DefaultPrinter();
     if (!printer) {
-        m_main->platform().prompt->message(
-            this, tr("No printer is installed. Nothing was printed."), QStringLiteral("Brimwell"),
-            Prompt::Buttons::Ok, Prompt::Icon::Warning);
+        m_platform.prompt->message(this, tr("No printer is installed. Nothing was printed."),
+                                   QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
+                                   Prompt::Icon::Warning);
         return;
     }
     setTextSize(7);
@@ -123,8 +120,8 @@ void Lister::print() {
     setTextSize(8);
     setTextBold(false);
     if (!ok)
-        m_main->platform().prompt->message(this, error, QStringLiteral("Brimwell"),
-                                           Prompt::Buttons::Ok, Prompt::Icon::Warning);
+        m_platform.prompt->message(this, error, QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
+                                   Prompt::Icon::Warning);
 }
 
 void Lister::resizeEvent(QResizeEvent* event) {

@@ -5,8 +5,8 @@
 
 #include <QWidget>
 
-class Brimwell;
 class OutputView;
+struct Platform;
 class QAction;
 class QMenuBar;
 class QPushButton;
@@ -14,7 +14,7 @@ class QPushButton;
 class Lister : public QWidget {
     Q_OBJECT
   public:
-    explicit Lister(Brimwell* main);
+    Lister(Platform& platform, QWidget* parent);
 
     OutputView* RichTextBox1 = nullptr;
     QPushButton* Command1 = nullptr;  // "Close"
@@ -40,6 +40,6 @@ class Lister : public QWidget {
   private:
     void arrange();
 
-    Brimwell* m_main;
+    Platform& m_platform;
     QWidget* m_client = nullptr;
 };

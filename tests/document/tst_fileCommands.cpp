@@ -6,12 +6,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "MainWindowFixture.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "document/CardListModel.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 
-class TestFileCommands : public QObject {
+class TestFileCommands : public QObject, MainWindowFixture {
     Q_OBJECT
   private slots:
     void init();
@@ -33,32 +34,15 @@ class TestFileCommands : public QObject {
     void bytesRoundTrip();
     void commandLineOpensDeck();
     void commandLineMissingDeckIsReported();
-
-  private:
-    void trigger(const char* action) {
-        QAction* a = w->findChild<QAction*>(QLatin1String(action));
-        QVERIFY2(a, action);
-        a->trigger();
-    }
-    QString path(const char* name) const { return tmp->filePath(QLatin1String(name)); }
-
-    std::unique_ptr<QTemporaryDir> tmp;
-    std::unique_ptr<TestPlatform> tp;
-    std::unique_ptr<Brimwell> w;
 };
 
 void TestFileCommands::init() {
-    tmp = std::make_unique<QTemporaryDir>();
-    tp = std::make_unique<TestPlatform>();
-    w = std::make_unique<Brimwell>(tp->platform, QStringList{});
-    w->startUp();
+    begin();
+    openWindow();
 }
 
 void TestFileCommands::cleanup() {
-    QCOMPARE(tp->prompt.unexpected, 0);
-    w.reset();
-    tp.reset();
-    tmp.reset();
+    end();
 }
 
 void TestFileCommands::openLoadsLinesAndName() {
@@ -67,7 +51,7 @@ void TestFileCommands::openLoadsLinesAndName() {
     w->setFileChanged(true);
     tp->prompt.answers.push_back(Prompt::Answer::No);  // discard the changes
     trigger("mFileOpen");
-    QCOMPARE(w->cards()->lines(), (QStringList{"ID  DAM", "KK   A", "ZZ"}));
+    QCOMPARE(w->deck().lines(), (QStringList{"ID  DAM", "KK   A", "ZZ"}));
     QCOMPARE(w->DataFileName->text(), path("dam.dat"));
     QVERIFY(w->listShown());
     QVERIFY(!w->fileChanged());
@@ -80,19 +64,19 @@ void TestFileCommands::openLoadsLinesAndName() {
 }
 
 void TestFileCommands::openCancelChangesNothing() {
-    w->cards()->setLines({"KK   A"});
+    w->deck().setLines({"KK   A"});
     w->setFileName(path("a.dat"));
     tp->prompt.files.push_back(std::nullopt);
     trigger("mFileOpen");
-    QCOMPARE(w->cards()->lines(), QStringList{"KK   A"});
+    QCOMPARE(w->deck().lines(), QStringList{"KK   A"});
     QCOMPARE(w->fileName(), path("a.dat"));
 }
 
 void TestFileCommands::openMissingNameStartsEmptyDeck() {
-    w->cards()->setLines({"KK   A"});
+    w->deck().setLines({"KK   A"});
     tp->prompt.files.push_back(path("new.dat"));
     trigger("mFileOpen");
-    QCOMPARE(w->cards()->count(), 0);
+    QCOMPARE(w->deck().count(), 0);
     QCOMPARE(w->fileName(), path("new.dat"));
 }
 
@@ -107,22 +91,22 @@ void TestFileCommands::openOutputNameLeavesDocument_data() {
 void TestFileCommands::openOutputNameLeavesDocument() {
     QFETCH(QString, name);
     QFETCH(bool, output);
-    WriteBytes(tmp->filePath(name), "1 HEC-1 OUTPUT\r\n");
+    WriteBytes(path(name), "1 HEC-1 OUTPUT\r\n");
     // An output file goes to the word processor: here one that cannot start, which is reported.
     qputenv("BRIMWELL_WRITE", "/nonexistent/word-processor");
     if (output) tp->prompt.answers.push_back(Prompt::Answer::Ok);
-    w->cards()->setLines({"KK   A"});
+    w->deck().setLines({"KK   A"});
     w->setFileName(path("a.dat"));
-    tp->prompt.files.push_back(tmp->filePath(name));
+    tp->prompt.files.push_back(path(name));
     trigger("mFileOpen");
     qunsetenv("BRIMWELL_WRITE");
     if (output) {
         QCOMPARE(tp->prompt.shown.size(), 1);
-        QCOMPARE(w->cards()->lines(), QStringList{"KK   A"});
+        QCOMPARE(w->deck().lines(), QStringList{"KK   A"});
         QCOMPARE(w->fileName(), path("a.dat"));
     } else {
-        QCOMPARE(w->cards()->lines(), QStringList{"1 HEC-1 OUTPUT"});
-        QCOMPARE(w->fileName(), tmp->filePath(name));
+        QCOMPARE(w->deck().lines(), QStringList{"1 HEC-1 OUTPUT"});
+        QCOMPARE(w->fileName(), path(name));
     }
 }
 
@@ -131,14 +115,14 @@ void TestFileCommands::openWhileChangedAsks() {
     WriteBytes(path("b.dat"), "KK   B\r\n");
     tp->prompt.files.push_back(path("a.dat"));
     trigger("mFileOpen");
-    w->cards()->replaceLine(0, QStringLiteral("KK  A2"));
+    w->deck().replaceLine(0, QStringLiteral("KK  A2"));
     w->setFileChanged(true);
 
     // Cancel keeps the edit.
     tp->prompt.files.push_back(path("b.dat"));
     tp->prompt.answers.push_back(Prompt::Answer::Cancel);
     trigger("mFileOpen");
-    QCOMPARE(w->cards()->lines(), QStringList{"KK  A2"});
+    QCOMPARE(w->deck().lines(), QStringList{"KK  A2"});
     QCOMPARE(tp->prompt.shown.last().text, QStringLiteral("Save file first?"));
 
     // Yes saves it, then opens the other deck.
@@ -146,7 +130,7 @@ void TestFileCommands::openWhileChangedAsks() {
     tp->prompt.answers.push_back(Prompt::Answer::Yes);
     trigger("mFileOpen");
     QCOMPARE(ReadBytes(path("a.dat")), QByteArray("KK  A2\r\n"));
-    QCOMPARE(w->cards()->lines(), QStringList{"KK   B"});
+    QCOMPARE(w->deck().lines(), QStringList{"KK   B"});
     QCOMPARE(w->fileName(), path("b.dat"));
 }
 
@@ -160,7 +144,7 @@ void TestFileCommands::unreadableFileIsReportedAndDocumentKept() {
     trigger("mFileOpen");
     QCOMPARE(tp->prompt.shown.size(), 1);
     QVERIFY(tp->prompt.shown[0].text.contains(path("folder.dat")));
-    QCOMPARE(w->cards()->lines(), QStringList{"KK   A"});
+    QCOMPARE(w->deck().lines(), QStringList{"KK   A"});
     QCOMPARE(w->fileName(), path("a.dat"));
 }
 
@@ -168,7 +152,7 @@ void TestFileCommands::saveWithBlanksInName() {
     WriteBytes(path("my run.dat"), "old\r\n");
     tp->prompt.files.push_back(path("my run.dat"));
     trigger("mFileOpen");
-    w->cards()->replaceLine(0, QStringLiteral("new"));
+    w->deck().replaceLine(0, QStringLiteral("new"));
     w->setFileChanged(true);
     trigger("mFileSave");
     QVERIFY(!QFile::exists(path("my run.dat")));
@@ -182,9 +166,9 @@ void TestFileCommands::saveTwiceKeepsFirstInBackup() {
     WriteBytes(path("dam.dat"), "v0\r\n");
     tp->prompt.files.push_back(path("dam.dat"));
     trigger("mFileOpen");
-    w->cards()->replaceLine(0, QStringLiteral("v1"));
+    w->deck().replaceLine(0, QStringLiteral("v1"));
     trigger("mFileSave");
-    w->cards()->replaceLine(0, QStringLiteral("v2"));
+    w->deck().replaceLine(0, QStringLiteral("v2"));
     trigger("mFileSave");
     QCOMPARE(ReadBytes(path("dam.bak")), QByteArray("v1\r\n"));
     QCOMPARE(ReadBytes(path("dam.dat")), QByteArray("v2\r\n"));
@@ -192,7 +176,7 @@ void TestFileCommands::saveTwiceKeepsFirstInBackup() {
 
 void TestFileCommands::saveAsNewNameMakesNoBackup() {
     WriteBytes(path("other.bak"), "older backup\r\n");
-    w->cards()->setLines({"KK   A"});
+    w->deck().setLines({"KK   A"});
     w->setFileChanged(true);
     tp->prompt.files.push_back(path("other.dat"));
     trigger("mFileSaveAs");
@@ -207,7 +191,7 @@ void TestFileCommands::saveAsNewNameMakesNoBackup() {
 }
 
 void TestFileCommands::saveAsCancelIsSilent() {
-    w->cards()->setLines({"KK   A"});
+    w->deck().setLines({"KK   A"});
     w->setFileChanged(true);
     tp->prompt.files.push_back(std::nullopt);
     trigger("mFileSaveAs");
@@ -217,7 +201,7 @@ void TestFileCommands::saveAsCancelIsSilent() {
 }
 
 void TestFileCommands::saveWithoutNameRunsSaveAs() {
-    w->cards()->setLines({"KK   A"});
+    w->deck().setLines({"KK   A"});
     tp->prompt.files.push_back(path("fresh.dat"));
     trigger("mFileSave");
     QCOMPARE(tp->prompt.dialogs.size(), 1);
@@ -227,7 +211,7 @@ void TestFileCommands::saveWithoutNameRunsSaveAs() {
 
 void TestFileCommands::failedSaveIsReported() {
     QVERIFY(QDir(tmp->path()).mkdir(QStringLiteral("deck.dat")));
-    w->cards()->setLines({"KK   A", "ZZ"});
+    w->deck().setLines({"KK   A", "ZZ"});
     w->setFileName(path("deck.dat"));
     w->setFileChanged(true);
     tp->prompt.answers.push_back(Prompt::Answer::Ok);
@@ -235,7 +219,7 @@ void TestFileCommands::failedSaveIsReported() {
     QCOMPARE(tp->prompt.shown.size(), 1);
     QVERIFY(tp->prompt.shown[0].text.contains(path("deck.dat")));
     QVERIFY(w->fileChanged());
-    QCOMPARE(w->cards()->lines(), (QStringList{"KK   A", "ZZ"}));
+    QCOMPARE(w->deck().lines(), (QStringList{"KK   A", "ZZ"}));
     QCOMPARE(w->fileName(), path("deck.dat"));
 }
 
@@ -244,7 +228,7 @@ void TestFileCommands::bytesRoundTrip() {
     WriteBytes(path("bytes.dat"), deck);
     tp->prompt.files.push_back(path("bytes.dat"));
     trigger("mFileOpen");
-    QCOMPARE(w->cards()->count(), 5);
+    QCOMPARE(w->deck().count(), 5);
     trigger("mFileSave");
     QCOMPARE(ReadBytes(path("bytes.dat")), deck);
     QCOMPARE(ReadBytes(path("bytes.bak")), deck);
@@ -255,7 +239,7 @@ void TestFileCommands::commandLineOpensDeck() {
     TestPlatform p;
     Brimwell b(p.platform, {path("cli.dat")});
     b.startUp();
-    QCOMPARE(b.cards()->lines(), QStringList{"KK   C"});
+    QCOMPARE(b.deck().lines(), QStringList{"KK   C"});
     QCOMPARE(b.fileName(), path("cli.dat"));
     QVERIFY(b.listShown());
 }

@@ -9,10 +9,11 @@
 #include <QTextDocument>
 #include <memory>
 
+#include "MainWindowFixture.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "document/CardListModel.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 #include "editor/FieldBox.h"
 #include "editor/Hec1Edit.h"
 #include "reformat/Reformat.h"
@@ -24,29 +25,23 @@ QString Blanks(int n) {
 }
 
 // The main window with a deck in its card list, shown so that its lines can be clicked.
-struct Session {
-    TestPlatform tp;
-    std::unique_ptr<Brimwell> w;
-
+struct Session : MainWindowFixture {
     explicit Session(const QStringList& lines = {}) {
-        w = std::make_unique<Brimwell>(tp.platform, QStringList{});
-        w->startUp();
+        begin();
+        openWindow();
         Catalogue& c = w->catalogue();
         c.append({"BA.00", "BA", "Basin card\r\nsubbasin area", ""});
         c.append({"BA.01", "TAREA", "Subbasin area", ""});
         c.append({"BA.02", "SNAP", "Snowfall <b>area</b> &amp;", ""});
         c.append({"KK.00", "KK", "Station identification", ""});
         c.append({"EOF", "", "", ""});
-        w->cards()->setLines(lines);
+        w->deck().setLines(lines);
         w->showList();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
 
-    void click(int row) {
-        const QRect r = w->DataFileList1->visualRect(w->cards()->index(row));
-        QTest::mouseClick(w->DataFileList1->viewport(), Qt::LeftButton, {}, r.center());
-    }
+    void click(int row) { clickLine(row); }
     Hec1Edit* dlg() const { return w->hec1EditIfLoaded(); }
     template <class T>
     T* find(const char* name) const {
@@ -73,7 +68,7 @@ struct Session {
             QTest::keyClicks(f, text);
     }
     void ok() { QTest::mouseClick(find<QPushButton>("OK"), Qt::LeftButton); }
-    QString line(int i) const { return w->cards()->line(i); }
+    QString line(int i) const { return w->deck().line(i); }
 };
 
 // Counts the dialog's showing and hiding, and whether it was storing when it was shown.
@@ -124,6 +119,8 @@ class TestFieldEditor : public QObject {
     void cancelAndClose();
     void enterMovesFocus();
     void listReplacedWhileEditing();
+    void editFollowsItsLine_data();
+    void editFollowsItsLine();
     void reformatBranch_data();
     void reformatBranch();
     void deckEditedAndSaved();
@@ -478,10 +475,10 @@ void TestFieldEditor::cancelAndClose() {
     QTest::mouseClick(s.find<QPushButton>("CancelEdit"), Qt::LeftButton);
     QVERIFY(!s.shown());
     QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString());
-    QCOMPARE(s.w->cards()->lines(), deck);
+    QCOMPARE(s.w->deck().lines(), deck);
     QVERIFY(!s.w->fileChanged());
     s.dlg()->SaveData();  // the Insert menu's call after Cancel
-    QCOMPARE(s.w->cards()->lines(), deck);
+    QCOMPARE(s.w->deck().lines(), deck);
 
     // The title bar's close box acts as Cancel and leaves no edit open.
     s.click(1);
@@ -493,7 +490,7 @@ void TestFieldEditor::cancelAndClose() {
     s.dlg()->SaveData();
     s.click(0);  // a later click opens normally, with nothing to store first
     QVERIFY(s.shown());
-    QCOMPARE(s.w->cards()->lines(), deck);
+    QCOMPARE(s.w->deck().lines(), deck);
     QVERIFY(!s.w->fileChanged());
 }
 
@@ -524,15 +521,59 @@ void TestFieldEditor::listReplacedWhileEditing() {
     Session s({"BA,1", "BA,2"});
     s.click(1);
     s.retype(1, "3");
-    s.w->cards()->insertLine(0, "* new");
+    s.w->deck().insertLine(0, "* new");
     QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString("2"));
     s.ok();
-    QCOMPARE(s.w->cards()->lines(), QStringList({"* new", "BA,1", "BA,3"}));
+    QCOMPARE(s.w->deck().lines(), QStringList({"* new", "BA,1", "BA,3"}));
     s.click(1);
-    s.w->cards()->setLines({"KK OTHER", "ZZ"});
+    s.w->deck().setLines({"KK OTHER", "ZZ"});
     QVERIFY(!s.shown());
     s.dlg()->OK_Click();
-    QCOMPARE(s.w->cards()->lines(), QStringList({"KK OTHER", "ZZ"}));
+    QCOMPARE(s.w->deck().lines(), QStringList({"KK OTHER", "ZZ"}));
+}
+
+// Lines removed or moved while an edit is open: the edit stays with its line, so that OK never
+// writes over another one. Its own line removed, the list makes the line above current and the
+// click handling opens that one; what was typed goes with the removed line.
+void TestFieldEditor::editFollowsItsLine_data() {
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QList<int>>("args");
+    QTest::addColumn<int>("index");          // the open edit's line afterwards; -1: the edit ended
+    QTest::addColumn<QStringList>("lines");  // after OK
+
+    QTest::newRow("lines removed above")
+        << "remove" << QList<int>{0, 1} << 1 << QStringList{"* 1", "BA,9", "* 3", "* 4"};
+    QTest::newRow("lines removed below")
+        << "remove" << QList<int>{3, 2} << 2 << QStringList{"* 0", "* 1", "BA,9"};
+    QTest::newRow("its own line removed")
+        << "remove" << QList<int>{1, 2} << 0 << QStringList{"* 0", "* 3", "* 4"};
+    QTest::newRow("moved with a block")
+        << "move" << QList<int>{1, 2, 3} << 4 << QStringList{"* 0", "* 3", "* 4", "* 1", "BA,9"};
+    QTest::newRow("a block moved down past it")
+        << "move" << QList<int>{0, 2, 3} << 0 << QStringList{"BA,9", "* 3", "* 4", "* 0", "* 1"};
+    QTest::newRow("a block moved up past it")
+        << "move" << QList<int>{3, 2, 0} << 4 << QStringList{"* 3", "* 4", "* 0", "* 1", "BA,9"};
+    QTest::newRow("lines below it swapped")
+        << "move" << QList<int>{3, 1, 4} << 2 << QStringList{"* 0", "* 1", "BA,9", "* 4", "* 3"};
+}
+
+void TestFieldEditor::editFollowsItsLine() {
+    QFETCH(QString, op);
+    QFETCH(QList<int>, args);
+    QFETCH(int, index);
+    QFETCH(QStringList, lines);
+    Session s({"* 0", "* 1", "BA,2", "* 3", "* 4"});
+    s.click(2);
+    s.retype(1, "9");
+    if (op == "remove")
+        QVERIFY(s.w->deck().removeLines(args[0], args[1]));
+    else
+        QVERIFY(s.w->deck().moveLines(args[0], args[1], args[2]));
+    QCOMPARE(s.shown(), index >= 0);
+    QCOMPARE(s.dlg()->editIndex(), index);
+    if (index >= 0) QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString::number(index));
+    s.dlg()->OK_Click();
+    QCOMPARE(s.w->deck().lines(), lines);
 }
 
 void TestFieldEditor::reformatBranch_data() {
@@ -597,9 +638,9 @@ void TestFieldEditor::deckEditedAndSaved() {
                "* caf\xe9 comment\r\n"
                "ZZ\r\n");
     Session s;
-    s.tp.prompt.files.push_back(path);
+    s.tp->prompt.files.push_back(path);
     s.w->mFileOpen_Click();
-    QCOMPARE(s.w->cards()->count(), 8);
+    QCOMPARE(s.w->deck().count(), 8);
 
     s.click(2);  // KK: a new station name
     s.retype(0, " SUB1A");

@@ -6,11 +6,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "MainWindowFixture.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "app/Twips.h"
-#include "document/CardListModel.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 #include "editor/FieldBox.h"
 #include "editor/Hec1Edit.h"
 #include "insert/CardGroups.h"
@@ -18,7 +19,7 @@
 #include "insert/InsertCards.h"
 #include "reformat/Reformat.h"
 
-class TestInsert : public QObject {
+class TestInsert : public QObject, MainWindowFixture {
     Q_OBJECT
   private slots:
     void init();
@@ -52,27 +53,21 @@ class TestInsert : public QObject {
     void loadLines(int current) {
         QStringList lines;
         for (int i = 0; i < 8; ++i) lines << QStringLiteral("L%1").arg(i);
-        w->cards()->setLines(lines);
+        w->deck().setLines(lines);
         w->showList();
         // Made current without the click handling, so that no editor opens on it.
         const QSignalBlocker quiet(w->DataFileList1);
         if (current >= 0) w->SetListIndex(current);
     }
-
-    std::unique_ptr<TestPlatform> tp;
-    std::unique_ptr<Brimwell> w;
 };
 
 void TestInsert::init() {
-    tp = std::make_unique<TestPlatform>();
-    w = std::make_unique<Brimwell>(tp->platform, QStringList{});
-    w->startUp();
+    begin();
+    openWindow();
 }
 
 void TestInsert::cleanup() {
-    QCOMPARE(tp->prompt.unexpected, 0);
-    w.reset();
-    tp.reset();
+    end();
 }
 
 void TestInsert::captionIds_data() {
@@ -152,7 +147,7 @@ void TestInsert::groupGoesBeforeCurrentLine() {
     QFETCH(int, current);
     QFETCH(QStringList, inserted);
     loadLines(current);
-    const QStringList before = w->cards()->lines();
+    const QStringList before = w->deck().lines();
     w->ClickOption2->setChecked(true);
     w->findChild<QAction*>(QStringLiteral("mInsert"))->trigger();
     InsertCards* dlg = w->insertCards();
@@ -163,8 +158,8 @@ void TestInsert::groupGoesBeforeCurrentLine() {
 
     QStringList expected = before;
     for (int k = 0; k < inserted.size(); ++k) expected.insert(current + k, inserted[k]);
-    QCOMPARE(w->cards()->lines(), expected);
-    QCOMPARE(w->cards()->line(current + int(inserted.size())), before[current]);
+    QCOMPARE(w->deck().lines(), expected);
+    QCOMPARE(w->deck().line(current + int(inserted.size())), before[current]);
     QCOMPARE(w->ListIndex(), current);
     QCOMPARE(clicks.count(), 1);  // the new line made current raises the click handling
     QVERIFY(!dlg->isVisible());
@@ -180,8 +175,8 @@ void TestInsert::fieldEditorOpensOnFirstNewCard() {
     w->insertCards()->show();
     option("CombineHydrographs")->setChecked(true);
     QTest::mouseClick(w->insertCards()->OK, Qt::LeftButton);
-    QCOMPARE(w->cards()->line(5), QStringLiteral("KK"));
-    QCOMPARE(w->cards()->line(8), QStringLiteral("L5"));
+    QCOMPARE(w->deck().line(5), QStringLiteral("KK"));
+    QCOMPARE(w->deck().line(8), QStringLiteral("L5"));
     Hec1Edit* editor = w->hec1Edit();
     QVERIFY(editor->isVisible());
     QCOMPARE(editor->IndexNumber->text(), QStringLiteral("5"));
@@ -190,7 +185,7 @@ void TestInsert::fieldEditorOpensOnFirstNewCard() {
 }
 
 void TestInsert::insertMenuStoresOpenEdit() {
-    w->cards()->setLines({"BA   1.5", "ZZ"});
+    w->deck().setLines({"BA   1.5", "ZZ"});
     w->showList();
     w->SetListIndex(0);  // opens the field editor on the BA card
     Hec1Edit* editor = w->hec1Edit();
@@ -198,7 +193,7 @@ void TestInsert::insertMenuStoresOpenEdit() {
     editor->Field[1]->setText(QStringLiteral("2.5"));
     w->findChild<QAction*>(QStringLiteral("mInsert"))->trigger();
     QVERIFY(!editor->isVisible());
-    QCOMPARE(w->cards()->line(0).trimmed(), QStringLiteral("BA   2.5"));
+    QCOMPARE(w->deck().line(0).trimmed(), QStringLiteral("BA   2.5"));
     QVERIFY(w->insertCards()->isVisible());
 }
 
@@ -207,7 +202,7 @@ void TestInsert::noCurrentLineInsertsNothing() {
     option("DamData")->setChecked(true);
     w->insertCards()->show();
     QTest::mouseClick(w->insertCards()->OK, Qt::LeftButton);
-    QCOMPARE(w->cards()->count(), 8);
+    QCOMPARE(w->deck().count(), 8);
     QVERIFY(!w->insertCards()->isVisible());
 }
 
@@ -215,7 +210,7 @@ void TestInsert::noOptionOnlyHides() {
     loadLines(2);
     w->insertCards()->show();
     QTest::mouseClick(w->insertCards()->OK, Qt::LeftButton);
-    QCOMPARE(w->cards()->count(), 8);
+    QCOMPARE(w->deck().count(), 8);
     QVERIFY(!w->insertCards()->isVisible());
 }
 
@@ -229,7 +224,7 @@ void TestInsert::otherLeadsToAlphabeticalList() {
     w->insertCards()->show();
     QTest::mouseClick(w->insertCards()->OK, Qt::LeftButton);  // OK with Other chosen
     QVERIFY(w->hec1Cards()->isVisible());
-    QCOMPARE(w->cards()->count(), 8);
+    QCOMPARE(w->deck().count(), 8);
 }
 
 void TestInsert::insertMenuShowsDialog() {
@@ -263,8 +258,8 @@ void TestInsert::alphabeticalOkInsertsOneCard() {
     list->show();
     list->CardFieldNum->setCurrentRow(0);  // "KKK long id"
     QTest::mouseClick(list->OK, Qt::LeftButton);
-    QCOMPARE(w->cards()->line(4), QStringLiteral("KK"));
-    QCOMPARE(w->cards()->line(5), QStringLiteral("L4"));
+    QCOMPARE(w->deck().line(4), QStringLiteral("KK"));
+    QCOMPARE(w->deck().line(5), QStringLiteral("L4"));
     QCOMPARE(w->ListIndex(), 4);
     QVERIFY(!list->isVisible());
     QVERIFY(!w->insertCards()->isVisible());
@@ -275,7 +270,7 @@ void TestInsert::alphabeticalOkWithoutSelectionDoesNothing() {
     loadLines(4);
     w->hec1Cards()->show();
     QTest::mouseClick(w->hec1Cards()->OK, Qt::LeftButton);
-    QCOMPARE(w->cards()->count(), 8);
+    QCOMPARE(w->deck().count(), 8);
     QVERIFY(w->hec1Cards()->isVisible());
 }
 

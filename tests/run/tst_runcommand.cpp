@@ -2,6 +2,8 @@
 
 #include "run/RunCommand.h"
 
+using namespace RunCommand;
+
 class TestRunCommand : public QObject {
     Q_OBJECT
   private slots:

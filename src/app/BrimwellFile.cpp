@@ -5,10 +5,10 @@
 #include <QFileInfo>
 
 #include "app/Brimwell.h"
-#include "document/CardListModel.h"
+#include "document/Deck.h"
 #include "document/DeckFile.h"
+#include "document/DeckSave.h"
 #include "platform/Prompt.h"
-#include "util/CardUtil.h"
 
 namespace {
 
@@ -42,11 +42,11 @@ Brimwell::LoadStatus Brimwell::LoadFile(const QString& OutFile) {
     for (;;) {
         DeckFile::ReadResult r = DeckFile::ReadDeck(OutFile);
         if (r.status == DeckFile::ReadStatus::Ok) {
-            m_cards->setLatin1Lines(std::move(r.lines));
+            m_deck->load(std::move(r.lines));
             break;
         }
         if (r.status == DeckFile::ReadStatus::NotFound) {
-            m_cards->clear();  // a name that does not exist starts an empty deck
+            m_deck->clear();  // a name that does not exist starts an empty deck
             return LoadStatus::NotFound;
         }
         // Another program may still hold the file: let events run, then try again.
@@ -68,36 +68,26 @@ void Brimwell::openDeck(const QString& path) {
     if (!isOutputName(path) && st != LoadStatus::Failed) setFileName(path);
 }
 
-bool Brimwell::saveTo(const QString& target, const QStringList& backUp) {
-    QStringList names;
-    for (const QString& n : backUp)
-        if (!n.isEmpty() && !names.contains(n)) names << n;
-    const DeckFile::Result r = DeckFile::WriteDeck(m_cards->fileBytes(), target, names);
-    if (!r.ok)
-        m_platform.prompt->message(
-            this, tr("The file %1 could not be saved:\n%2").arg(target, r.error),
-            QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
-    return r.ok;
+void Brimwell::reportSaveFailure(const QString& message) {
+    m_platform.prompt->message(this, message, QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
+                               Prompt::Icon::Warning);
 }
 
 bool Brimwell::FileSave(QString& DataFile) {
-    const QString target = CardUtil::SafeName(DataFile);
-    if (!saveTo(target, {DataFile})) return false;
-    DataFile = target;
-    setFileChanged(false);
+    const DeckSave::Outcome o = DeckSave::SaveAs(*m_deck, DataFile);
+    if (!o.ok) {
+        reportSaveFailure(o.message);
+        return false;
+    }
+    DataFile = o.target;
     return true;
 }
 
 bool Brimwell::mFileSave_Click() {
-    const QString name = fileName();
-    if (name.isEmpty()) return mFileSaveAs_Click();
-    // The old file keeps its own base name in the backup; a file already under the new,
-    // blank-free name is backed up as well.
-    const QString target = CardUtil::SafeName(name);
-    if (!saveTo(target, {name, target})) return false;
-    setFileName(target);
-    setFileChanged(false);
-    return true;
+    if (fileName().isEmpty()) return mFileSaveAs_Click();
+    const DeckSave::Outcome o = DeckSave::Save(*m_deck);
+    if (!o.ok) reportSaveFailure(o.message);
+    return o.ok;
 }
 
 bool Brimwell::mFileSaveAs_Click() {

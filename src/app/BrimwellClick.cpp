@@ -1,0 +1,51 @@
+// The card list's click handling: opens the current line in the field editor or in the
+// reformat editor.
+
+#include <QFontMetrics>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+
+#include "app/Brimwell.h"
+#include "document/CardListView.h"
+#include "document/Deck.h"
+#include "editor/Hec1Edit.h"
+#include "editor/LineDescription.h"
+#include "reformat/Reformat.h"
+#include "reformat/ReformatEngine.h"
+
+void Brimwell::DataFileList1_Click() {
+    if (m_restoringCurrent) return;
+    const int index = ListIndex();
+
+    // An edit still open is stored first. Storing makes the stored line current; the line the
+    // user chose becomes current again, so that the list shows what the editor will show and
+    // the arrow keys go on from there.
+    if (Hec1Edit* dlg = hec1EditIfLoaded(); dlg && dlg->isVisible()) {
+        dlg->OK_Click();
+        if (index >= 0 && ListIndex() != index) {
+            QScopedValueRollback quiet(m_restoringCurrent, true);
+            DataFileList1->selectionModel()->setCurrentIndex(cards()->index(index),
+                                                             QItemSelectionModel::ClearAndSelect);
+        }
+    }
+    if (index < 0 || index >= m_deck->count()) return;
+    const QString line = m_deck->line(index);
+
+    if (ClickOption2->isChecked()) {
+        const ReformatEngine::ClickedCard card = ReformatEngine::CardForReformat(line);
+        (card.fixed ? Fixed : Free)->setChecked(true);
+        reformat()->loadCard(card);
+        return;
+    }
+
+    const CardLine::LineDescription d = CardLine::describeLine(line, m_catalogue);
+    if (d.layout == CardLine::Layout::None) return;
+    if (d.layout == CardLine::Layout::Fields) (d.fixed ? Fixed : Free)->setChecked(true);
+    // The card's entry becomes the catalogue's current one, which the viewer follows.
+    GetVar(d.cardTag);
+    Hec1Edit* dlg = hec1Edit();
+    // The title box is as wide as 78 characters of this window's font.
+    if (d.typingLimit > 0)
+        dlg->setWholeLineWidth(QFontMetrics(font()).horizontalAdvance(QString(78, u'W')));
+    dlg->showLine(index, d);
+}

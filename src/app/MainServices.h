@@ -1,0 +1,23 @@
+#pragma once
+
+// The few services of the main window that the other windows use: the card list's current line
+// and its click handling. The windows get this and the deck, never the main window itself.
+
+class MainServices {
+  public:
+    virtual ~MainServices() = default;
+
+    // The card list's current line, -1 when there is none.
+    virtual int ListIndex() const = 0;
+    // Makes line i current and raises the click handling, as a user's click on it does.
+    virtual void SetListIndex(int i) = 0;
+    // The card list's click handling on the current line.
+    virtual void DataFileList1_Click() = 0;
+    // The card list is hidden until the first deck is loaded, or lines are inserted.
+    virtual void showList() = 0;
+
+  protected:
+    MainServices() = default;
+    MainServices(const MainServices&) = default;
+    MainServices& operator=(const MainServices&) = default;
+};
