@@ -90,14 +90,13 @@ std::optional<CardRules> CardRules::Build(const Catalogue& catalogue, const QByt
         rules.m_index[(a << 8) | b] = std::int16_t(rules.m_cards.size());
         rules.m_cards.push_back(std::move(c));
     }
-    for (const CatalogueEntry& e : catalogue.entries()) {
-        if (e.tag.size() != 5 || e.tag[2] != u'.') continue;
-        bool ok = false;
-        const int field = e.tag.mid(3).toInt(&ok);
-        if (!ok || field < 1 || field > 10) continue;
-        const QByteArray id = e.tag.left(2).toLatin1();
-        const int i = rules.find(uchar(id[0]), uchar(id[1]));
-        if (i >= 0) rules.m_cards[std::size_t(i)].fieldNames[field - 1] = e.name.trimmed();
+    for (CardInfo& c : rules.m_cards) {
+        for (int f = 1; f <= 10; ++f) {
+            const QString tag =
+                QString::fromLatin1(c.id, 2) + QStringLiteral(".%1").arg(f, 2, 10, QChar(u'0'));
+            if (const CatalogueEntry* e = catalogue.find(tag))
+                c.fieldNames[std::size_t(f - 1)] = e->name.trimmed();
+        }
     }
 
     int lineNo = 0;

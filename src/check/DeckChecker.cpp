@@ -4,6 +4,7 @@
 
 #include "check/CardRules.h"
 #include "check/LineAnalysis.h"
+#include "document/Deck.h"
 
 namespace Check {
 
@@ -565,6 +566,12 @@ QList<Finding> DeckChecker::checkAll(const QByteArrayList& lines) {
     return d->collect();
 }
 
+QList<Finding> DeckChecker::checkAll(const Deck& deck) {
+    d->checkAll(
+        deck.count(), [&](int i) { return deck.lineBytes(i); }, m_work);
+    return d->collect();
+}
+
 QList<Finding> DeckChecker::checkAll(int count, const LineAt& line) {
     d->checkAll(count, line, m_work);
     return d->collect();
@@ -575,6 +582,14 @@ QList<Finding> DeckChecker::update(const QByteArrayList& lines, int firstChanged
     const auto line = [&](int i) { return QByteArrayView(lines.at(i)); };
     if (!d->update(int(lines.size()), line, firstChanged, removedCount, insertedCount, m_work))
         d->checkAll(int(lines.size()), line, m_work);
+    return d->collect();
+}
+
+QList<Finding> DeckChecker::update(const Deck& deck, int firstChanged, int removedCount,
+                                   int insertedCount) {
+    const auto line = [&](int i) { return deck.lineBytes(i); };
+    if (!d->update(deck.count(), line, firstChanged, removedCount, insertedCount, m_work))
+        d->checkAll(deck.count(), line, m_work);
     return d->collect();
 }
 

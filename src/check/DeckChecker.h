@@ -20,6 +20,8 @@
 
 #include "check/Finding.h"
 
+class Deck;
+
 namespace Check {
 
 class CardRules;
@@ -32,10 +34,12 @@ class DeckChecker {
     DeckChecker(const DeckChecker&) = delete;
     DeckChecker& operator=(const DeckChecker&) = delete;
 
-    using LineAt = std::function<QByteArrayView(int)>;
+    // Line i of the deck, as its Latin-1 bytes.
+    using LineAt = std::function<QByteArray(int)>;
 
     // Checks the whole deck and returns every finding, in line and column order.
     QList<Finding> checkAll(const QByteArrayList& lines);
+    QList<Finding> checkAll(const Deck& deck);
     QList<Finding> checkAll(int count, const LineAt& line);
 
     // After an edit of the deck last checked: removedCount lines at firstChanged were replaced
@@ -44,6 +48,11 @@ class DeckChecker {
     // the deck last checked is checked whole.
     QList<Finding> update(const QByteArrayList& lines, int firstChanged, int removedCount,
                           int insertedCount);
+    // After the deck's linesReplaced(first, n): update(deck, first, n, n); linesInserted(first,
+    // n): update(deck, first, 0, n); linesRemoved(first, n): update(deck, first, n, 0);
+    // linesMoved(first, n, to): the span from the lower of first and to, n lines longer than
+    // their distance, as replaced; reset(): checkAll(deck).
+    QList<Finding> update(const Deck& deck, int firstChanged, int removedCount, int insertedCount);
     QList<Finding> update(int count, const LineAt& line, int firstChanged, int removedCount,
                           int insertedCount);
 

@@ -8,13 +8,14 @@
 #include <string>
 
 #include "check/CardRules.h"
+#include "util/CardGeometry.h"
 
 namespace Check {
 
 namespace {
 
-constexpr int kColumns = 80;  // HEC-1 reads 80 columns
-constexpr int kFields = 10;
+constexpr int kColumns = CardGeometry::kLineWidth;  // HEC-1 reads 80 columns
+constexpr int kFields = CardGeometry::kFieldCount;
 
 inline bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -23,13 +24,14 @@ inline bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Columns of field f (1-10), 0-based, end exclusive: field 1 is columns 3-8, the others 8 wide.
+// Columns of field f (1-10) in the line, 0-based, end exclusive.
 constexpr int FieldStart(int f) {
-    return f == 1 ? 2 : 8 * (f - 1);
+    return CardGeometry::kIdWidth + CardGeometry::FieldOffset(f);
 }
 constexpr int FieldEnd(int f) {
-    return 8 * f;
+    return FieldStart(f) + CardGeometry::FieldWidth(f);
 }
+static_assert(FieldStart(1) == 2 && FieldEnd(1) == 8 && FieldStart(2) == 8 && FieldEnd(10) == 80);
 
 // A value as a Fortran read takes it: sign, digits with at most one point, and an exponent
 // written with E or D, or with its sign alone ("1.5+3").

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "CheckSupport.h"
+#include "document/Deck.h"
 
 using Check::DeckChecker;
 using Check::Finding;
@@ -18,6 +19,7 @@ class TestRecheck : public QObject {
     void randomEdits();
     void oneEditReadsLittle();
     void editThatDoesNotFitChecksWhole();
+    void followsTheDeck();
 };
 
 namespace {
@@ -206,6 +208,46 @@ void TestRecheck::editThatDoesNotFitChecksWhole() {
     QCOMPARE(checker.lastWork().analysed, int(lines.size()));
     DeckChecker never(ShippedRules());
     QCOMPARE(never.update(lines, 0, 0, 0), fresh.checkAll(lines));
+}
+
+// Every kind of change the deck announces, followed as its signals say.
+void TestRecheck::followsTheDeck() {
+    Deck deck;
+    deck.load(Lines(kDeck));
+    DeckChecker checker(ShippedRules());
+    QList<Finding> last = checker.checkAll(deck);
+    connect(&deck, &Deck::linesReplaced, this,
+            [&](int first, int n) { last = checker.update(deck, first, n, n); });
+    connect(&deck, &Deck::linesInserted, this,
+            [&](int first, int n) { last = checker.update(deck, first, 0, n); });
+    connect(&deck, &Deck::linesRemoved, this,
+            [&](int first, int n) { last = checker.update(deck, first, n, 0); });
+    connect(&deck, &Deck::linesMoved, this, [&](int first, int n, int to) {
+        const int span = std::abs(to - first) + n;
+        last = checker.update(deck, std::min(first, to), span, span);
+    });
+    connect(&deck, &Deck::reset, this, [&] { last = checker.checkAll(deck); });
+    const auto same = [&](const char* what) {
+        DeckChecker fresh(ShippedRules());
+        const QList<Finding> full = fresh.checkAll(deck);
+        QVERIFY2(last == full, qPrintable(QString::fromLatin1(what) + "\nfollowed:" + Listed(last) +
+                                          "\nfull:" + Listed(full)));
+    };
+    QVERIFY(deck.replaceLine(7, QStringLiteral("HC     3")));
+    same("replace");
+    QVERIFY(deck.insertLines(2, {QStringLiteral("KK     A"), QStringLiteral("KM  TWICE")}));
+    same("insert");
+    QVERIFY(deck.moveLines(2, 2, 8));
+    same("move down");
+    QVERIFY(deck.moveLines(8, 2, 0));
+    same("move to the top");
+    QVERIFY(deck.replaceLines(3, {QStringLiteral("BA   12O"), QStringLiteral("ZZ")}));
+    same("replace two");
+    QVERIFY(deck.removeLines(0, 3));
+    same("remove");
+    QVERIFY(deck.load(Lines("ID  NEW\nZZ\n")));
+    same("load");
+    QVERIFY(last.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRecheck)
