@@ -103,7 +103,7 @@ void Brimwell::buildControls() {
     QFont mono(QStringLiteral("Courier New"), 9);
     mono.setStyleHint(QFont::TypeWriter);
     DataFileList1->setFont(mono);
-    DataFileList1->setModel(m_deck->model());
+    DataFileList1->setDeck(m_deck);
     DataFileList1->hide();
     connect(DataFileList1, &CardListView::lineClicked, this, &Brimwell::DataFileList1_Click);
 
