@@ -33,8 +33,7 @@ class TestCardListCore : public QObject {
 };
 
 void TestCardListCore::rulerMarksAndFields() {
-    QCOMPARE(CardColumns::RulerMarks(),
-             (QList<int>{1, 3, 9, 17, 25, 33, 41, 49, 57, 65, 73, 81}));
+    QCOMPARE(CardColumns::RulerMarks(), (QList<int>{1, 3, 9, 17, 25, 33, 41, 49, 57, 65, 73, 81}));
     // Fields 1, 3, 5, 7, 9: columns 3-8, 17-24, 33-40, 49-56, 65-72.
     using S = CardColumns::Span;
     QCOMPARE(CardColumns::ShadedFields(), (QList<S>{{2, 6}, {16, 8}, {32, 8}, {48, 8}, {64, 8}}));
@@ -128,11 +127,11 @@ void TestCardListCore::outlineReadsStations() {
                    QStringLiteral("KK,RCH1,reach"), QStringLiteral("KK"), QStringLiteral("ZZ")});
     StationOutline outline(deck);
     using St = StationOutline::Station;
-    QCOMPARE(outline.stations(),
-             (QList<St>{{2, QStringLiteral("SUB1"),
-                         QStringLiteral("RUNOFF FROM SUB1\nSECOND REMARK")},
-                        {6, QStringLiteral("RCH1"), QString()},
-                        {7, QString(), QString()}}));
+    QCOMPARE(
+        outline.stations(),
+        (QList<St>{{2, QStringLiteral("SUB1"), QStringLiteral("RUNOFF FROM SUB1\nSECOND REMARK")},
+                   {6, QStringLiteral("RCH1"), QString()},
+                   {7, QString(), QString()}}));
     QCOMPARE(outline.data(outline.index(0), Qt::DisplayRole).toString(),
              QStringLiteral("SUB1\nRUNOFF FROM SUB1\nSECOND REMARK"));
     QCOMPARE(outline.data(outline.index(2), Qt::DisplayRole).toString(),
@@ -150,7 +149,8 @@ void TestCardListCore::outlineFollowsTheDeck() {
                             QStringLiteral("KK  SUB2"), QStringLiteral("ZZ")};
     deck.setLines(start);
     StationOutline outline(deck);
-    QAbstractItemModelTester tester(&outline, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(&outline,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
     const auto names = [&] {
         QStringList out;
         for (const auto& s : outline.stations())
@@ -208,7 +208,8 @@ void TestCardListCore::carriageControl() {
 
 void TestCardListCore::recentDecks() {
     QStringList list;
-    for (int i = 1; i <= 10; ++i) list = RecentDecks::Add(list, QStringLiteral("/d/RUN%1.DAT").arg(i));
+    for (int i = 1; i <= 10; ++i)
+        list = RecentDecks::Add(list, QStringLiteral("/d/RUN%1.DAT").arg(i));
     QCOMPARE(list.size(), RecentDecks::kMax);
     QCOMPARE(list.first(), QStringLiteral("/d/RUN10.DAT"));
     QCOMPARE(list.last(), QStringLiteral("/d/RUN3.DAT"));

@@ -55,10 +55,10 @@ void TestLineSearch::find_data() {
     QTest::newRow("round the top") << "kk" << At(0, 0) << back << false << At(2, 11) << true;
     QTest::newRow("case matters") << "kk" << At(2, 4) << fwd << true << At(2, 4) << true;
     QTest::newRow("upper case only") << "KK" << At(0, 0) << fwd << true << At(2, 11) << false;
-    QTest::newRow("only match again") << "2.35" << At(1, 4, 4) << fwd << false << At(1, 4, 4)
-                                      << true;
-    QTest::newRow("only match again, back") << "2.35" << At(1, 4, 4) << back << false
-                                            << At(1, 4, 4) << true;
+    QTest::newRow("only match again")
+        << "2.35" << At(1, 4, 4) << fwd << false << At(1, 4, 4) << true;
+    QTest::newRow("only match again, back")
+        << "2.35" << At(1, 4, 4) << back << false << At(1, 4, 4) << true;
 }
 
 void TestLineSearch::find() {
@@ -69,8 +69,8 @@ void TestLineSearch::find() {
     QFETCH(Match, expected);
     QFETCH(bool, wrapped);
     const auto found = LineSearch::Find(
-        kLines.size(), [](qsizetype i) { return kLines.at(i); }, needle, from,
-        Direction(direction), matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        kLines.size(), [](qsizetype i) { return kLines.at(i); }, needle, from, Direction(direction),
+        matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
     QVERIFY(found);
     QCOMPARE(found->match.line, expected.line);
     QCOMPARE(found->match.column, expected.column);
@@ -80,12 +80,13 @@ void TestLineSearch::find() {
 
 void TestLineSearch::nothingToFind() {
     const auto line = [](qsizetype i) { return kLines.at(i); };
-    QVERIFY(!LineSearch::Find(kLines.size(), line, QStringLiteral("RUNOFF"), {}, Direction::Forward));
+    QVERIFY(
+        !LineSearch::Find(kLines.size(), line, QStringLiteral("RUNOFF"), {}, Direction::Forward));
     QVERIFY(!LineSearch::Find(kLines.size(), line, QString(), {}, Direction::Forward));
     QVERIFY(!LineSearch::Find(0, line, QStringLiteral("KK"), {}, Direction::Backward));
     // A stale place past the end counts as "nowhere", not as a fault.
-    const auto found = LineSearch::Find(kLines.size(), line, QStringLiteral("ZZ"), At(40, 3),
-                                        Direction::Forward);
+    const auto found =
+        LineSearch::Find(kLines.size(), line, QStringLiteral("ZZ"), At(40, 3), Direction::Forward);
     QVERIFY(found);
     QCOMPARE(found->match.line, 3);
 }
