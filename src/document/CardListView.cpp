@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kTextMargin = 3;  // from the viewport's left edge to column 1
+constexpr int kTextMargin = 3;  // from the gutter's edge to column 1
 constexpr int kMarkWidth = 4;   // the per-line marks at the very left
 
 const QColor kFieldTint(226, 236, 250);
@@ -25,8 +25,10 @@ const QColor kCurrentMatch(255, 170, 60);
 
 }  // namespace
 
-// Draws one card line; it reads the view's metrics and options, and draws past the item's
-// own rectangle, which Qt narrows to the viewport.
+// Draws one card line with its number in the gutter. It reads the view's metrics and options,
+// and draws past the item's own rectangle, which Qt narrows to the viewport. The gutter is
+// drawn inside the viewport, over the line: a viewport moved right by a margin made every
+// scroll step cost twice as much.
 class CardListView::Delegate : public QStyledItemDelegate {
   public:
     explicit Delegate(CardListView* view) : QStyledItemDelegate(view), m_view(view) {}
@@ -34,8 +36,9 @@ class CardListView::Delegate : public QStyledItemDelegate {
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         int columns = m_view->longestLine();
         if (m_view->m_decorated) columns = std::max(columns, CardColumns::kCardWidth + 1);
-        return {int(std::ceil(2 * kTextMargin + columns * m_view->m_charWidth)),
-                m_view->m_rowHeight};
+        return {
+            m_view->m_gutterWidth + int(std::ceil(2 * kTextMargin + columns * m_view->m_charWidth)),
+            m_view->m_rowHeight};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option,
@@ -44,10 +47,11 @@ class CardListView::Delegate : public QStyledItemDelegate {
         const QString text = index.data(Qt::DisplayRole).toString();
         const int row = index.row();
         const QRect r = option.rect;
+        const int gutter = v.m_gutterWidth;
         const int viewWidth = v.viewport()->width();
-        const QRectF band(0, r.top(), viewWidth, r.height());
+        const QRectF band(gutter, r.top(), viewWidth - gutter, r.height());
         const qreal cw = v.m_charWidth;
-        const qreal x0 = r.left() + kTextMargin;
+        const qreal x0 = r.left() + gutter + kTextMargin;
         const bool selected = option.state & QStyle::State_Selected;
         const QPalette::ColorGroup group =
             option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
@@ -72,9 +76,6 @@ class CardListView::Delegate : public QStyledItemDelegate {
             p->setPen(kGuide);
             const qreal guide = std::round(x0 + CardColumns::kCardWidth * cw);
             p->drawLine(QPointF(guide, r.top()), QPointF(guide, r.bottom() + 1));
-        } else if (v.m_marks) {
-            if (const QColor mark = v.m_marks(row); mark.isValid())
-                p->fillRect(QRect(0, r.top(), kMarkWidth, r.height()), mark);
         }
         if (option.state & QStyle::State_HasFocus) {
             p->setPen(QPen(option.palette.color(group, QPalette::Text), 1, Qt::DotLine));
@@ -84,38 +85,71 @@ class CardListView::Delegate : public QStyledItemDelegate {
         const QColor ink =
             option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
         p->setPen(ink);
-        const int baseline =
-            r.top() + (r.height() - v.fontMetrics().height()) / 2 + v.fontMetrics().ascent();
+        const qreal baseline = r.top() + v.m_baseline;
+        // Only the columns in sight are drawn: text running past the viewport's edge leaves
+        // the painter's quick path, and a line may be far longer than the list is wide.
+        const qsizetype first = std::max<qsizetype>(0, qsizetype(std::floor((gutter - x0) / cw)));
+        const qsizetype end = std::min<qsizetype>(
+            text.size(), std::max<qsizetype>(0, qsizetype(std::ceil((viewWidth - x0) / cw))));
         if (!v.m_decorated) {
-            p->drawText(QPointF(x0, baseline), text);
-            return;
+            if (first < end)
+                p->drawText(QPointF(x0 + first * cw, baseline),
+                            first == 0 && end == text.size() ? text : text.mid(first, end - first));
+        } else {
+            drawDecoratedText(p, text, first, end, x0, baseline, cell, selected ? ink : kTabMark);
         }
-        // The card ID in bold, the rest in runs between tabs, each tab a mark in its column.
-        qsizetype from = 0;
-        if (!text.startsWith(u'*') && text.size() >= 1) {
-            QFont bold = p->font();
-            bold.setBold(true);
-            p->save();
-            p->setFont(bold);
-            const QString id = text.left(2);
-            for (qsizetype k = 0; k < id.size(); ++k)
-                if (id[k] != u'\t') p->drawText(QPointF(x0 + k * cw, baseline), QString(id[k]));
-            p->restore();
-            for (qsizetype k = 0; k < id.size(); ++k)
-                if (id[k] == u'\t') drawTab(p, cell(k, 1), selected ? ink : kTabMark);
-            from = id.size();
+        drawGutter(p, row, r.top(), r.height(), option.palette);
+    }
+
+  private:
+    // Columns first..end - 1 of the line: the card ID in bold, the rest in runs between tabs,
+    // each tab a mark in its column. Every text drawn costs a shaping pass, so a line is two
+    // runs unless it holds tabs.
+    template <class Cell>
+    void drawDecoratedText(QPainter* p, const QString& text, qsizetype first, qsizetype end,
+                           qreal x0, qreal baseline, const Cell& cell,
+                           const QColor& tabColor) const {
+        const CardListView& v = *m_view;
+        qsizetype from = first;
+        if (!text.startsWith(u'*') && first < 2 && first < end) {
+            const QString id = text.mid(first, std::min<qsizetype>(2, end) - first);
+            if (!id.contains(u'\t')) {
+                p->setFont(v.m_boldFont);
+                p->drawText(QPointF(x0 + first * v.m_charWidth, baseline), id);
+                p->setFont(v.font());
+                from += id.size();
+            }
         }
-        while (from < text.size()) {
+        while (from < end) {
             qsizetype tab = text.indexOf(u'\t', from);
-            if (tab < 0) tab = text.size();
+            if (tab < 0 || tab > end) tab = end;
             if (tab > from)
-                p->drawText(QPointF(x0 + from * cw, baseline), text.mid(from, tab - from));
-            if (tab < text.size()) drawTab(p, cell(tab, 1), selected ? ink : kTabMark);
+                p->drawText(QPointF(x0 + from * v.m_charWidth, baseline),
+                            from == 0 && tab == text.size() ? text : text.mid(from, tab - from));
+            if (tab < end) drawTab(p, cell(tab, 1), tabColor);
             from = tab + 1;
         }
     }
 
-  private:
+    void drawGutter(QPainter* p, int row, int top, int height, const QPalette& pal) const {
+        const CardListView& v = *m_view;
+        const int gutter = v.m_gutterWidth;
+        if (gutter > 0) {
+            p->fillRect(QRect(0, top, gutter, height), pal.color(QPalette::Button));
+            p->setPen(pal.color(QPalette::Mid));
+            p->drawLine(gutter - 1, top, gutter - 1, top + height);
+            p->setPen(pal.color(QPalette::Disabled, QPalette::ButtonText));
+            // Digits are one column each in this font: no measuring needed.
+            const QString number = QString::number(row + 1);
+            p->drawText(QPointF(gutter - 4 - number.size() * v.m_charWidth, top + v.m_baseline),
+                        number);
+        }
+        if (v.m_marks) {
+            if (const QColor mark = v.m_marks(row); mark.isValid())
+                p->fillRect(QRect(0, top, kMarkWidth, height), mark);
+        }
+    }
+
     // An arrow across the tab's column, so that a tab is never taken for blanks.
     static void drawTab(QPainter* p, const QRectF& c, const QColor& color) {
         p->save();
@@ -132,50 +166,6 @@ class CardListView::Delegate : public QStyledItemDelegate {
     CardListView* m_view;
 };
 
-// The line numbers, and the per-line marks at its left edge.
-class CardListView::Gutter : public QWidget {
-  public:
-    explicit Gutter(CardListView* view) : QWidget(view), m_view(view) {
-        setObjectName(QStringLiteral("CardGutter"));
-        setAutoFillBackground(true);
-        setBackgroundRole(QPalette::Button);
-    }
-
-    int widthFor(int rows) const {
-        const int digits = int(QString::number(std::max(rows, 1)).size());
-        return kMarkWidth + int(std::ceil((digits + 1) * m_view->m_charWidth)) + 4;
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        const CardListView& v = *m_view;
-        QAbstractItemModel* model = v.model();
-        if (!model || model->rowCount() == 0) return;
-        p.setPen(palette().color(QPalette::Mid));
-        p.drawLine(width() - 1, 0, width() - 1, height());
-        const QModelIndex first = v.indexAt(QPoint(kTextMargin, 0));
-        int row = first.isValid() ? first.row() : 0;
-        int y = first.isValid() ? v.visualRect(first).top() : 0;
-        if (!first.isValid() && v.visualRect(model->index(0, 0)).top() > 0) return;
-        const int rows = model->rowCount();
-        p.setFont(v.font());
-        p.setPen(palette().color(QPalette::Disabled, QPalette::ButtonText));
-        for (; row < rows && y < height(); ++row, y += v.m_rowHeight) {
-            const QRect band(0, y, width() - 1, v.m_rowHeight);
-            if (v.m_marks) {
-                if (const QColor mark = v.m_marks(row); mark.isValid())
-                    p.fillRect(QRect(0, y, kMarkWidth, v.m_rowHeight), mark);
-            }
-            p.drawText(band.adjusted(kMarkWidth, 0, -3, 0), Qt::AlignRight | Qt::AlignVCenter,
-                       QString::number(row + 1));
-        }
-    }
-
-  private:
-    CardListView* m_view;
-};
-
 CardListView::CardListView(QWidget* parent) : QListView(parent) {
     setUniformItemSizes(true);  // a deck of a million lines opens at once
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -186,7 +176,7 @@ CardListView::CardListView(QWidget* parent) : QListView(parent) {
     m_delegate = new Delegate(this);
     setItemDelegate(m_delegate);
     m_ruler = new CardRuler(this);
-    m_gutter = new Gutter(this);
+    m_built = true;
     updateMetrics();
 }
 
@@ -202,7 +192,6 @@ void CardListView::setModel(QAbstractItemModel* model) {
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(model, signal, this, &CardListView::layoutMargins);
     connect(model, &QAbstractItemModel::modelReset, this, &CardListView::layoutMargins);
-    connect(model, &QAbstractItemModel::dataChanged, m_gutter, qOverload<>(&QWidget::update));
     layoutMargins();
 }
 
@@ -213,10 +202,6 @@ void CardListView::setDeck(Deck* deck) {
     m_lengths = new LineLengths(*deck, this);
     connect(m_lengths, &LineLengths::longestChanged, this, &CardListView::longestChanged);
     longestChanged();
-}
-
-QWidget* CardListView::gutter() const {
-    return m_gutter;
 }
 
 int CardListView::longestLine() const {
@@ -243,7 +228,6 @@ void CardListView::setMarkProvider(MarkProvider provider) {
 
 void CardListView::refreshMarks() {
     viewport()->update();
-    m_gutter->update();
 }
 
 void CardListView::setHighlight(const QString& text, Qt::CaseSensitivity cs) {
@@ -259,35 +243,47 @@ void CardListView::setCurrentMatch(const LineSearch::Match& match) {
 }
 
 qreal CardListView::columnX(int column) const {
-    return kTextMargin - horizontalOffset() + (column - 1) * m_charWidth;
+    return m_gutterWidth + kTextMargin - horizontalOffset() + (column - 1) * m_charWidth;
 }
 
 void CardListView::updateMetrics() {
     const QFontMetricsF fm(font());
     m_charWidth = fm.horizontalAdvance(u'0');
-    m_rowHeight = QFontMetrics(font()).height() + 2;
+    m_boldFont = font();
+    m_boldFont.setBold(true);
+    const QFontMetrics whole(font());
+    m_rowHeight = whole.height() + 2;
+    m_baseline = (m_rowHeight - whole.height()) / 2 + whole.ascent();
     m_ruler->setFont(font());
+    m_gutterWidth = -1;  // measured again
     layoutMargins();
     scheduleDelayedItemsLayout();
 }
 
 void CardListView::layoutMargins() {
-    if (!m_gutter) return;  // still being built
+    if (!m_built) return;  // the base class lays out before the ruler exists
     const int rows = model() ? model()->rowCount() : 0;
-    const int gutterWidth = m_decorated ? m_gutter->widthFor(rows) : 0;
+    int gutter = 0;
+    if (m_decorated) {
+        // Room for one digit more than the count needs, and never narrower than four, so
+        // that the lines do not jump sideways while a deck grows.
+        const int digits = std::max(4, int(QString::number(rows).size()) + 1);
+        gutter = kMarkWidth + int(std::ceil(digits * m_charWidth)) + 4;
+    }
+    if (gutter != m_gutterWidth) {
+        m_gutterWidth = gutter;
+        scheduleDelayedItemsLayout();
+        viewport()->update();
+    }
     const int rulerHeight = m_decorated ? m_ruler->sizeHint().height() : 0;
-    const QMargins want(gutterWidth, rulerHeight, 0, 0);
+    const QMargins want(0, rulerHeight, 0, 0);
     if (viewportMargins() != want) setViewportMargins(want);
     m_ruler->setVisible(m_decorated);
-    m_gutter->setVisible(m_decorated);
     if (!m_decorated) return;
     const QRect vp = viewport()->geometry();
-    // The ruler runs over the gutter's corner too; its marks stop at the lines' edge.
-    m_ruler->setGeometry(vp.left() - gutterWidth, vp.top() - rulerHeight, vp.width() + gutterWidth,
-                         rulerHeight);
-    m_ruler->setColumns(gutterWidth + columnX(1), m_charWidth, gutterWidth);
-    m_gutter->setGeometry(vp.left() - gutterWidth, vp.top(), gutterWidth, vp.height());
-    m_gutter->update();
+    m_ruler->setGeometry(vp.left(), vp.top() - rulerHeight, vp.width(), rulerHeight);
+    // Above the gutter the ruler stays blank.
+    m_ruler->setColumns(columnX(1), m_charWidth, m_gutterWidth);
 }
 
 void CardListView::updateGeometries() {
@@ -297,14 +293,15 @@ void CardListView::updateGeometries() {
 
 void CardListView::scrollContentsBy(int dx, int dy) {
     QListView::scrollContentsBy(dx, dy);
-    if (!m_decorated || !m_gutter) return;
-    if (dx) m_ruler->setColumns(m_gutter->width() + columnX(1), m_charWidth, m_gutter->width());
-    if (dy) m_gutter->update();
+    if (!dx || !m_decorated) return;
+    // Scrolled sideways the lines move but the gutter stays: draw it all again.
+    viewport()->update();
+    m_ruler->setColumns(columnX(1), m_charWidth, m_gutterWidth);
 }
 
 void CardListView::changeEvent(QEvent* e) {
     QListView::changeEvent(e);
-    if (e->type() == QEvent::FontChange) updateMetrics();
+    if (e->type() == QEvent::FontChange && m_built) updateMetrics();
 }
 
 void CardListView::mousePressEvent(QMouseEvent* e) {

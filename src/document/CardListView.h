@@ -41,7 +41,9 @@ class CardListView : public QListView {
     void setCurrentMatch(const LineSearch::Match& match);
 
     CardRuler* ruler() const { return m_ruler; }
-    QWidget* gutter() const;
+    // The line numbers' band at the viewport's left edge (0 when plain); it stays put while the
+    // lines scroll sideways.
+    int gutterWidth() const { return m_gutterWidth; }
     // One column's width, and the x of card column c's left edge (from 1) in the viewport.
     qreal columnWidth() const { return m_charWidth; }
     qreal columnX(int column) const;
@@ -59,25 +61,27 @@ class CardListView : public QListView {
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void updateGeometries() override;
+
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* e) override;
 
   private:
     class Delegate;
-    class Gutter;
     friend class Delegate;
-    friend class Gutter;
     void updateMetrics();
     void layoutMargins();
     void longestChanged();
 
     bool m_pressOnCurrent = false;
+    bool m_built = false;
     bool m_decorated = true;
     qreal m_charWidth = 8;
+    QFont m_boldFont;
     int m_rowHeight = 16;
+    int m_baseline = 12;  // from a row's top
     Delegate* m_delegate = nullptr;
     CardRuler* m_ruler = nullptr;
-    Gutter* m_gutter = nullptr;
+    int m_gutterWidth = 0;
     LineLengths* m_lengths = nullptr;
     MarkProvider m_marks;
     QString m_highlight;
