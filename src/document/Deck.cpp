@@ -33,6 +33,17 @@ class Deck::ListModel final : public QAbstractListModel {
     Deck& m_deck;
 };
 
+namespace {
+
+// Marks the deck busy while its model tells the views of a change.
+struct Busy {
+    explicit Busy(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~Busy() { m_flag = false; }
+    bool& m_flag;
+};
+
+}  // namespace
+
 Deck::Deck(QObject* parent) : QObject(parent), m_model(new ListModel(*this)) {}
 
 Deck::~Deck() = default;
@@ -62,18 +73,22 @@ bool Deck::replaceLine(int i, const QString& text) {
 }
 
 bool Deck::replaceLines(int first, const QStringList& texts) {
-    if (texts.isEmpty() || first < 0 || first + texts.size() > m_lines.size()) return false;
+    if (m_busy || texts.isEmpty() || first < 0 || first + texts.size() > m_lines.size())
+        return false;
     int from = -1, to = -1;
-    for (int k = 0; k < texts.size(); ++k) {
-        QByteArray bytes = texts[k].toLatin1();
-        QByteArray& stored = m_lines[first + k];
-        if (bytes == stored) continue;
-        stored = std::move(bytes);
-        if (from < 0) from = first + k;
-        to = first + k;
+    {
+        Busy busy(m_busy);
+        for (int k = 0; k < texts.size(); ++k) {
+            QByteArray bytes = texts[k].toLatin1();
+            QByteArray& stored = m_lines[first + k];
+            if (bytes == stored) continue;
+            stored = std::move(bytes);
+            if (from < 0) from = first + k;
+            to = first + k;
+        }
+        if (from < 0) return false;
+        m_model->rowsChanged(from, to);
     }
-    if (from < 0) return false;
-    m_model->rowsChanged(from, to);
     ++m_revision;
     emit linesReplaced(from, to - from + 1);
     markChanged();
@@ -81,15 +96,18 @@ bool Deck::replaceLines(int first, const QStringList& texts) {
 }
 
 bool Deck::insertLines(int at, const QStringList& texts) {
-    if (texts.isEmpty() || at < 0 || at > m_lines.size()) return false;
+    if (m_busy || texts.isEmpty() || at < 0 || at > m_lines.size()) return false;
     const int n = int(texts.size());
-    m_model->beginInsertRows({}, at, at + n - 1);
-    QByteArrayList bytes;
-    bytes.reserve(n);
-    for (const QString& t : texts) bytes.append(t.toLatin1());
-    m_lines.insert(at, n, QByteArray());
-    for (int k = 0; k < n; ++k) m_lines[at + k] = std::move(bytes[k]);
-    m_model->endInsertRows();
+    {
+        Busy busy(m_busy);
+        m_model->beginInsertRows({}, at, at + n - 1);
+        QByteArrayList bytes;
+        bytes.reserve(n);
+        for (const QString& t : texts) bytes.append(t.toLatin1());
+        m_lines.insert(at, n, QByteArray());
+        for (int k = 0; k < n; ++k) m_lines[at + k] = std::move(bytes[k]);
+        m_model->endInsertRows();
+    }
     ++m_revision;
     emit linesInserted(at, n);
     markChanged();
@@ -97,10 +115,13 @@ bool Deck::insertLines(int at, const QStringList& texts) {
 }
 
 bool Deck::removeLines(int first, int n) {
-    if (n <= 0 || first < 0 || first + n > m_lines.size()) return false;
-    m_model->beginRemoveRows({}, first, first + n - 1);
-    m_lines.remove(first, n);
-    m_model->endRemoveRows();
+    if (m_busy || n <= 0 || first < 0 || first + n > m_lines.size()) return false;
+    {
+        Busy busy(m_busy);
+        m_model->beginRemoveRows({}, first, first + n - 1);
+        m_lines.remove(first, n);
+        m_model->endRemoveRows();
+    }
     ++m_revision;
     emit linesRemoved(first, n);
     markChanged();
@@ -108,36 +129,44 @@ bool Deck::removeLines(int first, int n) {
 }
 
 bool Deck::moveLines(int first, int n, int to) {
-    if (n <= 0 || first < 0 || first + n > m_lines.size() || to < 0 || to + n > m_lines.size() ||
-        to == first)
+    if (m_busy || n <= 0 || first < 0 || first + n > m_lines.size() || to < 0 ||
+        to + n > m_lines.size() || to == first)
         return false;
-    // Qt counts the destination in the rows before the move.
-    const int destination = to > first ? to + n : to;
-    m_model->beginMoveRows({}, first, first + n - 1, {}, destination);
-    QByteArrayList moved = m_lines.mid(first, n);
-    m_lines.remove(first, n);
-    m_lines.insert(to, n, QByteArray());
-    for (int k = 0; k < n; ++k) m_lines[to + k] = std::move(moved[k]);
-    m_model->endMoveRows();
+    {
+        Busy busy(m_busy);
+        // Qt counts the destination in the rows before the move.
+        const int destination = to > first ? to + n : to;
+        m_model->beginMoveRows({}, first, first + n - 1, {}, destination);
+        QByteArrayList moved = m_lines.mid(first, n);
+        m_lines.remove(first, n);
+        m_lines.insert(to, n, QByteArray());
+        for (int k = 0; k < n; ++k) m_lines[to + k] = std::move(moved[k]);
+        m_model->endMoveRows();
+    }
     ++m_revision;
     emit linesMoved(first, n, to);
     markChanged();
     return true;
 }
 
-void Deck::load(QByteArrayList lines) {
-    m_model->beginResetModel();
-    m_lines = std::move(lines);
-    m_model->endResetModel();
+bool Deck::load(QByteArrayList lines) {
+    if (m_busy) return false;
+    {
+        Busy busy(m_busy);
+        m_model->beginResetModel();
+        m_lines = std::move(lines);
+        m_model->endResetModel();
+    }
     ++m_revision;
     emit reset();
+    return true;
 }
 
-void Deck::setLines(const QStringList& lines) {
+bool Deck::setLines(const QStringList& lines) {
     QByteArrayList bytes;
     bytes.reserve(lines.size());
     for (const QString& l : lines) bytes.append(l.toLatin1());
-    load(std::move(bytes));
+    return load(std::move(bytes));
 }
 
 void Deck::setFileName(const QString& name) {
