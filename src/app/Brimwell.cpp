@@ -43,6 +43,7 @@ Brimwell::Brimwell(Platform& platform, QStringList args, QWidget* parent)
     m_deck = new Deck(this);
     buildControls();
     buildMenus();
+    buildCardListParts();
 }
 
 Brimwell::~Brimwell() = default;
@@ -174,6 +175,7 @@ void Brimwell::startUp() {
     setWindowTitle(windowTitle() + u' ' + brimwell::VersionText());
     loadCatalogue();
     move(0, 0);
+    restoreWindowPlace();  // the size and place of the last session, when there was one
     // Beyond the Load event: a deck named on the command line opens as the Open command would.
     for (const QString& a : m_args) {
         // Switches such as /test; a path has a second separator.
@@ -260,6 +262,7 @@ void Brimwell::mFileExit_Click() {
 
 void Brimwell::endProgram() {
     m_ending = true;
+    saveSettings();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this) w->hide();
     hide();
@@ -282,6 +285,7 @@ void Brimwell::closeEvent(QCloseEvent* event) {
 }
 
 bool Brimwell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize) layoutControls();
     if (watched == centralWidget() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (fileName().isEmpty()) mFileOpen_Click();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QShortcut>
 
 #include "app/MainServices.h"
 #include "app/Twips.h"
@@ -134,6 +135,14 @@ Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
 
     connect(OK, &QPushButton::clicked, this, &Hec1Edit::OK_Click);
     connect(CancelEdit, &QPushButton::clicked, this, &Hec1Edit::CancelEdit_Click);
+    // From the keyboard: Esc cancels, Ctrl+Enter stores, wherever the focus is in the window.
+    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(cancel, &QShortcut::activated, this, &Hec1Edit::CancelEdit_Click);
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* store = new QShortcut(key, this);
+        connect(store, &QShortcut::activated, this, &Hec1Edit::OK_Click);
+    }
 
     // The open edit is known by its line's index: keep it pointing at the same line when lines
     // are inserted, removed or moved around it, and let it go when its line is removed or the
