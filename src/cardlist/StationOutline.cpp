@@ -71,7 +71,11 @@ QVariant StationOutline::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole: {
             // A KK card without a name is still a station; it is shown by its line.
             const QString name = s.name.isEmpty() ? tr("(line %1)").arg(s.line + 1) : s.name;
-            return s.remark.isEmpty() ? name : name + u'\n' + s.remark;
+            if (s.remark.isEmpty()) return name;
+            // The remarks indented under the name, so that they are not taken for stations.
+            QString remark = s.remark;
+            remark.replace(u'\n', QStringLiteral("\n  "));
+            return name + QStringLiteral("\n  ") + remark;
         }
         case Qt::ToolTipRole:
             return tr("Line %1").arg(s.line + 1);

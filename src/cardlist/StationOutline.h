@@ -28,7 +28,7 @@ class StationOutline : public QAbstractListModel {
     int stationOf(int line) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
-    // Display: the name, and under it the KM text.
+    // Display: the name, and under it the KM text, indented.
     QVariant data(const QModelIndex& index, int role) const override;
 
     // The stations of a list of lines, as the outline shows them.

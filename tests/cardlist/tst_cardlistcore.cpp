@@ -133,7 +133,7 @@ void TestCardListCore::outlineReadsStations() {
                    {6, QStringLiteral("RCH1"), QString()},
                    {7, QString(), QString()}}));
     QCOMPARE(outline.data(outline.index(0), Qt::DisplayRole).toString(),
-             QStringLiteral("SUB1\nRUNOFF FROM SUB1\nSECOND REMARK"));
+             QStringLiteral("SUB1\n  RUNOFF FROM SUB1\n  SECOND REMARK"));
     QCOMPARE(outline.data(outline.index(2), Qt::DisplayRole).toString(),
              QStringLiteral("(line 8)"));
     QCOMPARE(outline.stationOf(0), -1);

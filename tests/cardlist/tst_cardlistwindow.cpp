@@ -273,16 +273,16 @@ void TestCardListWindow::outlineFollowsTheDeck() {
         for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, 0).data().toString();
         return out;
     };
-    QCOMPARE(names(), (QStringList{"SUB1\nUPPER", "OUT"}));
+    QCOMPARE(names(), (QStringList{"SUB1\n  UPPER", "OUT"}));
     w->deck().insertLines(4, {QStringLiteral("KK  RCH1"), QStringLiteral("RM  3 0.75 0.2")});
-    QCOMPARE(names(), (QStringList{"SUB1\nUPPER", "RCH1", "OUT"}));
+    QCOMPARE(names(), (QStringList{"SUB1\n  UPPER", "RCH1", "OUT"}));
     w->deck().removeLines(1, 3);  // SUB1 with its remark and area
     QCOMPARE(names(), (QStringList{"RCH1", "OUT"}));
     // Undone, the deck gets its lines back, and the outline follows.
     w->deck().insertLines(
         1, {QStringLiteral("KK  SUB1"), QStringLiteral("KM  UPPER"), QStringLiteral("BA  2.35")});
     w->deck().removeLines(4, 2);
-    QCOMPARE(names(), (QStringList{"SUB1\nUPPER", "OUT"}));
+    QCOMPARE(names(), (QStringList{"SUB1\n  UPPER", "OUT"}));
     // A click on a station makes its KK line current, as a click in the list would.
     const QRect r = w->Stations->visualRect(m->index(1, 0));
     QTest::mouseClick(w->Stations->viewport(), Qt::LeftButton, {}, r.center());
