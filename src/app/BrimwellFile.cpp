@@ -67,6 +67,7 @@ Brimwell::LoadStatus Brimwell::LoadFile(const QString& OutFile) {
 void Brimwell::openDeck(const QString& path) {
     const LoadStatus st = LoadFile(path);
     if (!isOutputName(path) && st != LoadStatus::Failed) setFileName(path);
+    if (!isOutputName(path) && st == LoadStatus::Loaded) rememberDeck(path);
 }
 
 void Brimwell::reportSaveFailure(const QString& message) {

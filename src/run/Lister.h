@@ -8,6 +8,7 @@
 
 #include "results/RunOutput.h"
 
+class FindBar;
 class OutputView;
 struct Platform;
 class QAction;
@@ -29,6 +30,10 @@ class Lister : public QWidget {
     QAction* mFont8 = nullptr;
     // In the context menu of a numbered card line of the input listing.
     QAction* mShowInDeck = nullptr;
+    QAction* mFind = nullptr;          // "&Find...", Ctrl+F
+    QAction* mFindNext = nullptr;      // F3
+    QAction* mFindPrevious = nullptr;  // Shift+F3
+    FindBar* Find = nullptr;           // under the text while shown
 
     // Replaces the text with the file's; a file that cannot be read is reported and the text
     // stays as it was.
@@ -50,6 +55,8 @@ class Lister : public QWidget {
 
   private:
     void arrange();
+    // The next or previous match of the find bar's text, from the selection on.
+    void findMatch(const QString& text, int direction);
 
     Platform& m_platform;
     QWidget* m_client = nullptr;
