@@ -147,6 +147,8 @@ void Brimwell::buildMenus() {
                        [this] { mFileOpen_Click(); });
     mFileOpenOutFile = action(file, "mFileOpenOutFile", QStringLiteral("Open .OU&T file"),
                               ctrl(Qt::Key_O), [this] { mFileOpenOutFile_Click(); });
+    mResults = action(file, "mResults", QStringLiteral("&Results..."), QKeySequence(Qt::Key_F8),
+                      [this] { mResults_Click(); });
     mFileSave = action(file, "mFileSave", QStringLiteral("&Save"), ctrl(Qt::Key_S),
                        [this] { mFileSave_Click(); });
     mFileSaveAs = action(file, "mFileSaveAs", QStringLiteral("Save&As"), ctrl(Qt::Key_A),
@@ -349,7 +351,10 @@ HEC1cards* Brimwell::hec1Cards() {
 }
 
 Lister* Brimwell::lister() {
-    if (!m_lister) m_lister = new Lister(m_platform, this);
+    if (!m_lister) {
+        m_lister = new Lister(m_platform, this);
+        connect(m_lister, &Lister::showCardInDeck, this, &Brimwell::showListingCardInDeck);
+    }
     return m_lister;
 }
 

@@ -12,8 +12,9 @@
 //   BrimwellLookup.cpp   GetVar, GetDes, the catalogue start-up step
 //   BrimwellClick.cpp    DataFileList1_Click
 //   BrimwellInsert.cpp   the Insert menu
-//   BrimwellRun.cpp      Save and Run, View Output, Open .OUT, LoadOutFileRTF
+//   BrimwellRun.cpp      Save and Run, View Output, Open .OUT, Results, LoadOutFileRTF
 //   BrimwellOutside.cpp  outside editors, documents, About, output files in `write`
+//   BrimwellResults.cpp  the Results window, Show in deck from it and from the viewer
 //   BrimwellCardList.cpp the card list as an editor: find, go to line, the station outline,
 //                        recent decks, dropped decks, resizing, what is remembered
 
@@ -49,6 +50,7 @@ class Hec1Edit;
 class InsertCards;
 class Lister;
 class Reformat;
+class RunResults;
 class ZUDA_hpg;
 
 class Brimwell : public QMainWindow, public MainServices {
@@ -86,6 +88,7 @@ class Brimwell : public QMainWindow, public MainServices {
 
     QAction* mFileOpen = nullptr;
     QAction* mFileOpenOutFile = nullptr;
+    QAction* mResults = nullptr;
     QAction* mFileSave = nullptr;
     QAction* mFileSaveAs = nullptr;
     QAction* mRunHEc1 = nullptr;
@@ -181,6 +184,10 @@ class Brimwell : public QMainWindow, public MainServices {
     void ViewOutFile_Click();
     void mFileOpenOutFile_Click();
 
+    // --- results ---
+    // Any output file, chosen in the shared dialog, in the Results window.
+    void mResults_Click();
+
     // --- outside programs ---
     void Edit_Click();
     void EditNotePad_Click();
@@ -196,10 +203,12 @@ class Brimwell : public QMainWindow, public MainServices {
     HEC1cards* hec1Cards();
     Lister* lister();
     Configure* configure();
+    RunResults* runResults();
     // The window if it exists, without creating it.
     Hec1Edit* hec1EditIfLoaded() const { return m_hec1Edit; }
     Reformat* reformatIfLoaded() const { return m_reformat; }
     Lister* listerIfLoaded() const { return m_lister; }
+    RunResults* runResultsIfLoaded() const { return m_runResults; }
     // A window closed with its close box is discarded; the next use builds it anew.
     void forgetReformat();
     void forgetHec1Cards();
@@ -230,6 +239,13 @@ class Brimwell : public QMainWindow, public MainServices {
     enum class RunOutcome { Busy, Stopped, Ran };
     RunOutcome runHec1();
     void reportRunProblem(const QString& text);
+    // Show in deck: the station's KK line, or the card with that listing number, made current
+    // as a click on it would; a deck without it is said so.
+    void showStationInDeck(const QString& station);
+    void showListingCardInDeck(int listingNumber);
+    void showDeckLine(qsizetype line, const QString& missing);
+    // The output's lines from line on, in the viewer.
+    void showOutputLines(const QString& outputFile, qsizetype line);
 
     Platform& m_platform;
     QStringList m_args;
@@ -248,6 +264,7 @@ class Brimwell : public QMainWindow, public MainServices {
     HEC1cards* m_hec1Cards = nullptr;
     Lister* m_lister = nullptr;
     Configure* m_configure = nullptr;
+    RunResults* m_runResults = nullptr;
 
     StationOutline* m_outline = nullptr;
     QList<QPair<QWidget*, QRect>> m_placed;  // each control's place at the designed size

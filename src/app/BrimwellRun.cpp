@@ -6,6 +6,7 @@
 #include "app/Brimwell.h"
 #include "platform/Hec1Program.h"
 #include "platform/Prompt.h"
+#include "results/RunResults.h"
 #include "run/Lister.h"
 #include "run/OutputView.h"
 #include "run/SaveAndRun.h"
@@ -56,7 +57,14 @@ Brimwell::RunOutcome Brimwell::runHec1() {
 
     ChangeButtonStatus(false);
     buttonsOff = true;
-    if (!job.enterFolder() || !job.removeOldResults() || !job.save() || !job.findProgram()) {
+    const bool cleared = job.enterFolder() && job.removeOldResults();
+    // The output the Results window shows may just have been deleted: it must not stand for
+    // this run's.
+    if (cleared && m_runResults &&
+        QFileInfo(m_runResults->outputFile()).absoluteFilePath() ==
+            QFileInfo(job.outputPath()).absoluteFilePath())
+        m_runResults->hide();
+    if (!cleared || !job.save() || !job.findProgram()) {
         reportRunProblem(job.message());
         return RunOutcome::Stopped;
     }
@@ -76,6 +84,12 @@ Brimwell::RunOutcome Brimwell::runHec1() {
     // The output is named as HEC-1 got it, relative to the data file's folder.
     QDir::setCurrent(job.folder());
     LoadOutFileRTF(job.files().output());
+    // The summary over the viewer, with the changes since the output this run replaced.
+    RunResults* results = runResults();
+    results->loadFile(job.outputPath(), job.earlierSummary());
+    results->show();
+    results->raise();
+    results->activateWindow();
     return RunOutcome::Ran;
 }
 
@@ -134,4 +148,21 @@ void Brimwell::mFileOpenOutFile_Click() {
     Lister* viewer = lister();
     if (!viewer->loadFile(*chosen)) return;
     viewer->show();
+}
+
+void Brimwell::mResults_Click() {
+    const QString base = CardUtil::FileBaseName(fileName());
+    if (!base.isEmpty()) Hec1filesFileName = base + QStringLiteral(".out");
+    Prompt::FileDialog d;
+    d.filter = kOutputFilter;
+    d.mustExist = true;
+    d.title = tr("Results");
+    const std::optional<QString> chosen = showHec1files(d);
+    if (!chosen) return;
+    // A file that cannot be read is said so in the window's status line.
+    RunResults* results = runResults();
+    results->loadFile(QFileInfo(*chosen).absoluteFilePath());
+    results->show();
+    results->raise();
+    results->activateWindow();
 }

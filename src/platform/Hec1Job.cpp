@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/DosboxSetup.h"
+#include "run/RunBatch.h"
 
 namespace {
 
@@ -249,6 +250,8 @@ void Hec1Job::onEnded() {
         return;
     }
     m_result.output = m_plan.outputTarget;
+    // Its line and the table give the peak at the last station, whether or not it ended well.
+    ReadLastStation(m_result);
     const QString dss = produced(m_plan.dss);
     if (!dss.isEmpty() && !MoveReplacing(dss, m_plan.dssTarget, &error)) {
         finish(DeckResult::End::Failed,

@@ -7,6 +7,7 @@
 
 #include "document/Deck.h"
 #include "document/DeckSave.h"
+#include "results/OutputReader.h"
 #include "util/CardUtil.h"
 
 namespace {
@@ -34,6 +35,7 @@ SaveAndRunJob::Outcome SaveAndRunJob::run() {
 
 bool SaveAndRunJob::prepare() {
     m_message.clear();
+    m_earlier.reset();
     // The files are named after the blank-free name; the save keeps the previous version under
     // the old name's .bak, and the deck takes the new name once it is written.
     m_files = RunCommand::RunFilesFor(m_deck.fileName());
@@ -50,6 +52,13 @@ bool SaveAndRunJob::enterFolder() {
 }
 
 bool SaveAndRunJob::removeOldResults() {
+    m_earlier.reset();
+    // Once the old output is gone, so is what this run is to be compared with.
+    if (const QString old = outputPath(); QFileInfo(old).isFile()) {
+        RunOutput before;
+        if (ReadRunOutputFile(old, &before) && before.summary && !before.summary->rows.empty())
+            m_earlier = std::move(before.summary);
+    }
     for (const QString& name : {m_files.output(), m_files.dss()}) {
         const QString old = m_folder + name;
         const QFileInfo info(old);

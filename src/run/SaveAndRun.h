@@ -10,7 +10,8 @@
 //   prepare()           the run's files, named after the deck's name with blanks made "_"
 //   enterFolder()       the deck's folder becomes the current folder
 //   removeOldResults()  the old output and DSS files go, so that what is shown later is this
-//                       run's; a file that cannot go stops the run before anything is saved
+//                       run's; a file that cannot go stops the run before anything is saved.
+//                       The old output's runoff summary is kept first, to compare the new with
 //   save()              Save: the previous version kept as .bak, the deck takes the new name
 //   findProgram()       HEC-1 is looked for
 //   runProgram()        HEC-1 runs in the folder with INPUT=, OUTPUT= and DSS=; waited for
@@ -19,9 +20,11 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "platform/Hec1Program.h"
 #include "platform/ProcessRunner.h"
+#include "results/RunOutput.h"
 #include "run/RunCommand.h"
 
 class Deck;
@@ -59,6 +62,8 @@ class SaveAndRunJob {
     const ProcessRunner::Outcome& process() const { return m_process; }
     // Why the last step failed.
     QString message() const { return m_message; }
+    // The runoff summary of the output that removeOldResults() found, when it had one.
+    const std::optional<RunoffSummary>& earlierSummary() const { return m_earlier; }
 
   private:
     bool fail(const QString& message);
@@ -72,4 +77,5 @@ class SaveAndRunJob {
     QString m_commandLine;
     ProcessRunner::Outcome m_process;
     QString m_message;
+    std::optional<RunoffSummary> m_earlier;
 };

@@ -8,6 +8,7 @@
 
 #include "TestFiles.h"
 #include "document/Deck.h"
+#include "results/RunOutput.h"
 #include "run/SaveAndRun.h"
 
 namespace {
@@ -85,6 +86,8 @@ class TestSaveAndRunJob : public QObject {
     void failingStep();
     void nothingToRun_data();
     void nothingToRun();
+    void earlierSummary_data();
+    void earlierSummary();
     void dosProgramRunsInAJobFolder();
 
   private:
@@ -229,6 +232,53 @@ void TestSaveAndRunJob::nothingToRun() {
     QCOMPARE(m_hec1.runs, 0);
     QVERIFY(m_deck.isChanged());
     QCOMPARE(QDir::currentPath(), m_startDir);
+}
+
+// The old output's summary is read before the file goes, and only what it really holds.
+void TestSaveAndRunJob::earlierSummary_data() {
+    QTest::addColumn<QString>("old");  // the old output: a fixture, "" for none, "stale" text
+    QTest::addColumn<QStringList>("stations");  // of the summary kept; empty: none kept
+    QTest::newRow("a summary") << "combining.out" << QStringList{"SUB1", "SUB2", "CP1"};
+    QTest::newRow("cut off: the rows read") << "cut-summary.out" << QStringList{"SUB1"};
+    QTest::newRow("no summary in it") << "no-summary.out" << QStringList{};
+    QTest::newRow("no end line, no summary") << "no-end.out" << QStringList{};
+    QTest::newRow("no old output") << "" << QStringList{};
+    QTest::newRow("not an output") << "stale" << QStringList{};
+}
+
+void TestSaveAndRunJob::earlierSummary() {
+    QFETCH(QString, old);
+    QFETCH(QStringList, stations);
+    const QString dir = m_tmp->filePath("Runs");
+    openChanged(dir, "Dam1.dat");
+    if (old == "stale")
+        WriteBytes(dir + "/Dam1.out", "stale");
+    else if (!old.isEmpty())
+        QVERIFY(
+            QFile::copy(QStringLiteral(BRIMWELL_RESULTS_FIXTURES "/") + old, dir + "/Dam1.out"));
+
+    SaveAndRunJob job(m_deck, m_hec1, Found);
+    QVERIFY(job.prepare() && job.enterFolder());
+    QVERIFY(!job.earlierSummary());
+    QVERIFY(job.removeOldResults());
+    QVERIFY(!QFileInfo::exists(dir + "/Dam1.out"));
+    QStringList got;
+    if (job.earlierSummary())
+        for (const SummaryRow& r : job.earlierSummary()->rows) got << r.station;
+    QCOMPARE(got, stations);
+    QCOMPARE(job.earlierSummary().has_value(), !stations.isEmpty());
+    if (old == "combining.out") {
+        QCOMPARE(job.earlierSummary()->units, UnitSystem::English);
+        QCOMPARE(job.earlierSummary()->rows[2].peakFlow, std::optional<double>(1480));
+    }
+
+    // The run's own output (the stand-in's text) does not replace what was kept.
+    QVERIFY(job.save() && job.findProgram() && job.runProgram() && job.findOutput());
+    QCOMPARE(job.earlierSummary().has_value(), !stations.isEmpty());
+    // A second run finds this run's output, which has no summary: nothing to compare with.
+    SaveAndRunJob again(m_deck, m_hec1, Found);
+    QCOMPARE(again.run(), SaveAndRunJob::Outcome::Ran);
+    QVERIFY(!again.earlierSummary());
 }
 
 void TestSaveAndRunJob::dosProgramRunsInAJobFolder() {
