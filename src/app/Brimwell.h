@@ -40,6 +40,7 @@ class Hec1Edit;
 class InsertCards;
 class Lister;
 class Reformat;
+class RunProgress;
 class ZUDA_hpg;
 
 class Brimwell : public QMainWindow, public MainServices {
@@ -168,6 +169,8 @@ class Brimwell : public QMainWindow, public MainServices {
     Hec1Edit* hec1EditIfLoaded() const { return m_hec1Edit; }
     Reformat* reformatIfLoaded() const { return m_reformat; }
     Lister* listerIfLoaded() const { return m_lister; }
+    // The window shown while HEC-1 runs; made on the first run.
+    RunProgress* runProgressIfLoaded() const { return m_runProgress; }
     // A window closed with its close box is discarded; the next use builds it anew.
     void forgetReformat();
     void forgetHec1Cards();
@@ -189,13 +192,17 @@ class Brimwell : public QMainWindow, public MainServices {
     enum class RunOutcome { Busy, Stopped, Ran };
     RunOutcome runHec1();
     void reportRunProblem(const QString& text);
+    // Exit and the close box while HEC-1 runs: asks whether to stop it, then whether to save;
+    // false when either answer keeps the program. Stops the run when the program is to end.
+    bool mayEnd();
 
     Platform& m_platform;
     QStringList m_args;
     Deck* m_deck = nullptr;
     Catalogue m_catalogue;
     bool m_ending = false;
-    bool m_running = false;  // Save and Run is waiting for HEC-1
+    bool m_running = false;      // Save and Run is in progress (saving, running, reporting)
+    bool m_hec1Waiting = false;  // and waiting for HEC-1 to end
     // Set while the clicked line is made current again after storing the previous edit: that
     // change must not open anything by itself.
     bool m_restoringCurrent = false;
@@ -207,4 +214,5 @@ class Brimwell : public QMainWindow, public MainServices {
     HEC1cards* m_hec1Cards = nullptr;
     Lister* m_lister = nullptr;
     Configure* m_configure = nullptr;
+    RunProgress* m_runProgress = nullptr;
 };
