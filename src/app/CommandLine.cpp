@@ -52,6 +52,13 @@ CommandLine ParseCommandLine(const QStringList& argv) {
         QStringLiteral("With --run: also writes the results as a CSV table (RFC 4180) to <FILE>."),
         QStringLiteral("FILE"));
     parser.addOptions({run, jobs, csv});
+    const QCommandLineOption check(
+        QStringLiteral("check"),
+        QStringLiteral("Checks each deck named, without a window, and prints one line per "
+                       "finding: DECK:LINE:COLUMN: error: MESSAGE (or warning:). Exit status 0 "
+                       "when no deck has an error, 1 when one has, 2 when a deck cannot be "
+                       "read."));
+    parser.addOption(check);
     parser.addPositionalArgument(QStringLiteral("deck"),
                                  QStringLiteral("The deck to open (with --run: the decks to run)."),
                                  QStringLiteral("[deck]"));
@@ -97,6 +104,11 @@ CommandLine ParseCommandLine(const QStringList& argv) {
         cl.error = QStringLiteral("--jobs and --csv go with --run.");
         return cl;
     }
+    if (parser.isSet(check)) {
+        cl.mode = CommandLine::Mode::Check;
+        cl.deckPaths = parser.positionalArguments();  // a "/name" is a deck here too
+        return cl;
+    }
     cl.windowArguments = parser.positionalArguments();
     for (const QString& a : cl.windowArguments)
         (IsSlashSwitch(a) ? cl.switches : cl.deckPaths) << a;
@@ -108,6 +120,7 @@ bool RunsWithoutDisplay(CommandLine::Mode mode) {
         case CommandLine::Mode::Help:
         case CommandLine::Mode::Version:
         case CommandLine::Mode::Run:
+        case CommandLine::Mode::Check:
             return true;
         case CommandLine::Mode::Window:
         case CommandLine::Mode::Error:

@@ -15,6 +15,7 @@ struct CommandLine {
         Version,  // --version
         Error,    // an option we do not know, and the like; `error` says what
         Run,      // --run: HEC-1 on each deck of runDecks, no window
+        Check,    // --check DECK...: the decks checked, findings on standard output
         // Modes that run without a display (checking decks, batch runs) go here, and into
         // RunsWithoutDisplay below.
     };
@@ -23,7 +24,7 @@ struct CommandLine {
     // For the main window, as typed and in that order: switches such as "/test" and deck paths.
     QStringList windowArguments;
     QStringList switches;   // "/test" and the like: a slash, a word, and no such file
-    QStringList deckPaths;  // everything else that is not an option
+    QStringList deckPaths;  // everything else that is not an option; Mode::Check: every deck
     QString error;          // Mode::Error: the message, without the program's name
     QString text;           // Mode::Help and Mode::Version: what to print
     // Mode::Run: the decks as typed, how many run at once (0: one per processor), the CSV table.

@@ -5,8 +5,10 @@
 
 #include "app/Brimwell.h"
 #include "app/CommandLine.h"
+#include "check/CheckCommand.h"
 #include "platform/StopSignals.h"
 #include "run/RunMode.h"
+#include "util/CardUtil.h"
 
 namespace {
 
@@ -31,6 +33,11 @@ int RunWithoutWindow(const brimwell::CommandLine& cl) {
         case Mode::Run: {
             QTextStream out(stdout), err(stderr);
             return RunDecks(cl.runDecks, cl.jobs, cl.csv, out, err);
+        }
+        case Mode::Check: {
+            QTextStream out(stdout), err(stderr);
+            // The card files are the ones beside the program, as the window reads them.
+            return Check::RunCheckCommand(cl.deckPaths, CardUtil::AppFolder(), out, err);
         }
         case Mode::Window:
             break;

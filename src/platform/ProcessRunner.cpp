@@ -50,6 +50,7 @@ ProcessRunner::Outcome QProcessRunner::startDetached(const QString& program,
     if (!workDir.isEmpty()) proc.setWorkingDirectory(workDir);
     qint64 pid = 0;
     out.started = proc.startDetached(&pid);
+    if (out.started) out.pid = pid;
     if (!out.started) out.error = proc.errorString();
     return out;
 }

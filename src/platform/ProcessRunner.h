@@ -17,7 +17,8 @@ class ProcessRunner {
     struct Outcome {
         bool started = false;
         int exitCode = -1;
-        QString error;  // why it did not start, for a message box
+        QString error;   // why it did not start, for a message box
+        qint64 pid = 0;  // of a program started without waiting, to find its windows by
         // HEC-1 runs only (runHec1InFolder, runInJobFolder):
         bool crashed = false;  // it ended on a signal (exitCode is then -1)
         bool stopped = false;  // stopRun() ended it

@@ -16,6 +16,8 @@ class TestCommandLine : public QObject {
     void otherModes();
     void runMode_data();
     void runMode();
+    void checkMode_data();
+    void checkMode();
     void programWithoutDisplay_data();
     void programWithoutDisplay();
 };
@@ -152,6 +154,27 @@ void TestCommandLine::runMode() {
     QCOMPARE(cl.jobs, jobs);
     QCOMPARE(cl.csv, csv);
     QVERIFY(brimwell::RunsWithoutDisplay(cl));
+}
+
+void TestCommandLine::checkMode_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("decks");
+    QTest::newRow("one deck") << QStringList{"--check", "A.DAT"} << QStringList{"A.DAT"};
+    QTest::newRow("decks around the option")
+        << QStringList{"A.DAT", "--check", "B.DAT"} << QStringList{"A.DAT", "B.DAT"};
+    // What would be a window switch is a deck to check.
+    QTest::newRow("slash name") << QStringList{"--check", "/test"} << QStringList{"/test"};
+    QTest::newRow("no deck") << QStringList{"--check"} << QStringList{};
+}
+
+void TestCommandLine::checkMode() {
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, decks);
+    const CommandLine cl = ParseCommandLine(QStringList{"brimwell"} + args);
+    QCOMPARE(cl.mode, CommandLine::Mode::Check);
+    QCOMPARE(cl.deckPaths, decks);
+    QVERIFY(cl.windowArguments.isEmpty());
+    QVERIFY(brimwell::RunsWithoutDisplay(cl.mode));
 }
 
 // The program itself: the modes without a window must not need a display to start.
