@@ -258,7 +258,7 @@ bool Brimwell::maybeSave() {
 }
 
 void Brimwell::mFileExit_Click() {
-    if (!maybeSave()) return;
+    if (!mayEnd()) return;
     endProgram();
 }
 
@@ -273,7 +273,7 @@ void Brimwell::endProgram() {
 
 void Brimwell::closeEvent(QCloseEvent* event) {
     // Closing the window must not throw away unsaved edits: it asks as Exit does.
-    if (!m_ending && !maybeSave()) {
+    if (!m_ending && !mayEnd()) {
         event->ignore();
         return;
     }

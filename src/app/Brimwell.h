@@ -51,6 +51,7 @@ class InsertCards;
 class Lister;
 class Reformat;
 class RunResults;
+class RunProgress;
 class ZUDA_hpg;
 
 class Brimwell : public QMainWindow, public MainServices {
@@ -209,6 +210,8 @@ class Brimwell : public QMainWindow, public MainServices {
     Reformat* reformatIfLoaded() const { return m_reformat; }
     Lister* listerIfLoaded() const { return m_lister; }
     RunResults* runResultsIfLoaded() const { return m_runResults; }
+    // The window shown while HEC-1 runs; made on the first run.
+    RunProgress* runProgressIfLoaded() const { return m_runProgress; }
     // A window closed with its close box is discarded; the next use builds it anew.
     void forgetReformat();
     void forgetHec1Cards();
@@ -246,13 +249,17 @@ class Brimwell : public QMainWindow, public MainServices {
     void showDeckLine(qsizetype line, const QString& missing);
     // The output's lines from line on, in the viewer.
     void showOutputLines(const QString& outputFile, qsizetype line);
+    // Exit and the close box while HEC-1 runs: asks whether to stop it, then whether to save;
+    // false when either answer keeps the program. Stops the run when the program is to end.
+    bool mayEnd();
 
     Platform& m_platform;
     QStringList m_args;
     Deck* m_deck = nullptr;
     Catalogue m_catalogue;
     bool m_ending = false;
-    bool m_running = false;  // Save and Run is waiting for HEC-1
+    bool m_running = false;      // Save and Run is in progress (saving, running, reporting)
+    bool m_hec1Waiting = false;  // and waiting for HEC-1 to end
     // Set while the clicked line is made current again after storing the previous edit: that
     // change must not open anything by itself.
     bool m_restoringCurrent = false;
@@ -265,6 +272,7 @@ class Brimwell : public QMainWindow, public MainServices {
     Lister* m_lister = nullptr;
     Configure* m_configure = nullptr;
     RunResults* m_runResults = nullptr;
+    RunProgress* m_runProgress = nullptr;
 
     StationOutline* m_outline = nullptr;
     QList<QPair<QWidget*, QRect>> m_placed;  // each control's place at the designed size

@@ -8,6 +8,7 @@
 #include "document/Deck.h"
 #include "document/DeckSave.h"
 #include "results/OutputReader.h"
+#include "run/RunReport.h"
 #include "util/CardUtil.h"
 
 namespace {
@@ -28,9 +29,10 @@ bool SaveAndRunJob::fail(const QString& message) {
 
 SaveAndRunJob::Outcome SaveAndRunJob::run() {
     if (!prepare()) return Outcome::NothingToRun;
-    if (!enterFolder() || !removeOldResults() || !save() || !findProgram() || !runProgram())
-        return Outcome::Stopped;
-    return findOutput() ? Outcome::Ran : Outcome::NoOutput;
+    if (!enterFolder() || !removeOldResults() || !save() || !findProgram()) return Outcome::Stopped;
+    if (!runProgram()) return interrupted() ? Outcome::Interrupted : Outcome::Stopped;
+    if (!findOutput()) return Outcome::NoOutput;
+    return checkExitStatus() ? Outcome::Ran : Outcome::Failed;
 }
 
 bool SaveAndRunJob::prepare() {
@@ -85,18 +87,38 @@ bool SaveAndRunJob::runProgram() {
     m_commandLine = RunCommand::Hec1CommandLine(m_program.commandText(), m_files);
     // A DOS build sees 8.3 names only: it runs on a copy in a job folder of its own, and its
     // results come back here.
-    m_process = m_program.kind == ProgramKind::Dosbox
-                    ? m_processes.runInJobFolder(m_program, m_folder + m_files.input())
-                    : m_processes.runAndWait(
-                          m_program.program,
-                          m_program.arguments + RunCommand::Hec1Arguments(m_files), m_folder);
+    const bool inJobFolder = m_program.kind == ProgramKind::Dosbox;
+    m_process = inJobFolder ? m_processes.runInJobFolder(m_program, m_folder + m_files.input())
+                            : m_processes.runHec1InFolder(
+                                  m_program, RunCommand::Hec1Arguments(m_files), m_folder);
     if (!m_process.started)
         return fail(tr("HEC-1 could not be started:\n%1\n%2").arg(m_commandLine, m_process.error));
+    if (m_process.stopped) {
+        // What a stopped HEC-1 wrote here is cut short; it must not be taken for this run's
+        // results later. A job folder's results were never moved here.
+        if (!inJobFolder)
+            for (const QString& name : {m_files.output(), m_files.dss()})
+                QFile::remove(m_folder + name);
+        return fail(RunReport::StoppedText());
+    }
     return true;
+}
+
+QString SaveAndRunJob::howItEnded() const {
+    QString text = RunReport::ExitText(m_process.exitCode, m_process.crashed);
+    const QString said = RunReport::ConsoleTail(m_process.console);
+    text += said.isEmpty() ? tr(" It printed nothing.")
+                           : tr("\n\nThe last lines it printed:\n%1").arg(said);
+    return text;
 }
 
 bool SaveAndRunJob::findOutput() {
     if (QFileInfo(outputPath()).isFile()) return true;
-    return fail(
-        tr("HEC-1 ended without writing the output file %1.\n%2").arg(outputPath(), m_commandLine));
+    return fail(tr("HEC-1 ended without writing the output file %1.\n%2\n%3")
+                    .arg(outputPath(), m_commandLine, howItEnded()));
+}
+
+bool SaveAndRunJob::checkExitStatus() {
+    if (m_process.exitCode == 0 || (m_process.exitCode < 0 && !m_process.crashed)) return true;
+    return fail(tr("HEC-1 ended with an error.\n%1\n%2").arg(m_commandLine, howItEnded()));
 }

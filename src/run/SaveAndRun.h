@@ -15,8 +15,12 @@
 //   save()              Save: the previous version kept as .bak, the deck takes the new name
 //   findProgram()       HEC-1 is looked for
 //   runProgram()        HEC-1 runs in the folder with INPUT=, OUTPUT= and DSS=; waited for
-//                       (a DOS build in a job folder of its own, its results moved back)
+//                       (a DOS build in a job folder of its own, its results moved back);
+//                       ProcessRunner::stopRun() ends it early
 //   findOutput()        the output file is there
+//   checkExitStatus()   HEC-1 ended with exit status 0 (or one that cannot be known)
+// HEC-1's console output is kept, not printed; the messages of the last two steps show its
+// last lines with the exit status.
 
 #include <QString>
 #include <functional>
@@ -37,7 +41,9 @@ class SaveAndRunJob {
     enum class Outcome {
         NothingToRun,  // the deck's name gives no file to run (silently)
         Stopped,       // a step before HEC-1 ended, or HEC-1 could not be started
+        Interrupted,   // HEC-1 was stopped while it ran (stopRun)
         NoOutput,      // HEC-1 ran and wrote no output file
+        Failed,        // HEC-1 wrote its output file but ended with a non-zero exit status
         Ran,           // HEC-1 ran and its output file is there
     };
     // Every step in order, up to the first that fails.
@@ -49,9 +55,12 @@ class SaveAndRunJob {
     bool removeOldResults();
     bool save();
     bool findProgram();
-    // false: HEC-1 could not be started. Its exit status is in process().
+    // false: HEC-1 could not be started, or it was stopped (interrupted() tells). Its exit
+    // status and console output are in process().
     bool runProgram();
     bool findOutput();
+    bool checkExitStatus();
+    bool interrupted() const { return m_process.stopped; }
 
     const RunCommand::RunFiles& files() const { return m_files; }
     // Where HEC-1 runs, ending in a separator; known from enterFolder() on.
@@ -67,6 +76,8 @@ class SaveAndRunJob {
 
   private:
     bool fail(const QString& message);
+    // The exit status and the last lines HEC-1 printed, for the messages.
+    QString howItEnded() const;
 
     Deck& m_deck;
     ProcessRunner& m_processes;
