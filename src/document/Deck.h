@@ -17,6 +17,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include "document/DeckChange.h"
+
 class QAbstractListModel;
 
 class Deck : public QObject {
@@ -46,6 +48,12 @@ class Deck : public QObject {
     // Moves n lines from first so that the first of them ends at index to (counted in the deck
     // after the move); moveLines(to, n, first) moves them back.
     bool moveLines(int first, int n, int to);
+    // Makes a recorded change again (the inverse takes it back). A change that does not fit
+    // these lines (indexes out of range, `before` not what is there) changes nothing.
+    bool apply(const DeckChange& change);
+    // Replaces every line by the fewest changed ones: one change spanning the lines between
+    // the first and the last that differ, announced like any other (not a reset).
+    bool replaceAll(const QByteArrayList& lines);
 
     // Replaces every line, as opening a file does.
     void load(QByteArrayList lines);
@@ -75,6 +83,9 @@ class Deck : public QObject {
     };
 
   signals:
+    // Every change of lines, right after it is made and before the signals that name it;
+    // load() is no change. Followers that keep the history or the journal listen here.
+    void changed(const DeckChange& change);
     void linesReplaced(int first, int count);
     void linesInserted(int first, int count);
     void linesRemoved(int first, int count);
@@ -87,6 +98,7 @@ class Deck : public QObject {
   private:
     class ListModel;
     void markChanged();
+    bool splice(int first, int nRemove, QByteArrayList after);
 
     QByteArrayList m_lines;
     QString m_fileName;

@@ -1,0 +1,171 @@
+#include "undo/JournalFormat.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <array>
+
+namespace JournalFormat {
+
+namespace {
+
+constexpr char kMagic[] = "BRIMWELL-JOURNAL";
+
+std::array<quint32, 256> MakeTable() {
+    std::array<quint32, 256> t{};
+    for (quint32 i = 0; i < 256; ++i) {
+        quint32 c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[i] = c;
+    }
+    return t;
+}
+
+// Appends " <crc>\n" to the line text, chaining crc on.
+void Seal(QByteArray& line, quint32& crc) {
+    crc = Crc32(line.constData(), line.size(), crc);
+    line += ' ';
+    line += QByteArray::number(crc, 16).rightJustified(8, '0');
+    line += '\n';
+}
+
+bool ToInt(const QByteArray& s, int& out, int min = 0) {
+    bool ok = false;
+    const qlonglong v = s.toLongLong(&ok);
+    if (!ok || v < min || v > std::numeric_limits<int>::max()) return false;
+    out = int(v);
+    return true;
+}
+
+bool ParseRecord(const QList<QByteArray>& w, Record& r) {
+    if (w.isEmpty()) return false;
+    if (w[0] == "M") {
+        int first, count, to;
+        if (w.size() != 5 || !ToInt(w[1], first) || !ToInt(w[2], count, 1) || !ToInt(w[3], to) ||
+            !ToInt(w[4], r.sizeAfter))
+            return false;
+        r.change = DeckChange::Move(first, count, to);
+        r.removed = 0;
+        return true;
+    }
+    if (w[0] != "S" || w.size() < 4) return false;
+    int first;
+    if (!ToInt(w[1], first) || !ToInt(w[2], r.removed) || !ToInt(w[3], r.sizeAfter)) return false;
+    QByteArrayList after;
+    after.reserve(w.size() - 4);
+    for (qsizetype k = 4; k < w.size(); ++k) {
+        const QByteArray& t = w[k];
+        if (!t.startsWith(':')) return false;
+        auto decoded =
+            QByteArray::fromBase64Encoding(t.mid(1), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded) return false;
+        after.append(*decoded);
+    }
+    if (r.removed == 0 && after.isEmpty()) return false;
+    r.change = DeckChange::Splice(first, {}, std::move(after));
+    return true;
+}
+
+}  // namespace
+
+quint32 Crc32(const char* data, qsizetype n, quint32 crc) {
+    static const std::array<quint32, 256> table = MakeTable();
+    crc = ~crc;
+    for (qsizetype i = 0; i < n; ++i) crc = table[(crc ^ quint8(data[i])) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+QByteArray Header(const QString& deckPath, const FileIdentity& base, quint32& crc) {
+    QByteArray line = kMagic;
+    line += ' ' + QByteArray::number(kVersion) + ' ' + QByteArray::number(base.size) + ' ' +
+            QByteArray::number(base.mtimeMs) + ' ' + base.sha1.toHex() + ' ' +
+            deckPath.toUtf8().toBase64();
+    crc = 0;
+    Seal(line, crc);
+    return line;
+}
+
+QByteArray Line(const DeckChange& c, int sizeAfter, quint32& crc) {
+    QByteArray line;
+    if (c.kind == DeckChange::Kind::Move) {
+        line = "M " + QByteArray::number(c.first) + ' ' + QByteArray::number(c.count) + ' ' +
+               QByteArray::number(c.to) + ' ' + QByteArray::number(sizeAfter);
+    } else {
+        qsizetype bytes = 32;
+        for (const QByteArray& l : c.after) bytes += 4 * l.size() / 3 + 6;
+        line.reserve(bytes);
+        line = "S " + QByteArray::number(c.first) + ' ' + QByteArray::number(c.before.size()) +
+               ' ' + QByteArray::number(sizeAfter);
+        for (const QByteArray& l : c.after) {
+            line += " :";
+            line += l.toBase64();
+        }
+    }
+    Seal(line, crc);
+    return line;
+}
+
+Contents Read(const QByteArray& bytes) {
+    Contents out;
+    const QList<QByteArray> lines = bytes.split('\n');
+    // A journal that ends in a line end leaves one empty piece behind it.
+    qsizetype n = lines.size();
+    if (n > 0 && lines.back().isEmpty()) --n;
+    quint32 crc = 0;
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const QByteArray& line = lines[i];
+        const qsizetype blank = line.lastIndexOf(' ');
+        if (blank < 0 || line.size() - blank != 9) break;
+        bool ok = false;
+        const quint32 stated = line.mid(blank + 1).toUInt(&ok, 16);
+        const quint32 next = Crc32(line.constData(), blank, crc);
+        if (!ok || stated != next) break;
+        const QList<QByteArray> w = line.left(blank).split(' ');
+        if (i == 0) {
+            if (w.size() != 6 || w[0] != kMagic || !ToInt(w[1], out.version, 1) ||
+                out.version > kVersion)
+                break;
+            bool sizeOk = false, timeOk = false;
+            out.base.size = w[2].toLongLong(&sizeOk);
+            out.base.mtimeMs = w[3].toLongLong(&timeOk);
+            out.base.sha1 = QByteArray::fromHex(w[4]);
+            auto path =
+                QByteArray::fromBase64Encoding(w[5], QByteArray::AbortOnBase64DecodingErrors);
+            if (!sizeOk || !timeOk || out.base.size < 0 || w[4].size() != 40 || !path) break;
+            out.deckPath = QString::fromUtf8(*path);
+            out.headerOk = true;
+        } else {
+            Record r;
+            if (!ParseRecord(w, r)) break;
+            out.records.push_back(std::move(r));
+        }
+        crc = next;
+    }
+    // The header is no change; a journal without one restores nothing.
+    for (i = std::max<qsizetype>(i, 1); i < n; ++i)
+        if (!lines[i].isEmpty()) ++out.unreadable;
+    return out;
+}
+
+}  // namespace JournalFormat
+
+FileIdentity FileIdentity::OfBytes(const QByteArray& bytes, qint64 mtimeMs) {
+    FileIdentity id;
+    id.size = bytes.size();
+    id.mtimeMs = mtimeMs;
+    id.sha1 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    return id;
+}
+
+FileIdentity FileIdentity::OfFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!hash.addData(&f)) return {};
+    FileIdentity id;
+    id.size = f.size();
+    id.mtimeMs = QFileInfo(f).lastModified().toMSecsSinceEpoch();
+    id.sha1 = hash.result();
+    return id;
+}
