@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <charconv>
 
 namespace JournalFormat {
 
@@ -85,29 +86,69 @@ QByteArray Header(const QString& deckPath, const FileIdentity& base, quint32& cr
     return line;
 }
 
-QByteArray Line(const DeckChange& c, int sizeAfter, quint32& crc) {
-    QByteArray line;
+void AppendLine(QByteArray& out, const DeckChange& c, int sizeAfter, quint32& crc) {
+    static constexpr char kDigits64[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const qsizetype start = out.size();
+    qsizetype bytes = 48;
+    for (const QByteArray& l : c.after) bytes += 4 * (l.size() + 2) / 3 + 2;
+    // Written by hand into room made once: this runs before every change is shown.
+    out.resize(start + bytes + 10);
+    char* p = out.data() + start;
+    auto number = [&p](qint64 v) {
+        *p++ = ' ';
+        p = std::to_chars(p, p + 20, v).ptr;
+    };
+    *p++ = c.kind == DeckChange::Kind::Move ? 'M' : 'S';
+    number(c.first);
     if (c.kind == DeckChange::Kind::Move) {
-        line = "M " + QByteArray::number(c.first) + ' ' + QByteArray::number(c.count) + ' ' +
-               QByteArray::number(c.to) + ' ' + QByteArray::number(sizeAfter);
+        number(c.count);
+        number(c.to);
+        number(sizeAfter);
     } else {
-        qsizetype bytes = 32;
-        for (const QByteArray& l : c.after) bytes += 4 * l.size() / 3 + 6;
-        line.reserve(bytes);
-        line = "S " + QByteArray::number(c.first) + ' ' + QByteArray::number(c.before.size()) +
-               ' ' + QByteArray::number(sizeAfter);
+        number(c.before.size());
+        number(sizeAfter);
         for (const QByteArray& l : c.after) {
-            line += " :";
-            line += l.toBase64();
+            *p++ = ' ';
+            *p++ = ':';
+            const auto* in = reinterpret_cast<const uchar*>(l.constData());
+            qsizetype n = l.size();
+            for (; n >= 3; n -= 3, in += 3) {
+                const quint32 v = (quint32(in[0]) << 16) | (quint32(in[1]) << 8) | in[2];
+                *p++ = kDigits64[v >> 18];
+                *p++ = kDigits64[(v >> 12) & 63];
+                *p++ = kDigits64[(v >> 6) & 63];
+                *p++ = kDigits64[v & 63];
+            }
+            if (n > 0) {
+                const quint32 v = (quint32(in[0]) << 16) | (n > 1 ? quint32(in[1]) << 8 : 0);
+                *p++ = kDigits64[v >> 18];
+                *p++ = kDigits64[(v >> 12) & 63];
+                *p++ = n > 1 ? kDigits64[(v >> 6) & 63] : '=';
+                *p++ = '=';
+            }
         }
     }
-    Seal(line, crc);
+    crc = Crc32(out.constData() + start, p - (out.constData() + start), crc);
+    *p++ = ' ';
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int shift = 28; shift >= 0; shift -= 4) *p++ = kHex[(crc >> shift) & 15];
+    *p++ = '\n';
+    out.resize(p - out.constData());
+}
+
+QByteArray Line(const DeckChange& c, int sizeAfter, quint32& crc) {
+    QByteArray line;
+    AppendLine(line, c, sizeAfter, crc);
     return line;
 }
 
 Contents Read(const QByteArray& bytes) {
     Contents out;
-    const QList<QByteArray> lines = bytes.split('\n');
+    // A journal written through a mapping ends in the zeros of room not yet used.
+    qsizetype used = bytes.size();
+    while (used > 0 && bytes.at(used - 1) == '\0') --used;
+    const QList<QByteArray> lines = QByteArray::fromRawData(bytes.constData(), used).split('\n');
     // A journal that ends in a line end leaves one empty piece behind it.
     qsizetype n = lines.size();
     if (n > 0 && lines.back().isEmpty()) --n;

@@ -9,7 +9,8 @@
 //   M <first> <count> <to> <deck size after> <crc>
 //
 // The header names the file the changes apply to and what its bytes were; each S or M line is
-// one change of the deck (a splice or a move, as DeckChange has them).
+// one change of the deck (a splice or a move, as DeckChange has them). Zero bytes after the
+// last line are room the writer had not used yet.
 
 #include <QByteArray>
 #include <QString>
@@ -56,6 +57,7 @@ struct Contents {
 QByteArray Header(const QString& deckPath, const FileIdentity& base, quint32& crc);
 // The journal line for a change the deck announced, given the deck's size after it.
 QByteArray Line(const DeckChange& change, int sizeAfter, quint32& crc);
+void AppendLine(QByteArray& out, const DeckChange& change, int sizeAfter, quint32& crc);
 Contents Read(const QByteArray& bytes);
 
 quint32 Crc32(const char* data, qsizetype n, quint32 crc = 0);

@@ -11,7 +11,9 @@ RecoveryJournal::RecoveryJournal(Deck& deck, QObject* parent) : QObject(parent),
     connect(&deck, &Deck::changed, this, &RecoveryJournal::onChanged);
 }
 
-RecoveryJournal::~RecoveryJournal() = default;
+RecoveryJournal::~RecoveryJournal() {
+    closeFile();
+}
 
 QString RecoveryJournal::Folder() {
     // The XDG rules ignore a relative path here.
@@ -43,7 +45,7 @@ void RecoveryJournal::begin(const QString& deckPath, const FileIdentity& base) {
 }
 
 void RecoveryJournal::stop() {
-    if (m_file.isOpen()) m_file.close();
+    closeFile();
     if (!m_journalPath.isEmpty()) QFile::remove(m_journalPath);
     m_deckPath.clear();
     m_journalPath.clear();
@@ -62,39 +64,88 @@ bool RecoveryJournal::resume(const QString& deckPath, const JournalFormat::Conte
     return openFile(bytes);
 }
 
+namespace {
+
+// The file grows by this much at a time, mapped from an offset the mapping accepts.
+constexpr qint64 kGranule = 64 * 1024;
+constexpr qint64 kGrowth = 1024 * 1024;
+
+}  // namespace
+
 bool RecoveryJournal::openFile(const QByteArray& content) {
     if (!QDir().mkpath(Folder())) {
         m_error = tr("The folder %1 cannot be made.").arg(Folder());
-    } else {
-        // Written straight through: a change the program was killed after is in the file.
-        m_file.setFileName(m_journalPath);
-        if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            return write(content);
-        m_error = m_file.errorString();
+        m_deckPath.clear();
+        emit failed(m_error);
+        return false;
     }
+    m_file.setFileName(m_journalPath);
+    m_used = 0;
+    m_mapped = true;
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered))
+        return fail();
+    return append(content.constData(), content.size());
+}
+
+// Changes go into a shared mapping of the file: the kernel holds them as soon as they are
+// copied, so a killed program loses none, and no system call is made per change. Where a
+// file cannot be mapped, each change is one write.
+bool RecoveryJournal::append(const char* data, qint64 n) {
+    if (!m_mapped) {
+        if (m_file.write(data, n) != n) return fail();
+        m_used += n;
+        return true;
+    }
+    if (!m_map || m_used + n > m_mapStart + m_mapSize) {
+        if (m_map) {
+            // A fresh file engine: the old one keeps the size it saw first and warns.
+            m_file.unmap(m_map);
+            m_map = nullptr;
+            m_file.close();
+            m_file.setFileName(m_journalPath);
+            if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return fail();
+        }
+        m_mapStart = m_used / kGranule * kGranule;
+        m_mapSize = (m_used - m_mapStart + n + kGrowth + kGranule - 1) / kGranule * kGranule;
+        if (m_file.resize(m_mapStart + m_mapSize)) m_map = m_file.map(m_mapStart, m_mapSize);
+        if (!m_map) {
+            m_mapped = false;
+            if (!m_file.resize(m_used) || !m_file.seek(m_used)) return fail();
+            return append(data, n);
+        }
+    }
+    memcpy(m_map + (m_used - m_mapStart), data, size_t(n));
+    m_used += n;
+    return true;
+}
+
+bool RecoveryJournal::fail() {
+    m_error = m_file.errorString();
+    closeFile();
     m_deckPath.clear();
     emit failed(m_error);
     return false;
 }
 
-bool RecoveryJournal::write(const QByteArray& bytes) {
-    if (m_file.write(bytes) == bytes.size()) return true;
-    m_error = m_file.errorString();
+void RecoveryJournal::closeFile() {
+    if (m_map) m_file.unmap(m_map);
+    m_map = nullptr;
+    // The room not used yet goes, so a journal left behind holds its lines only.
+    if (m_file.isOpen() && m_file.size() > m_used) m_file.resize(m_used);
     m_file.close();
-    m_deckPath.clear();
-    emit failed(m_error);
-    return false;
 }
 
 void RecoveryJournal::onChanged(const DeckChange& change) {
     if (m_paused > 0 || m_deckPath.isEmpty()) return;
     if (!m_file.isOpen()) {
         QByteArray bytes = JournalFormat::Header(m_deckPath, m_base, m_crc);
-        bytes += JournalFormat::Line(change, m_deck.count(), m_crc);
+        JournalFormat::AppendLine(bytes, change, m_deck.count(), m_crc);
         openFile(bytes);
         return;
     }
-    write(JournalFormat::Line(change, m_deck.count(), m_crc));
+    m_line.clear();
+    JournalFormat::AppendLine(m_line, change, m_deck.count(), m_crc);
+    append(m_line.constData(), m_line.size());
 }
 
 RecoveryJournal::Found RecoveryJournal::Look(const QString& deckPath) {

@@ -5,6 +5,7 @@
 // the changes, not the deck, and what identifies the file they apply to; it lives under the
 // XDG state folder, named from the deck's absolute path. It is written without fsync: a kill
 // loses nothing the kernel was given, a power cut may lose the last seconds.
+// Lines are copied into a shared mapping of the file, past which the file holds zeros.
 
 #include <QDateTime>
 #include <QFile>
@@ -71,14 +72,22 @@ class RecoveryJournal : public QObject {
 
   private:
     void onChanged(const DeckChange& change);
-    bool write(const QByteArray& bytes);
     bool openFile(const QByteArray& content);
+    bool append(const char* data, qint64 n);
+    bool fail();
+    void closeFile();
 
     Deck& m_deck;
     QString m_deckPath;
     QString m_journalPath;
     FileIdentity m_base;
     QFile m_file;
+    uchar* m_map = nullptr;
+    qint64 m_mapStart = 0;
+    qint64 m_mapSize = 0;
+    qint64 m_used = 0;
+    bool m_mapped = true;
+    QByteArray m_line;
     quint32 m_crc = 0;
     int m_paused = 0;
     QString m_error;

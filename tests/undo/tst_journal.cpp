@@ -12,9 +12,12 @@
 
 namespace {
 
+// A journal's lines, without the room its writer has not used yet.
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    while (bytes.endsWith('\0')) bytes.chop(1);
+    return bytes;
 }
 
 void WriteAll(const QString& path, const QByteArray& bytes) {
