@@ -61,7 +61,7 @@ void UndoMemory(benchmark::State& state) {
         DeckUndo undo(deck);
         const size_t before = HeapInUse();
         for (int i = 0; i < 1000; ++i) {
-            StepRecorder::Scope scope(undo.recorder(), QString());
+            Deck::Edit scope(deck, QString());
             deck.replaceLine(i * 150, EditedLine(i));
         }
         const size_t added = HeapInUse() - before;
@@ -85,7 +85,7 @@ struct EditFixture {
         undo.stack().setUndoLimit(0);
     }
     void edit() {
-        StepRecorder::Scope scope(undo.recorder(), QStringLiteral("field edit"));
+        Deck::Edit scope(deck, QStringLiteral("field edit"));
         const int line = (i * 7919) % kLines;
         deck.replaceLine(line, EditedLine(i++));
     }

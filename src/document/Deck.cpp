@@ -179,6 +179,19 @@ void Deck::setLines(const QStringList& lines) {
     load(std::move(bytes));
 }
 
+Deck::Edit::Edit(Deck& deck, const QString& text) : m_deck(deck), m_outer(deck.m_editDepth == 0) {
+    ++m_deck.m_editDepth;
+    if (m_outer) m_deck.m_editText = text;
+}
+
+Deck::Edit::~Edit() {
+    if (--m_deck.m_editDepth == 0) emit m_deck.editEnded(std::exchange(m_deck.m_editText, {}));
+}
+
+void Deck::Edit::setText(const QString& text) {
+    if (m_outer) m_deck.m_editText = text;
+}
+
 void Deck::setFileName(const QString& name) {
     if (name == m_fileName) return;
     m_fileName = name;

@@ -70,6 +70,24 @@ class Deck : public QObject {
     // The lines as a read-only list model for the card list's view.
     QAbstractListModel* model() const;
 
+    // One command's changes, taken as one: the undo history makes everything announced
+    // between the outermost Edit's start and end one step, named by its text ("delete of 3
+    // lines"; empty: named from the changes). Edits nest; an inner one's text is ignored.
+    class Edit {
+      public:
+        Edit(Deck& deck, const QString& text);
+        ~Edit();
+        // For a command that knows its name only once it has made its changes.
+        void setText(const QString& text);
+        Edit(const Edit&) = delete;
+        Edit& operator=(const Edit&) = delete;
+
+      private:
+        Deck& m_deck;
+        bool m_outer;
+    };
+    bool inEdit() const { return m_editDepth > 0; }
+
     // While one lives, changes of lines leave the changed flag as it is.
     class HoldChangedFlag {
       public:
@@ -86,6 +104,8 @@ class Deck : public QObject {
     // Every change of lines, right after it is made and before the signals that name it;
     // load() is no change. Followers that keep the history or the journal listen here.
     void changed(const DeckChange& change);
+    // The outermost Edit ended, with its text.
+    void editEnded(const QString& text);
     void linesReplaced(int first, int count);
     void linesInserted(int first, int count);
     void linesRemoved(int first, int count);
@@ -104,6 +124,8 @@ class Deck : public QObject {
     QString m_fileName;
     bool m_changed = false;
     int m_flagHolds = 0;
+    int m_editDepth = 0;
+    QString m_editText;
     quint64 m_revision = 0;
     ListModel* m_model;
 };

@@ -83,7 +83,7 @@ void TestDeckUndo::textsAndLines() {
     QVERIFY(!undo.canUndo());
     QSignalSpy shown(&undo, &DeckUndo::lineToShow);
     {
-        StepRecorder::Scope scope(undo.recorder(), QStringLiteral("delete of 3 lines"));
+        Deck::Edit scope(deck, QStringLiteral("delete of 3 lines"));
         deck.removeLines(1, 3);
     }
     deck.moveLines(0, 1, 1);
@@ -106,7 +106,7 @@ void TestDeckUndo::textsAndLines() {
 
     // Removing the last lines: the line to show is the new last one.
     {
-        StepRecorder::Scope scope(undo.recorder(), QString());
+        Deck::Edit scope(deck, QString());
         deck.insertLines(2, {"A", "B"});
     }
     undo.undo();
@@ -139,7 +139,7 @@ void TestDeckUndo::randomHistoryThroughTheStack() {
     const QByteArray opened = deck.fileBytes();
     QRandomGenerator rng(77);
     for (int k = 0; k < 2000; ++k) {
-        StepRecorder::Scope scope(undo.recorder(), QString());
+        Deck::Edit scope(deck, QString());
         RandomEdit(deck, rng);
         if (k % 5 == 0) RandomEdit(deck, rng);
     }

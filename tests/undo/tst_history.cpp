@@ -121,10 +121,10 @@ void TestHistory::recorderGathersSteps() {
     QList<DeckStep> steps;
     connect(&recorder, &StepRecorder::stepRecorded, this, [&](const DeckStep& s) { steps << s; });
     {
-        StepRecorder::Scope outer(recorder, QStringLiteral("insert of Subbasin (2 lines)"));
+        Deck::Edit outer(deck, QStringLiteral("insert of Subbasin (2 lines)"));
         deck.insertLine(1, QStringLiteral("KK"));
         {
-            StepRecorder::Scope inner(recorder, QStringLiteral("inner"));
+            Deck::Edit inner(deck, QStringLiteral("inner"));
             inner.setText(QStringLiteral("ignored"));
             deck.insertLine(2, QStringLiteral("BA"));
         }
@@ -134,14 +134,14 @@ void TestHistory::recorderGathersSteps() {
     QCOMPARE(steps[0].text, QStringLiteral("insert of Subbasin (2 lines)"));
     QCOMPARE(steps[0].changes.size(), size_t(2));
 
-    { StepRecorder::Scope nothing(recorder, QStringLiteral("no change")); }
+    { Deck::Edit nothing(deck, QStringLiteral("no change")); }
     deck.removeLines(0, 1);  // outside any scope: a step of its own, named from the change
     {
         StepRecorder::Pause pause(recorder);
         deck.removeLines(0, 1);
     }
     {
-        StepRecorder::Scope late(recorder, QString());
+        Deck::Edit late(deck, QString());
         deck.replaceLine(0, QStringLiteral("X"));
         late.setText(QStringLiteral("field edit on line 1"));
     }
@@ -191,7 +191,7 @@ void TestHistory::randomSequenceUndoneAndRedone() {
             [&](const DeckStep& s) { steps.push_back(s); });
     QRandomGenerator rng(2024);
     for (int k = 0; k < 2000; ++k) {
-        StepRecorder::Scope scope(recorder, QString());
+        Deck::Edit scope(deck, QString());
         RandomEdit(deck, rng);
         if (rng.bounded(4) == 0) RandomEdit(deck, rng);  // some steps of two changes
     }
