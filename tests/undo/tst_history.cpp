@@ -148,6 +148,7 @@ void TestHistory::recorderGathersSteps() {
     QCOMPARE(steps.size(), 3);
     QCOMPARE(steps[1].text, QStringLiteral("delete of 1 line"));
     QCOMPARE(steps[2].text, QStringLiteral("field edit on line 1"));
+    StepRecorder::Pause pause(recorder);
     QVERIFY(DeckSteps::Undo(deck, steps[2]));
     QCOMPARE(LinesOf(deck), Bytes("BA b c d e"));
 }
