@@ -200,6 +200,8 @@ FileIdentity FileIdentity::OfBytes(const QByteArray& bytes, qint64 mtimeMs) {
 }
 
 FileIdentity FileIdentity::OfFile(const QString& path) {
+    // A name that does not exist opens as an empty deck: its changes apply to no bytes.
+    if (!QFileInfo::exists(path)) return OfBytes({}, 0);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     QCryptographicHash hash(QCryptographicHash::Sha1);

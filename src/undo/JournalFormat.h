@@ -27,7 +27,8 @@ struct FileIdentity {
     // Same bytes: the time alone changes when a file is copied or touched.
     bool sameContent(const FileIdentity& o) const { return size == o.size && sha1 == o.sha1; }
     static FileIdentity OfBytes(const QByteArray& bytes, qint64 mtimeMs);
-    // The file as it is on disk now; invalid when it cannot be read.
+    // The file as it is on disk now; invalid when it cannot be read. A file that does not
+    // exist is one of no bytes.
     static FileIdentity OfFile(const QString& path);
 };
 

@@ -23,7 +23,7 @@ class TestRecovery : public QObject {
   private:
     void write(const QString& path, const QByteArray& bytes);
     // Edits the deck at m_path with a journal and leaves the journal behind.
-    QByteArray editAndLeave(int edits);
+    QByteArray editAndLeave(int edits, bool onDisk = true);
 
     QTemporaryDir m_dir;
     QString m_path;
@@ -45,9 +45,12 @@ void TestRecovery::init() {
     RecoveryJournal::Remove(m_path);
 }
 
-QByteArray TestRecovery::editAndLeave(int edits) {
+QByteArray TestRecovery::editAndLeave(int edits, bool onDisk) {
     Deck deck;
-    deck.load(m_base);
+    if (onDisk)
+        deck.load(m_base);
+    else
+        QFile::remove(m_path);
     // Never stopped: the journal stays, as a program that ends without asking leaves it.
     RecoveryJournal journal(deck);
     journal.begin(m_path, FileIdentity::OfFile(m_path));
@@ -67,6 +70,8 @@ void TestRecovery::offers_data() {
         << 5 << "touched" << int(Recovery::State::Restorable) << "deck";
     QTest::newRow("file saved elsewhere, backup kept")
         << 5 << "backed up" << int(Recovery::State::FileChanged) << "backup";
+    QTest::newRow("a new deck, still not on disk")
+        << 3 << "new" << int(Recovery::State::Restorable) << "deck";
     QTest::newRow("file changed by another program")
         << 5 << "changed" << int(Recovery::State::FileChanged) << "";
 }
@@ -76,7 +81,7 @@ void TestRecovery::offers() {
     QFETCH(QString, onDisk);
     QFETCH(int, state);
     QFETCH(QString, base);
-    const QByteArray shown = editAndLeave(edits);
+    const QByteArray shown = editAndLeave(edits, onDisk != QLatin1String("new"));
     const QByteArray original = DeckText::JoinLines(m_base);
     if (onDisk == QLatin1String("touched")) {
         QFile f(m_path);
@@ -99,9 +104,8 @@ void TestRecovery::offers() {
     if (offer.basePath.isEmpty()) return;
     // Onto the lines of the base, the restore gives what was shown.
     QFile f(offer.basePath);
-    QVERIFY(f.open(QIODevice::ReadOnly));
     Deck deck;
-    deck.load(DeckText::SplitLines(f.readAll()));
+    if (f.open(QIODevice::ReadOnly)) deck.load(DeckText::SplitLines(f.readAll()));
     QCOMPARE(Recovery::Restore(deck, nullptr, QString(), offer),
              int(offer.contents.records.size()));
     QCOMPARE(deck.fileBytes(), shown);
