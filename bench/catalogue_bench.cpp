@@ -85,9 +85,9 @@ bool Prepare(QTemporaryDir& dir) {
         if (c.at(i).tag.endsWith(QLatin1String(".00"))) card = c.at(i).tag.left(2);
     if (card.isEmpty()) card = QStringLiteral("KK");
     int hits = 0;
-    for (int f = 0; f <= 10; ++f) {
-        g_clickTags << card + "." + QString::number(f).rightJustified(2, u'0');
-        g_missTags << "q" + card + "." + QString::number(f).rightJustified(2, u'0');
+    for (int field = 0; field <= 10; ++field) {
+        g_clickTags << card + "." + QString::number(field).rightJustified(2, u'0');
+        g_missTags << "q" + card + "." + QString::number(field).rightJustified(2, u'0');
         for (const CatalogueEntry& e : c.entries())
             if (e.tag == g_clickTags.last()) {
                 ++hits;

@@ -13,6 +13,8 @@
 #include "reformat/FixCRLF.h"
 #include "reformat/ReformatEngine.h"
 
+using namespace ReformatEngine;
+
 namespace {
 
 // Elevation and discharge columns as pasted from a spreadsheet.

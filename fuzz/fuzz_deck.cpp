@@ -1,4 +1,4 @@
-// A data file read into the card list and saved again comes back byte for byte, but that
+// A data file read into a deck and saved again comes back byte for byte, but that
 // every line end (CR LF, CR or LF) is CR LF and the last line has one.
 
 #include <QByteArrayList>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "document/CardListModel.h"
+#include "document/Deck.h"
 #include "document/DeckText.h"
 
 static QByteArray Normalised(const QByteArray& in) {
@@ -28,15 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray in(reinterpret_cast<const char*>(data), qsizetype(size));
     const QByteArray expected = Normalised(in);
 
-    CardListModel model;
-    model.setLatin1Lines(DeckText::SplitLines(in));
-    if (model.fileBytes() != expected) abort();
-    for (int i = 0; i < model.count(); ++i)
-        if (model.line(i).contains(u'\r') || model.line(i).contains(u'\n')) abort();
+    Deck deck;
+    deck.load(DeckText::SplitLines(in));
+    if (deck.fileBytes() != expected) abort();
+    for (int i = 0; i < deck.count(); ++i)
+        if (deck.line(i).contains(u'\r') || deck.line(i).contains(u'\n')) abort();
 
-    // Through text, as the windows see it: every byte survives as one Latin-1 character.
-    const QStringList text = model.lines();
-    CardListModel again;
+    // Through text, as the windows see it: every byte survives as one Latin-1 character, and
+    // writing a line's own text back is no change.
+    const QStringList text = deck.lines();
+    if (deck.replaceLines(0, text) || deck.isChanged()) abort();
+    Deck again;
     again.setLines(text);
     if (again.fileBytes() != expected) abort();
     return 0;

@@ -10,7 +10,10 @@
 
 #include "reformat/FixCRLF.h"
 #include "reformat/ReformatEngine.h"
+#include "util/CardGeometry.h"
 #include "util/CardUtil.h"
+
+using namespace ReformatEngine;
 
 namespace {
 
@@ -94,9 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (o.freeFormat) {
                 Check(line.size() == id.size() || !line.endsWith(u','));
             } else {
-                Check(line.size() <= id.size() + kFirstFieldWidth + 9 * kFieldWidth);
+                Check(line.size() <=
+                      id.size() + CardGeometry::kFirstFieldWidth + 9 * CardGeometry::kFieldWidth);
                 const qsizetype fields =
-                    onCard == 0 ? 0 : kFirstFieldWidth + (onCard - 1) * kFieldWidth;
+                    onCard == 0 ? 0 : CardGeometry::FieldOffset(int(onCard) + 1);
                 Check(line.size() == id.size() + fields);
             }
         }

@@ -10,9 +10,9 @@ PACKAGES=(
     fonts-liberation fonts-dejavu-core
     xvfb xauth x11-utils
     xterm
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev clang-format
     libbenchmark-dev
-    poppler-utils
+    poppler-utils python3
     e2fsprogs mount
 )
 missing=()

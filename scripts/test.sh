@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds Brimwell and runs every test: the test suite, the same suite
-# built with AddressSanitizer and UndefinedBehaviorSanitizer (leaks checked too), and each
-# libFuzzer target for a bounded time (FUZZ_SECONDS, default 30). Any failure fails the run.
+# Installs what is needed, checks the formatting, builds Brimwell and runs every test: the test
+# suite, the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer (leaks checked
+# too), and each libFuzzer target for a bounded time (FUZZ_SECONDS, default 30). Every build
+# treats compiler warnings as errors (the benchmarks are built, not run, for that too).
+# Any failure fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+
+echo "== format"
+scripts/format-check.sh
 
 # The keystroke and window tests need a real X display.
 if [ -z "${DISPLAY:-}" ]; then
@@ -19,17 +24,18 @@ jobs="$(nproc)"
 logs=$(mktemp -d)
 
 echo "== tests"
-scripts/build.sh build -DBRIMWELL_TESTS=ON
+scripts/build.sh build -DBRIMWELL_TESTS=ON -DBRIMWELL_BENCH=ON -DBRIMWELL_WERROR=ON
 ctest --test-dir build --output-on-failure -j"$jobs" | tee "$logs/tests"
 
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIMWELL_SANITIZE=ON -DBRIMWELL_TESTS=ON
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIMWELL_SANITIZE=ON -DBRIMWELL_TESTS=ON \
+    -DBRIMWELL_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
     ctest --test-dir build-asan --output-on-failure -j"$jobs" | tee "$logs/sanitized"
 
 echo "== fuzz targets"
-FUZZ_SECONDS="${FUZZ_SECONDS:-30}" scripts/fuzz.sh | tee "$logs/fuzz"
+FUZZ_SECONDS="${FUZZ_SECONDS:-30}" scripts/fuzz.sh -DBRIMWELL_WERROR=ON | tee "$logs/fuzz"
 
 # Reaching this line means every stage passed; one closing line counts them all.
 total=0

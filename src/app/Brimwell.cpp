@@ -14,7 +14,7 @@
 
 #include "app/Configure.h"
 #include "app/Twips.h"
-#include "app/WrappedButtons.h"
+#include "app/UiKit.h"
 #include "catalogue/ZUDA_hpg.h"
 #include "document/CardListView.h"
 #include "document/Deck.h"
@@ -26,21 +26,13 @@
 #include "run/Lister.h"
 #include "util/Version.h"
 
+using UiKit::Make;
+using UiKit::WrappedPushButton;
+using UiKit::WrappedRadioButton;
+
 namespace {
 
 const QColor kLightBlue(192, 192, 255);
-
-template <class W>
-W* Make(QWidget* parent, const char* name, const QString& caption = {}) {
-    auto* w = new W(parent);
-    w->setObjectName(QLatin1String(name));
-    if constexpr (requires { w->setText(caption); }) {
-        if (!caption.isNull()) w->setText(caption);
-    } else if constexpr (requires { w->setTitle(caption); }) {
-        if (!caption.isNull()) w->setTitle(caption);
-    }
-    return w;
-}
 
 }  // namespace
 
@@ -67,7 +59,7 @@ void Brimwell::buildControls() {
     central->setPalette(pal);
     central->setAutoFillBackground(true);
     central->installEventFilter(this);
-    central->setFont(QFont(QStringLiteral("Arial"), 8));
+    central->setFont(UiKit::Arial(8));
     setCentralWidget(central);
 
     Frame1 = Make<QGroupBox>(central, "Frame1", QStringLiteral("Mouse Click"));
@@ -100,9 +92,7 @@ void Brimwell::buildControls() {
 
     DataFileList1 = Make<CardListView>(central, "DataFileList1");
     PlaceTwips(DataFileList1, 0, 120, 9495, 6576);
-    QFont mono(QStringLiteral("Courier New"), 9);
-    mono.setStyleHint(QFont::TypeWriter);
-    DataFileList1->setFont(mono);
+    DataFileList1->setFont(UiKit::Courier(9));
     DataFileList1->setModel(m_deck->model());
     DataFileList1->hide();
     connect(DataFileList1, &CardListView::lineClicked, this, &Brimwell::DataFileList1_Click);

@@ -94,7 +94,7 @@ class Brimwell : public QMainWindow, public MainServices {
     // made current; nothing (Cancel, or an empty name) gives nullopt.
     std::optional<QString> showHec1files(Prompt::FileDialog dialog);
 
-    // --- document state helpers ---
+    // --- the deck's name and flag (the Deck holds them), the card list ---
     QString fileName() const;
     void setFileName(const QString& path);
     bool fileChanged() const;
@@ -183,7 +183,7 @@ class Brimwell : public QMainWindow, public MainServices {
     bool loadOutputInWordProcessor(const QString& OutFile);  // the .OUT branch of LoadFile
     // LoadFile gives up at this many failed steps in one call, in either branch.
     static constexpr int kMaxLoadFailures = 2000;
-    bool saveTo(const QString& target, const QStringList& backUp);
+    void reportSaveFailure(const QString& message);
     // Save and Run's work. Busy: a run is in progress and nothing was done; Stopped: it ended
     // before HEC-1 ran (silently or with a message); Ran: HEC-1 ran and its output was dealt with.
     enum class RunOutcome { Busy, Stopped, Ran };

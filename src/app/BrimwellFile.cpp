@@ -7,8 +7,8 @@
 #include "app/Brimwell.h"
 #include "document/Deck.h"
 #include "document/DeckFile.h"
+#include "document/DeckSave.h"
 #include "platform/Prompt.h"
-#include "util/CardUtil.h"
 
 namespace {
 
@@ -68,36 +68,26 @@ void Brimwell::openDeck(const QString& path) {
     if (!isOutputName(path) && st != LoadStatus::Failed) setFileName(path);
 }
 
-bool Brimwell::saveTo(const QString& target, const QStringList& backUp) {
-    QStringList names;
-    for (const QString& n : backUp)
-        if (!n.isEmpty() && !names.contains(n)) names << n;
-    const DeckFile::Result r = DeckFile::WriteDeck(m_deck->fileBytes(), target, names);
-    if (!r.ok)
-        m_platform.prompt->message(
-            this, tr("The file %1 could not be saved:\n%2").arg(target, r.error),
-            QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
-    return r.ok;
+void Brimwell::reportSaveFailure(const QString& message) {
+    m_platform.prompt->message(this, message, QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
+                               Prompt::Icon::Warning);
 }
 
 bool Brimwell::FileSave(QString& DataFile) {
-    const QString target = CardUtil::SafeName(DataFile);
-    if (!saveTo(target, {DataFile})) return false;
-    DataFile = target;
-    setFileChanged(false);
+    const DeckSave::Outcome o = DeckSave::SaveAs(*m_deck, DataFile);
+    if (!o.ok) {
+        reportSaveFailure(o.message);
+        return false;
+    }
+    DataFile = o.target;
     return true;
 }
 
 bool Brimwell::mFileSave_Click() {
-    const QString name = fileName();
-    if (name.isEmpty()) return mFileSaveAs_Click();
-    // The old file keeps its own base name in the backup; a file already under the new,
-    // blank-free name is backed up as well.
-    const QString target = CardUtil::SafeName(name);
-    if (!saveTo(target, {name, target})) return false;
-    setFileName(target);
-    setFileChanged(false);
-    return true;
+    if (fileName().isEmpty()) return mFileSaveAs_Click();
+    const DeckSave::Outcome o = DeckSave::Save(*m_deck);
+    if (!o.ok) reportSaveFailure(o.message);
+    return o.ok;
 }
 
 bool Brimwell::mFileSaveAs_Click() {

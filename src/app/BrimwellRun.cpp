@@ -1,16 +1,14 @@
 // Save and Run, and the output viewer commands.
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "app/Brimwell.h"
 #include "platform/Hec1Program.h"
-#include "platform/ProcessRunner.h"
 #include "platform/Prompt.h"
 #include "run/Lister.h"
 #include "run/OutputView.h"
-#include "run/RunCommand.h"
+#include "run/SaveAndRun.h"
 #include "util/CardUtil.h"
 
 namespace {
@@ -53,60 +51,31 @@ Brimwell::RunOutcome Brimwell::runHec1() {
         mFileSaveAs_Click();
         if (fileName().isEmpty()) return RunOutcome::Stopped;
     }
-    // The files are named after the blank-free name; the save below keeps the previous
-    // version under the old name's .bak, and the label takes the new name once it is written.
-    const RunFiles files = RunFilesFor(fileName());
-    if (files.path.isEmpty() || files.base.isEmpty()) return RunOutcome::Stopped;
+    SaveAndRunJob job(*m_deck, *m_platform.processes, [] { return FindHec1(); });
+    if (!job.prepare()) return RunOutcome::Stopped;
 
     ChangeButtonStatus(false);
     buttonsOff = true;
-    if (!files.folder.isEmpty() && !QDir::setCurrent(files.folder)) {
-        reportRunProblem(
-            tr("HEC-1 was not run: the folder %1 cannot be opened.").arg(files.folder));
+    if (!job.enterFolder() || !job.removeOldResults() || !job.save() || !job.findProgram()) {
+        reportRunProblem(job.message());
         return RunOutcome::Stopped;
     }
-    QString folder = files.folder;
-    if (folder.isEmpty())
-        folder = QDir::toNativeSeparators(QDir::currentPath()) + CardUtil::kSeparator;
-
-    // Old results go first, so that whatever the viewer shows afterwards is this run's.
-    for (const QString& name : {files.output(), files.dss()}) {
-        const QString old = folder + name;
-        const QFileInfo info(old);
-        if (!info.exists() && !info.isSymLink()) continue;
-        QFile f(old);
-        if (info.isDir() || !f.remove()) {
-            reportRunProblem(tr("HEC-1 was not run: the old file %1 could not be deleted.\n%2")
-                                 .arg(old, info.isDir() ? tr("It is a folder.") : f.errorString()));
-            return RunOutcome::Stopped;
-        }
-    }
-    if (!mFileSave_Click()) return RunOutcome::Stopped;  // it has said why
-
-    const Hec1Program hec1 = FindHec1();
-    if (!hec1.found()) {
-        reportRunProblem(hec1.problem);
-        return RunOutcome::Stopped;
-    }
-    const QString commandLine = Hec1CommandLine(hec1.commandText(), files);
-    const ProcessRunner::Outcome run = m_platform.processes->runAndWait(
-        hec1.program, hec1.arguments + Hec1Arguments(files), folder);
+    const bool started = job.runProgram();
     ChangeButtonStatus(true);
     buttonsOff = false;
     m_running = false;
     if (m_ending) return RunOutcome::Ran;  // the program was closed meanwhile
-    if (!run.started) {
-        reportRunProblem(tr("HEC-1 could not be started:\n%1\n%2").arg(commandLine, run.error));
+    if (!started) {
+        reportRunProblem(job.message());
         return RunOutcome::Stopped;
     }
-    if (!QFileInfo(folder + files.output()).isFile()) {
-        reportRunProblem(tr("HEC-1 ended without writing the output file %1.\n%2")
-                             .arg(folder + files.output(), commandLine));
+    if (!job.findOutput()) {
+        reportRunProblem(job.message());
         return RunOutcome::Ran;
     }
     // The output is named as HEC-1 got it, relative to the data file's folder.
-    QDir::setCurrent(folder);
-    LoadOutFileRTF(files.output());
+    QDir::setCurrent(job.folder());
+    LoadOutFileRTF(job.files().output());
     return RunOutcome::Ran;
 }
 

@@ -1,13 +1,52 @@
 #include <QApplication>
+#include <QCoreApplication>
+#include <cstdio>
 
 #include "app/Brimwell.h"
+#include "app/CommandLine.h"
+
+namespace {
+
+QStringList RawArguments(int argc, char** argv) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+// The modes without a window; returns the exit status.
+int RunWithoutWindow(const brimwell::CommandLine& cl) {
+    using Mode = brimwell::CommandLine::Mode;
+    switch (cl.mode) {
+        case Mode::Help:
+        case Mode::Version:
+            std::fputs(cl.text.toLocal8Bit().constData(), stdout);
+            return 0;
+        case Mode::Error:
+            std::fprintf(stderr, "brimwell: %s\nTry 'brimwell --help'.\n",
+                         cl.error.toLocal8Bit().constData());
+            return 2;
+        case Mode::Window:
+            break;
+    }
+    return 1;  // not reached: main() only comes here for the modes above
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // A first look before Qt is started: the modes that need no display run on a
+    // QCoreApplication, so they also work where there is no X server.
+    if (brimwell::RunsWithoutDisplay(brimwell::ParseCommandLine(RawArguments(argc, argv)).mode)) {
+        QCoreApplication app(argc, argv);
+        return RunWithoutWindow(brimwell::ParseCommandLine(app.arguments()));
+    }
+
     QApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args.removeFirst();
+    // The second look, once QApplication has taken out its own options (-platform, -style...).
+    const brimwell::CommandLine cl = brimwell::ParseCommandLine(app.arguments());
+    if (cl.mode != brimwell::CommandLine::Mode::Window) return RunWithoutWindow(cl);
     DefaultPlatform platform;
-    Brimwell window(platform.platform, args);
+    Brimwell window(platform.platform, cl.windowArguments);
     window.startUp();
     window.show();
     return app.exec();

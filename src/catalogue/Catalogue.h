@@ -3,7 +3,7 @@
 // The card catalogue: entries read from the help-page file, in file order, each with a tag
 // ("KK.00" for a card, "KK.01".."KK.10" for its fields), a name and a description kept in two
 // parts (the first 1000 characters, and the rest). A complete read ends with the entry "EOF".
-// One current entry is shared by the lookups and the viewer.
+// One current entry is shared by GetVar, GetDes and the viewer; find and lookup leave it alone.
 
 #include <QByteArray>
 #include <QList>
@@ -31,6 +31,19 @@ class Catalogue {
 
     int current() const { return m_current; }  // -1: none
     void setCurrent(int i) { m_current = (i >= 0 && i < count()) ? i : -1; }
+
+    // The first entry with this tag (exact comparison), or nullptr.
+    const CatalogueEntry* find(const QString& tag) const;
+    int indexOf(const QString& tag) const;  // -1: none
+
+    // What GetVar(tag) and then GetDes give, without making anything current: the entry that
+    // would become current, its name (the tag itself on a miss) and its description.
+    struct Lookup {
+        int index = -1;
+        QString name;
+        QString description;
+    };
+    Lookup lookup(const QString& tag) const;
 
     // The name of the first entry with this tag (exact comparison), which becomes current;
     // without one, the tag itself, and the last entry becomes current.

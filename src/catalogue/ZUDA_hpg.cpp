@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "app/Twips.h"
+#include "app/UiKit.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModel.h"
 
@@ -52,10 +53,7 @@ ZUDA_hpg::ZUDA_hpg(Catalogue& catalogue, QWidget* parent)
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont courier(QStringLiteral("Courier New"));
-    courier.setStyleHint(QFont::TypeWriter);
-    courier.setPointSizeF(7.8);
-    Text1->setFont(courier);
+    Text1->setFont(UiKit::Courier(7.8));
     QPalette pal = Text1->palette();
     pal.setColor(QPalette::Base, QColor(255, 255, 128));
     pal.setColor(QPalette::Text, Qt::black);

@@ -33,6 +33,17 @@ class Deck::ListModel final : public QAbstractListModel {
     Deck& m_deck;
 };
 
+namespace {
+
+// Marks the deck busy while its model tells the views of a change.
+struct Busy {
+    explicit Busy(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~Busy() { m_flag = false; }
+    bool& m_flag;
+};
+
+}  // namespace
+
 Deck::Deck(QObject* parent) : QObject(parent), m_model(new ListModel(*this)) {}
 
 Deck::~Deck() = default;
@@ -90,6 +101,7 @@ bool Deck::removeLines(int first, int n) {
 // The one place lines are replaced, inserted or removed. A replace of as many lines as it
 // writes keeps only the span between the first and the last line that differ.
 bool Deck::splice(int first, int nRemove, QByteArrayList after) {
+    if (m_busy) return false;
     if (nRemove == after.size()) {
         int lead = 0, trail = 0;
         while (lead < nRemove && m_lines.at(first + lead) == after.at(lead)) ++lead;
@@ -103,19 +115,22 @@ bool Deck::splice(int first, int nRemove, QByteArrayList after) {
     const int nAfter = int(after.size());
     const int common = std::min(nRemove, nAfter);
     QByteArrayList before = m_lines.mid(first, nRemove);
-    if (common > 0) {
-        for (int k = 0; k < common; ++k) m_lines[first + k] = after.at(k);
-        m_model->rowsChanged(first, first + common - 1);
-    }
-    if (nRemove > common) {
-        m_model->beginRemoveRows({}, first + common, first + nRemove - 1);
-        m_lines.remove(first + common, nRemove - common);
-        m_model->endRemoveRows();
-    } else if (nAfter > common) {
-        m_model->beginInsertRows({}, first + common, first + nAfter - 1);
-        m_lines.insert(first + common, nAfter - common, QByteArray());
-        for (int k = common; k < nAfter; ++k) m_lines[first + k] = after.at(k);
-        m_model->endInsertRows();
+    {
+        Busy busy(m_busy);
+        if (common > 0) {
+            for (int k = 0; k < common; ++k) m_lines[first + k] = after.at(k);
+            m_model->rowsChanged(first, first + common - 1);
+        }
+        if (nRemove > common) {
+            m_model->beginRemoveRows({}, first + common, first + nRemove - 1);
+            m_lines.remove(first + common, nRemove - common);
+            m_model->endRemoveRows();
+        } else if (nAfter > common) {
+            m_model->beginInsertRows({}, first + common, first + nAfter - 1);
+            m_lines.insert(first + common, nAfter - common, QByteArray());
+            for (int k = common; k < nAfter; ++k) m_lines[first + k] = after.at(k);
+            m_model->endInsertRows();
+        }
     }
     ++m_revision;
     emit changed(DeckChange::Splice(first, std::move(before), std::move(after)));
@@ -127,17 +142,20 @@ bool Deck::splice(int first, int nRemove, QByteArrayList after) {
 }
 
 bool Deck::moveLines(int first, int n, int to) {
-    if (n <= 0 || first < 0 || first + n > m_lines.size() || to < 0 || to + n > m_lines.size() ||
-        to == first)
+    if (m_busy || n <= 0 || first < 0 || first + n > m_lines.size() || to < 0 ||
+        to + n > m_lines.size() || to == first)
         return false;
-    // Qt counts the destination in the rows before the move.
-    const int destination = to > first ? to + n : to;
-    m_model->beginMoveRows({}, first, first + n - 1, {}, destination);
-    QByteArrayList moved = m_lines.mid(first, n);
-    m_lines.remove(first, n);
-    m_lines.insert(to, n, QByteArray());
-    for (int k = 0; k < n; ++k) m_lines[to + k] = std::move(moved[k]);
-    m_model->endMoveRows();
+    {
+        Busy busy(m_busy);
+        // Qt counts the destination in the rows before the move.
+        const int destination = to > first ? to + n : to;
+        m_model->beginMoveRows({}, first, first + n - 1, {}, destination);
+        QByteArrayList moved = m_lines.mid(first, n);
+        m_lines.remove(first, n);
+        m_lines.insert(to, n, QByteArray());
+        for (int k = 0; k < n; ++k) m_lines[to + k] = std::move(moved[k]);
+        m_model->endMoveRows();
+    }
     ++m_revision;
     emit changed(DeckChange::Move(first, n, to));
     emit linesMoved(first, n, to);
@@ -146,6 +164,7 @@ bool Deck::moveLines(int first, int n, int to) {
 }
 
 bool Deck::apply(const DeckChange& c) {
+    if (m_busy) return false;
     if (c.kind == DeckChange::Kind::Move) return moveLines(c.first, c.count, c.to);
     const int n = int(c.before.size());
     if (c.first < 0 || c.first + n > m_lines.size()) return false;
@@ -164,19 +183,24 @@ bool Deck::replaceAll(const QByteArrayList& lines) {
     return splice(lead, n - lead - trail, lines.mid(lead, m - lead - trail));
 }
 
-void Deck::load(QByteArrayList lines) {
-    m_model->beginResetModel();
-    m_lines = std::move(lines);
-    m_model->endResetModel();
+bool Deck::load(QByteArrayList lines) {
+    if (m_busy) return false;
+    {
+        Busy busy(m_busy);
+        m_model->beginResetModel();
+        m_lines = std::move(lines);
+        m_model->endResetModel();
+    }
     ++m_revision;
     emit reset();
+    return true;
 }
 
-void Deck::setLines(const QStringList& lines) {
+bool Deck::setLines(const QStringList& lines) {
     QByteArrayList bytes;
     bytes.reserve(lines.size());
     for (const QString& l : lines) bytes.append(l.toLatin1());
-    load(std::move(bytes));
+    return load(std::move(bytes));
 }
 
 Deck::Edit::Edit(Deck& deck, const QString& text) : m_deck(deck), m_outer(deck.m_editDepth == 0) {

@@ -36,7 +36,9 @@ class Deck : public QObject {
     // Every line followed by CR LF: the bytes a save writes.
     QByteArray fileBytes() const;
 
-    // Each returns whether the deck changed. Out-of-range arguments change nothing.
+    // Each returns whether the deck changed. Out-of-range arguments change nothing, and so does
+    // a change asked for while the list model is telling its views of another one (a view
+    // reacting to it): the views must see each change whole before the next begins.
     bool replaceLine(int i, const QString& text);
     // Replaces the lines from first on, one for each text; only the lines whose bytes differ
     // count as replaced (the signal spans the first to the last of them).
@@ -56,9 +58,9 @@ class Deck : public QObject {
     bool replaceAll(const QByteArrayList& lines);
 
     // Replaces every line, as opening a file does.
-    void load(QByteArrayList lines);
-    void setLines(const QStringList& lines);
-    void clear() { load({}); }
+    bool load(QByteArrayList lines);
+    bool setLines(const QStringList& lines);
+    bool clear() { return load({}); }
 
     QString fileName() const { return m_fileName; }
     void setFileName(const QString& name);
@@ -124,6 +126,7 @@ class Deck : public QObject {
     QString m_fileName;
     bool m_changed = false;
     int m_flagHolds = 0;
+    bool m_busy = false;
     int m_editDepth = 0;
     QString m_editText;
     quint64 m_revision = 0;

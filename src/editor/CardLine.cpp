@@ -1,5 +1,6 @@
 #include "editor/CardLine.h"
 
+#include "util/CardGeometry.h"
 #include "util/CardUtil.h"
 
 namespace CardLine {
@@ -19,8 +20,8 @@ QString ComposeWholeLine(const QString& cardId, const QString& text) {
 
 QString ComposeFixed(const QString& cardId, const QStringList& fields) {
     QString line = cardId;
-    for (int i = 0; i < kFieldCount; ++i) {
-        const int width = i == 0 ? kFirstFieldWidth : kFieldWidth;
+    for (int i = 0; i < CardGeometry::kFieldCount; ++i) {
+        const int width = CardGeometry::FieldWidth(i + 1);
         const QString v = FieldValue(fields, i);
         line += v.size() >= width ? v.right(width) : QString(width - v.size(), u' ') + v;
     }
@@ -29,7 +30,7 @@ QString ComposeFixed(const QString& cardId, const QStringList& fields) {
 
 QString ComposeFree(const QString& cardId, const QStringList& fields) {
     QString values;
-    for (int i = 0; i < kFieldCount; ++i) values += u',' + FieldValue(fields, i);
+    for (int i = 0; i < CardGeometry::kFieldCount; ++i) values += u',' + FieldValue(fields, i);
     // Only the values' commas go: a card ID that itself ends in a comma stays as it was.
     CardUtil::StripTrailingCommas(values);
     return cardId + values;

@@ -8,11 +8,6 @@
 
 namespace CardLine {
 
-// Column widths of fields 1 to 10 in fixed format, after the two-column card ID.
-inline constexpr int kFirstFieldWidth = 6;
-inline constexpr int kFieldWidth = 8;
-inline constexpr int kFieldCount = 10;
-
 // The card ID followed by the text exactly as typed, blanks included.
 QString ComposeWholeLine(const QString& cardId, const QString& text);
 

@@ -11,9 +11,13 @@
 
 #include "app/MainServices.h"
 #include "app/Twips.h"
+#include "app/UiKit.h"
 #include "document/Deck.h"
 #include "editor/CardLine.h"
 #include "editor/FieldBox.h"
+#include "util/CardGeometry.h"
+
+using UiKit::Named;
 
 namespace {
 
@@ -21,34 +25,16 @@ constexpr int kWidth = 6456, kHeight = 7464;
 constexpr int kWholeLineLimit = 78;
 constexpr int kRowTop = 2160, kRowStep = 480;
 
-// Arial and MS Sans Serif: Liberation Sans has Arial's metrics, DejaVu Sans is everywhere.
-QFont Sans(double points, bool bold = false) {
-    QFont f;
-    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                   QStringLiteral("DejaVu Sans")});
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
 void SetBase(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
     p.setColor(QPalette::Base, c);
     w->setPalette(p);
 }
 
-template <class W>
-W* Named(QWidget* parent, const QString& name) {
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
-
 QPlainTextEdit* ReadOnlyText(QWidget* parent, const QString& name, const QColor& back) {
-    auto* t = Named<QPlainTextEdit>(parent, name);
+    auto* t = Named<QPlainTextEdit>(name, parent);
     t->setReadOnly(true);
-    t->setFont(Sans(8.4));
+    t->setFont(UiKit::Arial(8.4));
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -64,39 +50,39 @@ Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
     : QWidget(parent, Qt::Window), m_deck(deck), m_main(main) {
     setObjectName(QStringLiteral("Hec1Edit"));
     setWindowTitle(QStringLiteral("Brimwell Field Editor"));
-    setFont(Sans(7.8));
+    setFont(UiKit::Arial(7.8));
     const QColor buttonFace = palette().color(QPalette::Button);
 
-    CardID = Named<QLabel>(this, QStringLiteral("CardID"));
+    CardID = Named<QLabel>(QStringLiteral("CardID"), this);
     CardID->setTextFormat(Qt::PlainText);
     CardID->setText(QStringLiteral("Card ID"));
-    CardID->setFont(Sans(9.6, true));
+    CardID->setFont(UiKit::Arial(9.6, true));
     PlaceTwips(CardID, 480, 120, 972, 252);
 
     CardDescription = ReadOnlyText(this, QStringLiteral("CardDescription"), QColor(224, 224, 224));
     PlaceTwips(CardDescription, 1680, 0, 4812, 2145);
 
-    Field[0] = Named<FieldBox>(this, QStringLiteral("Field0"));
+    Field[0] = Named<FieldBox>(QStringLiteral("Field0"), this);
     Field[0]->setTypingLimit(kWholeLineLimit);
-    Field[0]->setFont(Sans(7.8));
+    Field[0]->setFont(UiKit::Arial(7.8));
     SetBase(Field[0], buttonFace);
     PlaceTwips(Field[0], 0, 1680, 6375, 315);
 
     for (int i = 1; i <= 10; ++i) {
         const int top = kRowTop + kRowStep * (i - 1);
-        QLineEdit* var = Named<QLineEdit>(this, QStringLiteral("Var%1").arg(i));
+        QLineEdit* var = Named<QLineEdit>(QStringLiteral("Var%1").arg(i), this);
         var->setFrame(false);
         var->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         var->setReadOnly(true);
         var->setFocusPolicy(Qt::ClickFocus);
-        var->setFont(Sans(8.4));
+        var->setFont(UiKit::Arial(8.4));
         SetBase(var, buttonFace);
         PlaceTwips(var, 0, top, 800, 288);
         Var[i] = var;
 
-        FieldBox* field = Named<FieldBox>(this, QStringLiteral("Field%1").arg(i));
-        field->setTypingLimit(i == 1 ? CardLine::kFirstFieldWidth : CardLine::kFieldWidth);
-        field->setFont(Sans(7.8));
+        FieldBox* field = Named<FieldBox>(QStringLiteral("Field%1").arg(i), this);
+        field->setTypingLimit(CardGeometry::FieldWidth(i));
+        field->setFont(UiKit::Arial(7.8));
         PlaceTwips(field, 840, top, 800, 288);
         Field[i] = field;
 
@@ -105,33 +91,33 @@ Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
         PlaceTwips(Des[i], 1680, top, 4700, kRowStep);
     }
 
-    Frame1 = Named<QGroupBox>(this, QStringLiteral("Frame1"));
+    Frame1 = Named<QGroupBox>(QStringLiteral("Frame1"), this);
     Frame1->setTitle(QStringLiteral("Data Format"));
     // The caption sits on the top border, as the frame is too low for a caption line of its own.
     Frame1->setStyleSheet(QStringLiteral(
         "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 6px; top: -1px; padding: 0 2px; }"));
-    Frame1->setFont(Sans(7.8));
+    Frame1->setFont(UiKit::Arial(7.8));
     PlaceTwips(Frame1, 1800, 6960, 2292, 450);
-    Fixed = Named<QRadioButton>(Frame1, QStringLiteral("Fixed"));
+    Fixed = Named<QRadioButton>(QStringLiteral("Fixed"), Frame1);
     Fixed->setText(QStringLiteral("Fixed"));
-    Fixed->setFont(Sans(7.8));
+    Fixed->setFont(UiKit::Arial(7.8));
     PlaceTwips(Fixed, 120, 170, 732, 250);
-    Free = Named<QRadioButton>(Frame1, QStringLiteral("Free"));
+    Free = Named<QRadioButton>(QStringLiteral("Free"), Frame1);
     Free->setText(QStringLiteral("Free 1,2,3..."));
-    Free->setFont(Sans(7.8));
+    Free->setFont(UiKit::Arial(7.8));
     PlaceTwips(Free, 840, 170, 1332, 250);
     Fixed->setChecked(true);
 
-    IndexNumber = Named<QLineEdit>(this, QStringLiteral("IndexNumber"));
+    IndexNumber = Named<QLineEdit>(QStringLiteral("IndexNumber"), this);
     IndexNumber->setReadOnly(true);
     IndexNumber->setFocusPolicy(Qt::ClickFocus);
     PlaceTwips(IndexNumber, 120, 7080, 732, 288);
 
-    CancelEdit = Named<QPushButton>(this, QStringLiteral("CancelEdit"));
+    CancelEdit = Named<QPushButton>(QStringLiteral("CancelEdit"), this);
     CancelEdit->setText(QStringLiteral("Cancel"));
     PlaceTwips(CancelEdit, 4200, 7080, 1212, 300);
-    OK = Named<QPushButton>(this, QStringLiteral("OK"));
+    OK = Named<QPushButton>(QStringLiteral("OK"), this);
     OK->setText(QStringLiteral("OK"));
     PlaceTwips(OK, 5520, 7080, 852, 300);
     // A plain window has no default button, so Enter in a value box cannot press OK.
@@ -149,10 +135,28 @@ Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
     connect(OK, &QPushButton::clicked, this, &Hec1Edit::OK_Click);
     connect(CancelEdit, &QPushButton::clicked, this, &Hec1Edit::CancelEdit_Click);
 
-    // The open edit is known by its line's index: keep it pointing at the same line when
-    // lines are inserted above it, and let it go when the list is replaced.
+    // The open edit is known by its line's index: keep it pointing at the same line when lines
+    // are inserted, removed or moved around it, and let it go when its line is removed or the
+    // deck replaced, so that OK never writes over another line.
     connect(&m_deck, &Deck::reset, this, &Hec1Edit::dropEdit);
-    connect(&m_deck, &Deck::linesInserted, this, &Hec1Edit::trackLinesInserted);
+    connect(&m_deck, &Deck::linesInserted, this, [this](int first, int count) {
+        if (first <= m_editIndex) followEdit(m_editIndex + count);
+    });
+    connect(&m_deck, &Deck::linesRemoved, this, [this](int first, int count) {
+        if (first + count <= m_editIndex)
+            followEdit(m_editIndex - count);
+        else if (first <= m_editIndex)
+            dropEdit();
+    });
+    connect(&m_deck, &Deck::linesMoved, this, [this](int first, int count, int to) {
+        const int i = m_editIndex;
+        if (i >= first && i < first + count)
+            followEdit(to + (i - first));
+        else if (first < i && i < to + count)  // moved down past it
+            followEdit(i - count);
+        else if (to <= i && i < first)  // moved up past it
+            followEdit(i + count);
+    });
 
     ClearFields(1);
     fitWidth();
@@ -178,6 +182,32 @@ void Hec1Edit::ClearFields(int layout) {
         }
     }
     fitWidth();
+}
+
+void Hec1Edit::showLine(int index, const CardLine::LineDescription& line) {
+    using CardLine::Layout;
+    if (line.layout == Layout::None) return;
+    IndexNumber->setText(QString::number(index));
+    CardID->setText(line.cardId);
+    if (line.layout == Layout::WholeLine) {
+        ClearFields(0);
+        Field[0]->setText(line.text);
+        if (line.typingLimit > 0) Field[0]->setTypingLimit(line.typingLimit);
+        placeWholeLineAtFieldRow();
+    } else if (line.layout == Layout::End) {
+        ClearFields(0);
+    } else {
+        (line.fixed ? Fixed : Free)->setChecked(true);
+        ClearFields(1);
+        for (int i = 1; i <= CardGeometry::kFieldCount; ++i) {
+            const CardLine::FieldDescription& f = line.fields[i - 1];
+            Field[i]->setText(f.value);
+            Var[i]->setText(f.name);
+            showDescription(Des[i], f.description);
+        }
+    }
+    showDescription(CardDescription, line.cardDescription);
+    openEdit(index);
 }
 
 void Hec1Edit::placeWholeLineAtFieldRow() {
@@ -277,8 +307,8 @@ void Hec1Edit::dropEdit() {
     m_editOpen = false;
 }
 
-void Hec1Edit::trackLinesInserted(int first, int count) {
-    if (!m_editOpen || first > m_editIndex) return;
-    m_editIndex += count;
+void Hec1Edit::followEdit(int index) {
+    if (!m_editOpen) return;
+    m_editIndex = index;
     IndexNumber->setText(QString::number(m_editIndex));
 }

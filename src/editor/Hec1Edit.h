@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <array>
 
+#include "editor/LineDescription.h"
+
 class Deck;
 class FieldBox;
 class MainServices;
@@ -15,7 +17,7 @@ class QRadioButton;
 
 // The field editor: one card line of the deck, either as one whole-line text or as its ten
 // fields, each with the field's variable name and description beside it. OK composes the line
-// again and puts it back into the card list in place of the line that was opened.
+// again and puts it back into the deck in place of the line that was opened.
 //
 // An edit is open from openEdit() until the window is hidden, by whatever means.
 class Hec1Edit : public QWidget {
@@ -37,15 +39,19 @@ class Hec1Edit : public QWidget {
 
     // 0: the whole-line layout; any other value: the field layout. Empties every value box.
     void ClearFields(int layout);
-    // Composes the card line and puts it back into the card list at the open edit's index,
+    // Composes the card line and puts it back into the deck at the open edit's index,
     // then makes that line current. Does nothing without an open edit, while it is already
-    // running (the current-line change calls back in), or for a "ZZ" card.
+    // running (the current-line change calls back in), or for a "ZZ" card. The deck's changed
+    // flag stays as it was: OK sets it, a store on the way to another command does not.
     void SaveData();
     // SaveData, then the deck's changed flag on, then hide.
     void OK_Click();
     void CancelEdit_Click();
 
-    // Shows the window on the line at index, whose content the click handling has filled in.
+    // Fills the boxes with the line at index as described and opens the edit on it. A line
+    // with nothing to open (Layout::None) leaves the window as it is.
+    void showLine(int index, const CardLine::LineDescription& line);
+    // Shows the window on the line at index, whose content is in the boxes already.
     void openEdit(int index);
     bool editOpen() const { return m_editOpen; }
     int editIndex() const { return m_editOpen ? m_editIndex : -1; }
@@ -67,7 +73,7 @@ class Hec1Edit : public QWidget {
 
   private:
     void fitWidth();
-    void trackLinesInserted(int first, int count);
+    void followEdit(int index);
     void dropEdit();
 
     Deck& m_deck;

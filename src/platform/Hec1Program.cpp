@@ -56,10 +56,6 @@ Hec1Program Examine(const QString& file, const std::function<QString(const QStri
 
 }  // namespace
 
-QString Hec1Program::commandText() const {
-    return (QStringList{program} + arguments).join(u' ');
-}
-
 Hec1Program FindHec1(const QString& appFolder, const QString& chosen,
                      const std::function<QString(const QString&)>& findOnPath) {
     if (!chosen.isEmpty()) {

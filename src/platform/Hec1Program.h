@@ -16,7 +16,7 @@ struct Hec1Program {
 
     bool found() const { return !program.isEmpty(); }
     // The program and its leading arguments, for messages.
-    QString commandText() const;
+    QString commandText() const { return (QStringList{program} + arguments).join(u' '); }
 };
 
 // appFolder ends in a separator. chosen: a program named by the user (BRIMWELL_HEC1), used

@@ -18,7 +18,7 @@ constexpr char16_t kFourZeros[12] = {u' ', u'0', u' ', u' ', u'0', u' ',
 
 }  // namespace
 
-void FixCRLF(QString& Txt) {
+void ReformatEngine::FixCRLF(QString& Txt) {
     const qsizetype n = Txt.size();
     if (n < 2) return;
     // One pass into a buffer sized for the worst case (every comma followed by another):

@@ -19,92 +19,26 @@
 
 #include "app/MainServices.h"
 #include "app/Twips.h"
+#include "app/UiKit.h"
 #include "document/Deck.h"
+#include "util/CardGeometry.h"
 
 const QString Reformat::kRuler = [] {
-    QString r = QStringLiteral("ID      ");
-    for (int k = 0; k < 10; ++k) r += k == 9 ? QStringLiteral("|") : QStringLiteral("|       ");
-    return r;
+    // A mark where each field from the second on starts, and one after the last.
+    QString r = QStringLiteral("ID") + QString(CardGeometry::kFirstFieldWidth, u' ');
+    for (int f = 2; f <= CardGeometry::kFieldCount; ++f)
+        r += u'|' + QString(CardGeometry::kFieldWidth - 1, u' ');
+    return r + u'|';
 }();
+
+using UiKit::Named;
+using UiKit::WrappedCheckBox;
+using UiKit::WrappedRadioButton;
 
 namespace {
 
-// An option button or check box whose long caption wraps inside the narrow frames instead of
-// running past their edge. The caption stays the button's text().
-template <class Base>
-class Wrapping : public Base {
-  public:
-    Wrapping(const QString& text, QWidget* parent) : Base(text, parent) {
-        // A fixed height (the buttons' default) would keep the caption to one line.
-        QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Minimum);
-        sp.setHeightForWidth(true);
-        this->setSizePolicy(sp);
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override {
-        const QRect r = this->fontMetrics().boundingRect(
-            QRect(0, 0, std::max(1, w - indent()), 100000), Qt::TextWordWrap, this->text());
-        return std::max(r.height(), lineHeight()) + 2;
-    }
-    QSize sizeHint() const override {
-        const int w = Base::sizeHint().width();
-        return {w, heightForWidth(w)};
-    }
-    QSize minimumSizeHint() const override {
-        return {indent() + this->fontMetrics().averageCharWidth() * 6, lineHeight()};
-    }
-
-  protected:
-    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
-
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter p(this);
-        QStyleOptionButton opt;
-        this->initStyleOption(&opt);
-        opt.text.clear();
-        opt.rect.setHeight(lineHeight());
-        p.drawControl(isRadio ? QStyle::CE_RadioButton : QStyle::CE_CheckBox, opt);
-        const QRect text = this->rect().adjusted(
-            indent(), (lineHeight() - this->fontMetrics().height()) / 2, 0, 0);
-        p.setPen(this->palette().color(QPalette::WindowText));
-        QRect drawn;
-        p.drawText(text, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, this->text(), &drawn);
-        if (this->hasFocus()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = drawn.adjusted(-1, 0, 1, 0);
-            p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-        }
-    }
-
-  private:
-    static constexpr bool isRadio = std::is_same_v<Base, QRadioButton>;
-    int indicatorWidth() const {
-        return this->style()->pixelMetric(
-            isRadio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr,
-            this);
-    }
-    int indent() const {
-        return indicatorWidth() +
-               this->style()->pixelMetric(
-                   isRadio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing,
-                   nullptr, this);
-    }
-    int lineHeight() const {
-        const int ind = this->style()->pixelMetric(
-            isRadio ? QStyle::PM_ExclusiveIndicatorHeight : QStyle::PM_IndicatorHeight, nullptr,
-            this);
-        return std::max(ind, this->fontMetrics().height());
-    }
-};
-
-template <class W, class... Args>
-W* Named(const char* name, Args&&... args) {
-    auto* w = new W(std::forward<Args>(args)...);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+// Option captions wrap inside the narrow frames instead of running past their edge.
+constexpr UiKit::CaptionPlace kTop = UiKit::CaptionPlace::Top;
 
 QLabel* PlainLabel(const char* name, const QString& text, QWidget* parent) {
     auto* l = Named<QLabel>(name, parent);
@@ -115,11 +49,7 @@ QLabel* PlainLabel(const char* name, const QString& text, QWidget* parent) {
 
 // Card columns must line up with the ruler's marks: one fixed-pitch font for all three.
 QFont CardFont() {
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::TypeWriter);
-    f.setFixedPitch(true);
-    f.setPointSizeF(7.8);
-    return f;
+    return UiKit::Courier(7.8);
 }
 
 QLineEdit* IdBox(const char* name, const QString& text, QWidget* parent) {
@@ -202,7 +132,7 @@ void Reformat::buildInputFormat() {
     box->setContentsMargins(6, 4, 4, 4);
     box->setSpacing(4);
     auto option = [&](const char* name, const QString& caption) {
-        QRadioButton* b = Named<Wrapping<QRadioButton>>(name, caption, InputFormat);
+        QRadioButton* b = Named<WrappedRadioButton>(name, caption, InputFormat, kTop);
         box->addWidget(b);
         return b;
     };
@@ -248,7 +178,7 @@ void Reformat::buildOutputFormat() {
     box->addLayout(ids);
 
     ReverseOrder =
-        Named<Wrapping<QCheckBox>>("ReverseOrder", QStringLiteral("Reverse Order"), OutputFormat);
+        Named<WrappedCheckBox>("ReverseOrder", QStringLiteral("Reverse Order"), OutputFormat, kTop);
     box->addWidget(ReverseOrder);
 
     auto* max = new QHBoxLayout;
@@ -264,13 +194,13 @@ void Reformat::buildOutputFormat() {
     max->addWidget(MaxValues);
     box->addLayout(max);
 
-    Free = Named<Wrapping<QRadioButton>>("Free", QStringLiteral("*FREE format"), OutputFormat);
-    Fixed = Named<Wrapping<QRadioButton>>("Fixed", QStringLiteral("*FIX format"), OutputFormat);
+    Free = Named<WrappedRadioButton>("Free", QStringLiteral("*FREE format"), OutputFormat, kTop);
+    Fixed = Named<WrappedRadioButton>("Fixed", QStringLiteral("*FIX format"), OutputFormat, kTop);
     Fixed->setChecked(true);
     box->addWidget(Free);
     box->addWidget(Fixed);
-    InsertFormatCommand = Named<Wrapping<QCheckBox>>(
-        "InsertFormatCommand", QStringLiteral("Insert *Free or *Fix command"), OutputFormat);
+    InsertFormatCommand = Named<WrappedCheckBox>(
+        "InsertFormatCommand", QStringLiteral("Insert *Free or *Fix command"), OutputFormat, kTop);
     box->addWidget(InsertFormatCommand);
     box->addStretch();
 }
@@ -290,8 +220,8 @@ int Reformat::seriesCount() const {
     return 1;
 }
 
-ReformatOptions Reformat::options() const {
-    ReformatOptions o;
+ReformatEngine::ReformatOptions Reformat::options() const {
+    ReformatEngine::ReformatOptions o;
     o.series = seriesCount();
     o.ids = {IDcode1->text(), IDcode2->text(), IDcode3->text()};
     o.reverseOrder = ReverseOrder->isChecked();
@@ -300,13 +230,22 @@ ReformatOptions Reformat::options() const {
     return o;
 }
 
+void Reformat::loadCard(const ReformatEngine::ClickedCard& card) {
+    (card.fixed ? Fixed : Free)->setChecked(true);
+    IDcode1->setText(card.id);
+    PasteText->setPlainText(card.text);
+    Reformatted->clear();
+    show();
+    raise();
+}
+
 void Reformat::ClearTextBox_Click() {
     PasteText->clear();
     Reformatted->clear();
 }
 
 void Reformat::ReformatButton_Click() {
-    const QStringList lines = ReformatLines(PasteText->toPlainText(), options());
+    const QStringList lines = ReformatEngine::ReformatLines(PasteText->toPlainText(), options());
     if (lines.isEmpty()) {
         Reformatted->clear();
         return;

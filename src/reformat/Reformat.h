@@ -57,7 +57,11 @@ class Reformat : public QWidget {
 
     // 1, 2 or 3, from the selected input format.
     int seriesCount() const;
-    ReformatOptions options() const;
+    ReformatEngine::ReformatOptions options() const;
+
+    // Shows a card line that was clicked: its ID as the first series' card ID, its values to
+    // reformat, its format as the output's.
+    void loadCard(const ReformatEngine::ClickedCard& card);
 
     void ClearTextBox_Click();
     void ReformatButton_Click();

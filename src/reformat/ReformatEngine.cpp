@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "reformat/FixCRLF.h"
+#include "util/CardGeometry.h"
 #include "util/CardUtil.h"
+
+namespace ReformatEngine {
 
 QString SeriesId(const QString& typed) {
     QString id = typed.left(2);
@@ -46,7 +49,7 @@ void CardBuffers::AppendValue(int i, const QString& value, int position) {
         line += u',';
         line += value;
     } else {
-        line += FixedField(value, position == 1 ? kFirstFieldWidth : kFieldWidth);
+        line += FixedField(value, CardGeometry::FieldWidth(position));
     }
 }
 
@@ -65,7 +68,7 @@ QStringList ReformatLines(const QString& text, const ReformatOptions& options) {
 
     const QStringList values = CardUtil::ParseWords(t);
     const qsizetype rows = (values.size() + n - 1) / n;
-    out.reserve(out.size() + n * (rows / kValuesPerCard + 1));
+    out.reserve(out.size() + n * (rows / CardGeometry::kFieldCount + 1));
 
     CardBuffers cards(options, out);
     cards.InitCards(n);
@@ -73,7 +76,7 @@ QStringList ReformatLines(const QString& text, const ReformatOptions& options) {
         const int k = options.reverseOrder ? n - s : s + 1;
         int c = 0;
         for (qsizetype row = 0; row < rows; ++row) {
-            if (c == kValuesPerCard) {
+            if (c == CardGeometry::kFieldCount) {
                 cards.WriteCardData(k);
                 cards.InitCards(n);
                 c = 1;
@@ -88,3 +91,16 @@ QStringList ReformatLines(const QString& text, const ReformatOptions& options) {
     }
     return out;
 }
+
+ClickedCard CardForReformat(const QString& line) {
+    ClickedCard c;
+    c.fixed = !line.contains(u',');
+    c.id = line.left(CardGeometry::kIdWidth).toUpper();
+    c.text = line.mid(CardGeometry::kIdWidth);
+    FixCRLF(c.text);
+    // Only its effect on the text counts: a leading comma goes in free format.
+    CardUtil::SplitCardFields(c.text, c.fixed);
+    return c;
+}
+
+}  // namespace ReformatEngine

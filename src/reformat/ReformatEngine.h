@@ -7,9 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-inline constexpr int kValuesPerCard = 10;
-inline constexpr int kFirstFieldWidth = 6;
-inline constexpr int kFieldWidth = 8;
+namespace ReformatEngine {
 
 struct ReformatOptions {
     int series = 1;                    // 1, 2 or 3 interleaved series
@@ -51,3 +49,15 @@ class CardBuffers {
 // The whole run: the optional format command, then every series' cards, ten values a card.
 // An input that is empty once cleaned gives the format command alone (or nothing).
 QStringList ReformatLines(const QString& text, const ReformatOptions& options);
+
+// A card line opened in the reformat editor by a click: its card ID in upper case, its values
+// as text to reformat (separators made blanks, as FixCRLF does; a free line loses its leading
+// comma), and whether it is in fixed format (it has no comma).
+struct ClickedCard {
+    QString id;
+    QString text;
+    bool fixed = true;
+};
+ClickedCard CardForReformat(const QString& line);
+
+}  // namespace ReformatEngine

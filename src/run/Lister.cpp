@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 
 #include "app/Twips.h"
+#include "app/UiKit.h"
 #include "platform/Platform.h"
 #include "platform/Printing.h"
 #include "platform/Prompt.h"
@@ -42,12 +43,7 @@ Lister::Lister(Platform& platform, QWidget* parent)
     RichTextBox1 = new OutputView(m_client);
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
     PlaceTwips(RichTextBox1, 0, 0, 11055, 6615);
-    QFont mono(QStringLiteral("Courier New"));
-    mono.setStyleHint(QFont::TypeWriter);
-    mono.setFixedPitch(true);
-    mono.setPointSizeF(8.4);
-    mono.setWeight(QFont::Normal);
-    RichTextBox1->setFont(mono);
+    RichTextBox1->setFont(UiKit::Courier(8.4));
     Command1 = new QPushButton(QStringLiteral("Close"), m_client);
     Command1->setObjectName(QStringLiteral("Command1"));
     PlaceTwips(Command1, 120, 6720, 1455, 375);

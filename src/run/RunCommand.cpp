@@ -1,5 +1,7 @@
 #include "run/RunCommand.h"
 
+namespace RunCommand {
+
 RunFiles RunFilesFor(const QString& label, QChar sep) {
     RunFiles f;
     f.path = CardUtil::SafeName(label, sep);
@@ -27,3 +29,5 @@ QStringList Hec1Arguments(const RunFiles& files) {
     return {QStringLiteral("INPUT=") + files.input(), QStringLiteral("OUTPUT=") + files.output(),
             QStringLiteral("DSS=") + files.dss()};
 }
+
+}  // namespace RunCommand

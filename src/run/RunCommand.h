@@ -9,6 +9,8 @@
 
 #include "util/CardUtil.h"
 
+namespace RunCommand {
+
 struct RunFiles {
     QString path;    // the data file as saved: blanks in its base name made "_"
     QString folder;  // folder of path, ending in a separator; empty when path has none
@@ -33,3 +35,5 @@ QString Hec1CommandLine(const QString& program, const RunFiles& files);
 
 // The three arguments, each one whole argument however its name looks.
 QStringList Hec1Arguments(const RunFiles& files);
+
+}  // namespace RunCommand

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "util/CardGeometry.h"
+
 namespace CardUtil {
 
 QString TrimBlanks(const QString& s) {
@@ -31,15 +33,16 @@ QStringList ParseWords(const QString& text, QChar delimiter) {
 QStringList SplitCardFields(QString& text, bool fixedFormat, int* count) {
     QStringList fields;
     if (fixedFormat) {
-        fields.reserve(10);
-        fields.append(TrimBlanks(text.left(6)));
-        for (int k = 2; k <= 10; ++k) fields.append(TrimBlanks(text.mid(6 + 8 * (k - 2), 8)));
+        fields.reserve(CardGeometry::kFieldCount);
+        for (int f = 1; f <= CardGeometry::kFieldCount; ++f)
+            fields.append(
+                TrimBlanks(text.mid(CardGeometry::FieldOffset(f), CardGeometry::FieldWidth(f))));
     } else {
         if (text.startsWith(u',')) text.remove(0, 1);
         fields = text.split(u',');
-        while (fields.size() < 10) fields.append(QString());
+        while (fields.size() < CardGeometry::kFieldCount) fields.append(QString());
     }
-    if (count) *count = 10;
+    if (count) *count = CardGeometry::kFieldCount;
     return fields;
 }
 

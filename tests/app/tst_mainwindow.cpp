@@ -7,14 +7,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "MainWindowFixture.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "app/Configure.h"
 #include "app/Twips.h"
-#include "document/Deck.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject, MainWindowFixture {
     Q_OBJECT
   private slots:
     void init();
@@ -33,24 +34,16 @@ class TestMainWindow : public QObject {
     void changeButtonStatus();
     void configureKeepsChoicesWhileRunning();
     void listClickIsRaisedOnceForEveryWay();
-
-  private:
-    std::unique_ptr<QTemporaryDir> tmp;
-    std::unique_ptr<TestPlatform> tp;
-    std::unique_ptr<Brimwell> w;
+    void documentWidgetsMirrorTheDeck();
 };
 
 void TestMainWindow::init() {
-    tmp = std::make_unique<QTemporaryDir>();
-    tp = std::make_unique<TestPlatform>();
-    w = std::make_unique<Brimwell>(tp->platform, QStringList{});
-    w->startUp();
+    begin();
+    openWindow();
 }
 
 void TestMainWindow::cleanup() {
-    QCOMPARE(tp->prompt.unexpected, 0);
-    w.reset();
-    tp.reset();
+    end();
 }
 
 void TestMainWindow::startUpState() {
@@ -119,7 +112,7 @@ void TestMainWindow::backgroundClickOpensOnlyWithoutFile() {
     QTest::mouseClick(client, Qt::LeftButton, {}, empty);
     QCOMPARE(tp->prompt.dialogs.size(), 1);
 
-    w->setFileName(tmp->filePath(QStringLiteral("a.dat")));
+    w->setFileName(path(QStringLiteral("a.dat")));
     QTest::mouseClick(client, Qt::LeftButton, {}, empty);
     QCOMPARE(tp->prompt.dialogs.size(), 1);
 }
@@ -143,7 +136,7 @@ void TestMainWindow::exitChanged() {
     QFETCH(Prompt::Answer, answer);
     QFETCH(bool, ends);
     QFETCH(bool, saved);
-    const QString dat = tmp->filePath(QStringLiteral("x.dat"));
+    const QString dat = path(QStringLiteral("x.dat"));
     WriteBytes(dat, "old\r\n");
     w->deck().setLines({"new"});
     w->setFileName(dat);
@@ -163,7 +156,7 @@ void TestMainWindow::exitChanged() {
 void TestMainWindow::exitAfterFailedSaveKeepsRunning() {
     QVERIFY(QDir(tmp->path()).mkdir(QStringLiteral("d.dat")));
     w->deck().setLines({"new"});
-    w->setFileName(tmp->filePath(QStringLiteral("d.dat")));
+    w->setFileName(path(QStringLiteral("d.dat")));
     w->setFileChanged(true);
     tp->prompt.answers = {Prompt::Answer::Yes, Prompt::Answer::Ok};
     w->mFileExit_Click();
@@ -247,6 +240,30 @@ void TestMainWindow::listClickIsRaisedOnceForEveryWay() {
     w->deck().setLines({"KK   C"});
     QCOMPARE(w->ListIndex(), -1);
     QCOMPARE(spy.count(), 5);  // a new deck has no current line and raises nothing
+}
+
+// The name label and the FileChanged box show the deck; the user's tick on the box goes back
+// into the deck.
+void TestMainWindow::documentWidgetsMirrorTheDeck() {
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    Deck& deck = w->deck();
+    deck.setFileName(path("a b.dat"));
+    QCOMPARE(w->DataFileName->text(), path("a b.dat"));
+    QVERIFY(!w->FileChanged->isChecked());
+    deck.setLines({"ID  A", "ZZ"});
+    QVERIFY(!w->FileChanged->isChecked());  // loading is not a change
+    deck.replaceLine(0, "ID  A");
+    QVERIFY(!w->FileChanged->isChecked());  // nor is writing the same bytes
+    deck.replaceLine(0, "ID  B");
+    QVERIFY(w->FileChanged->isChecked());
+    QTest::mouseClick(w->FileChanged, Qt::LeftButton);
+    QVERIFY(!deck.isChanged());
+    QVERIFY(!w->fileChanged());
+    QTest::mouseClick(w->FileChanged, Qt::LeftButton);
+    QVERIFY(deck.isChanged());
+    deck.setChanged(false);
+    QVERIFY(!w->FileChanged->isChecked());
 }
 
 QTEST_MAIN(TestMainWindow)

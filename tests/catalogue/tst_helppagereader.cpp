@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "TestPlatform.h"
+#include "TestFiles.h"
 #include "catalogue/Catalogue.h"
 
 using Entries = QList<QStringList>;  // tag, name, first part, second part

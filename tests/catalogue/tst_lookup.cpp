@@ -26,6 +26,8 @@ class TestLookup : public QObject {
   private slots:
     void lookups_data();
     void lookups();
+    void constLookupsAgree_data() { lookups_data(); }
+    void constLookupsAgree();
     void emptyCatalogueFindsNothing();
     void cutOffCatalogueSelectsItsLastEntry();
     void setCurrentKeepsToTheEntries();
@@ -69,8 +71,36 @@ void TestLookup::lookups() {
     QCOMPARE(c.GetDes(0), description);
 }
 
+// lookup and find answer what GetVar and GetDes would, and leave the current entry alone.
+void TestLookup::constLookupsAgree() {
+    QFETCH(QStringList, tags);
+    QFETCH(QString, name);
+    QFETCH(int, current);
+    QFETCH(QString, description);
+    Catalogue c = Catalogue::ReadBytes(Deck());
+    for (const QString& t : tags.mid(0, tags.size() - 1)) c.GetVar(t);
+    const int before = c.current();
+    const Catalogue::Lookup l = std::as_const(c).lookup(tags.last());
+    QCOMPARE(c.current(), before);
+    QCOMPARE(l.name, name);
+    QCOMPARE(l.index, current);
+    QCOMPARE(l.description, description);
+    const CatalogueEntry* e = std::as_const(c).find(tags.last());
+    QCOMPARE(c.current(), before);
+    QCOMPARE(e != nullptr, l.name != tags.last() || tags.last() == "EOF");
+    if (e) {
+        QCOMPARE(e, &c.at(l.index));
+        QCOMPARE(c.indexOf(tags.last()), l.index);
+    } else {
+        QCOMPARE(c.indexOf(tags.last()), -1);
+    }
+}
+
 void TestLookup::emptyCatalogueFindsNothing() {
     Catalogue empty;  // the help-page file was missing
+    QCOMPARE(empty.find("KK.00"), nullptr);
+    QCOMPARE(empty.lookup("KK.00").index, -1);
+    QCOMPARE(empty.lookup("KK.00").description, QString());
     QCOMPARE(empty.GetVar("KK.00"), QStringLiteral("KK.00"));
     QCOMPARE(empty.current(), -1);
     QCOMPARE(empty.GetDes(0), QString());

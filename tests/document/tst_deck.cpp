@@ -54,6 +54,7 @@ class TestDeck : public QObject {
     void heldFlag();
     void loadKeepsFlagAndName();
     void everyByteKept();
+    void changeWhileViewsAreToldIsRefused();
     void modelFollowsRandomChanges();
 };
 
@@ -248,6 +249,35 @@ void TestDeck::everyByteKept() {
     QCOMPARE(d.lineBytes(1), QByteArray("KK ?"));
     QVERIFY(!d.replaceLine(1, QStringLiteral("KK \u2013")));
     QCOMPARE(d.fileBytes(), all + "\r\nKK ?\r\n");
+}
+
+// A view reacting to the model's news of a change cannot start another change inside it; a
+// listener of the deck's own signals, told once the change is whole, can.
+void TestDeck::changeWhileViewsAreToldIsRefused() {
+    Deck d;
+    d.setLines({"a", "b", "c"});
+    QAbstractItemModelTester tester(d.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QList<bool> inside;
+    auto tryAll = [&] {
+        inside << d.replaceLine(0, "x") << d.insertLine(0, "x") << d.removeLines(0, 1)
+               << d.moveLines(0, 1, 1) << d.setLines({"x"});
+    };
+    QMetaObject::Connection c1 =
+        connect(d.model(), &QAbstractItemModel::rowsAboutToBeRemoved, this, tryAll);
+    QMetaObject::Connection c2 = connect(d.model(), &QAbstractItemModel::dataChanged, this, tryAll);
+    QVERIFY(d.removeLines(2, 1));
+    QVERIFY(d.replaceLine(1, "B"));
+    QCOMPARE(inside, QList<bool>(10, false));
+    QCOMPARE(d.lines(), (QStringList{"a", "B"}));
+    disconnect(c1);
+    disconnect(c2);
+
+    connect(&d, &Deck::linesInserted, this, [&](int first, int) {
+        if (first == 0) QVERIFY(d.replaceLine(1, "after the insert"));
+    });
+    QVERIFY(d.insertLine(0, "new"));
+    QCOMPARE(d.lines(), (QStringList{"new", "after the insert", "B"}));
 }
 
 // Random changes of every kind: the model's rows stay the deck's lines, and Qt's model tester

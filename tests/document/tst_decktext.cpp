@@ -2,7 +2,7 @@
 #include <QtTest>
 #include <filesystem>
 
-#include "TestPlatform.h"
+#include "TestFiles.h"
 #include "document/DeckFile.h"
 #include "document/DeckText.h"
 

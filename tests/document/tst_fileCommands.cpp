@@ -6,12 +6,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "MainWindowFixture.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "document/Deck.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 
-class TestFileCommands : public QObject {
+class TestFileCommands : public QObject, MainWindowFixture {
     Q_OBJECT
   private slots:
     void init();
@@ -33,32 +34,15 @@ class TestFileCommands : public QObject {
     void bytesRoundTrip();
     void commandLineOpensDeck();
     void commandLineMissingDeckIsReported();
-
-  private:
-    void trigger(const char* action) {
-        QAction* a = w->findChild<QAction*>(QLatin1String(action));
-        QVERIFY2(a, action);
-        a->trigger();
-    }
-    QString path(const char* name) const { return tmp->filePath(QLatin1String(name)); }
-
-    std::unique_ptr<QTemporaryDir> tmp;
-    std::unique_ptr<TestPlatform> tp;
-    std::unique_ptr<Brimwell> w;
 };
 
 void TestFileCommands::init() {
-    tmp = std::make_unique<QTemporaryDir>();
-    tp = std::make_unique<TestPlatform>();
-    w = std::make_unique<Brimwell>(tp->platform, QStringList{});
-    w->startUp();
+    begin();
+    openWindow();
 }
 
 void TestFileCommands::cleanup() {
-    QCOMPARE(tp->prompt.unexpected, 0);
-    w.reset();
-    tp.reset();
-    tmp.reset();
+    end();
 }
 
 void TestFileCommands::openLoadsLinesAndName() {
@@ -107,13 +91,13 @@ void TestFileCommands::openOutputNameLeavesDocument_data() {
 void TestFileCommands::openOutputNameLeavesDocument() {
     QFETCH(QString, name);
     QFETCH(bool, output);
-    WriteBytes(tmp->filePath(name), "1 HEC-1 OUTPUT\r\n");
+    WriteBytes(path(name), "1 HEC-1 OUTPUT\r\n");
     // An output file goes to the word processor: here one that cannot start, which is reported.
     qputenv("BRIMWELL_WRITE", "/nonexistent/word-processor");
     if (output) tp->prompt.answers.push_back(Prompt::Answer::Ok);
     w->deck().setLines({"KK   A"});
     w->setFileName(path("a.dat"));
-    tp->prompt.files.push_back(tmp->filePath(name));
+    tp->prompt.files.push_back(path(name));
     trigger("mFileOpen");
     qunsetenv("BRIMWELL_WRITE");
     if (output) {
@@ -122,7 +106,7 @@ void TestFileCommands::openOutputNameLeavesDocument() {
         QCOMPARE(w->fileName(), path("a.dat"));
     } else {
         QCOMPARE(w->deck().lines(), QStringList{"1 HEC-1 OUTPUT"});
-        QCOMPARE(w->fileName(), tmp->filePath(name));
+        QCOMPARE(w->fileName(), path(name));
     }
 }
 

@@ -9,10 +9,11 @@
 #include <QTextDocument>
 #include <memory>
 
+#include "MainWindowFixture.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "document/Deck.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 #include "editor/FieldBox.h"
 #include "editor/Hec1Edit.h"
 #include "reformat/Reformat.h"
@@ -24,13 +25,10 @@ QString Blanks(int n) {
 }
 
 // The main window with a deck in its card list, shown so that its lines can be clicked.
-struct Session {
-    TestPlatform tp;
-    std::unique_ptr<Brimwell> w;
-
+struct Session : MainWindowFixture {
     explicit Session(const QStringList& lines = {}) {
-        w = std::make_unique<Brimwell>(tp.platform, QStringList{});
-        w->startUp();
+        begin();
+        openWindow();
         Catalogue& c = w->catalogue();
         c.append({"BA.00", "BA", "Basin card\r\nsubbasin area", ""});
         c.append({"BA.01", "TAREA", "Subbasin area", ""});
@@ -43,10 +41,7 @@ struct Session {
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
 
-    void click(int row) {
-        const QRect r = w->DataFileList1->visualRect(w->cards()->index(row));
-        QTest::mouseClick(w->DataFileList1->viewport(), Qt::LeftButton, {}, r.center());
-    }
+    void click(int row) { clickLine(row); }
     Hec1Edit* dlg() const { return w->hec1EditIfLoaded(); }
     template <class T>
     T* find(const char* name) const {
@@ -124,6 +119,8 @@ class TestFieldEditor : public QObject {
     void cancelAndClose();
     void enterMovesFocus();
     void listReplacedWhileEditing();
+    void editFollowsItsLine_data();
+    void editFollowsItsLine();
     void reformatBranch_data();
     void reformatBranch();
     void deckEditedAndSaved();
@@ -535,6 +532,50 @@ void TestFieldEditor::listReplacedWhileEditing() {
     QCOMPARE(s.w->deck().lines(), QStringList({"KK OTHER", "ZZ"}));
 }
 
+// Lines removed or moved while an edit is open: the edit stays with its line, so that OK never
+// writes over another one. Its own line removed, the list makes the line above current and the
+// click handling opens that one; what was typed goes with the removed line.
+void TestFieldEditor::editFollowsItsLine_data() {
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QList<int>>("args");
+    QTest::addColumn<int>("index");          // the open edit's line afterwards; -1: the edit ended
+    QTest::addColumn<QStringList>("lines");  // after OK
+
+    QTest::newRow("lines removed above")
+        << "remove" << QList<int>{0, 1} << 1 << QStringList{"* 1", "BA,9", "* 3", "* 4"};
+    QTest::newRow("lines removed below")
+        << "remove" << QList<int>{3, 2} << 2 << QStringList{"* 0", "* 1", "BA,9"};
+    QTest::newRow("its own line removed")
+        << "remove" << QList<int>{1, 2} << 0 << QStringList{"* 0", "* 3", "* 4"};
+    QTest::newRow("moved with a block")
+        << "move" << QList<int>{1, 2, 3} << 4 << QStringList{"* 0", "* 3", "* 4", "* 1", "BA,9"};
+    QTest::newRow("a block moved down past it")
+        << "move" << QList<int>{0, 2, 3} << 0 << QStringList{"BA,9", "* 3", "* 4", "* 0", "* 1"};
+    QTest::newRow("a block moved up past it")
+        << "move" << QList<int>{3, 2, 0} << 4 << QStringList{"* 3", "* 4", "* 0", "* 1", "BA,9"};
+    QTest::newRow("lines below it swapped")
+        << "move" << QList<int>{3, 1, 4} << 2 << QStringList{"* 0", "* 1", "BA,9", "* 4", "* 3"};
+}
+
+void TestFieldEditor::editFollowsItsLine() {
+    QFETCH(QString, op);
+    QFETCH(QList<int>, args);
+    QFETCH(int, index);
+    QFETCH(QStringList, lines);
+    Session s({"* 0", "* 1", "BA,2", "* 3", "* 4"});
+    s.click(2);
+    s.retype(1, "9");
+    if (op == "remove")
+        QVERIFY(s.w->deck().removeLines(args[0], args[1]));
+    else
+        QVERIFY(s.w->deck().moveLines(args[0], args[1], args[2]));
+    QCOMPARE(s.shown(), index >= 0);
+    QCOMPARE(s.dlg()->editIndex(), index);
+    if (index >= 0) QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString::number(index));
+    s.dlg()->OK_Click();
+    QCOMPARE(s.w->deck().lines(), lines);
+}
+
 void TestFieldEditor::reformatBranch_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("id");
@@ -597,7 +638,7 @@ void TestFieldEditor::deckEditedAndSaved() {
                "* caf\xe9 comment\r\n"
                "ZZ\r\n");
     Session s;
-    s.tp.prompt.files.push_back(path);
+    s.tp->prompt.files.push_back(path);
     s.w->mFileOpen_Click();
     QCOMPARE(s.w->deck().count(), 8);
 

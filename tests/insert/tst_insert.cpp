@@ -6,11 +6,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "MainWindowFixture.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "app/Twips.h"
-#include "document/Deck.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 #include "editor/FieldBox.h"
 #include "editor/Hec1Edit.h"
 #include "insert/CardGroups.h"
@@ -18,7 +19,7 @@
 #include "insert/InsertCards.h"
 #include "reformat/Reformat.h"
 
-class TestInsert : public QObject {
+class TestInsert : public QObject, MainWindowFixture {
     Q_OBJECT
   private slots:
     void init();
@@ -58,21 +59,15 @@ class TestInsert : public QObject {
         const QSignalBlocker quiet(w->DataFileList1);
         if (current >= 0) w->SetListIndex(current);
     }
-
-    std::unique_ptr<TestPlatform> tp;
-    std::unique_ptr<Brimwell> w;
 };
 
 void TestInsert::init() {
-    tp = std::make_unique<TestPlatform>();
-    w = std::make_unique<Brimwell>(tp->platform, QStringList{});
-    w->startUp();
+    begin();
+    openWindow();
 }
 
 void TestInsert::cleanup() {
-    QCOMPARE(tp->prompt.unexpected, 0);
-    w.reset();
-    tp.reset();
+    end();
 }
 
 void TestInsert::captionIds_data() {

@@ -5,23 +5,22 @@
 #include <QtTest>
 #include <memory>
 
+#include "MainWindowFixture.h"
 #include "OutsideFixture.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "document/Deck.h"
 
-struct OutsideWindow {
-    QTemporaryDir dir;
-    TestPlatform tp;
+struct OutsideWindow : MainWindowFixture {
     RecordingPrograms programs;
     FakeKeySender keys;
-    std::unique_ptr<Brimwell> w;
     QString log;
 
     OutsideWindow() {
-        tp.platform.outside = &programs;
-        tp.platform.keys = &keys;
-        log = dir.filePath(QStringLiteral("editor.log"));
+        begin();
+        tp->platform.outside = &programs;
+        tp->platform.keys = &keys;
+        log = path(QStringLiteral("editor.log"));
         const QByteArray fake =
             '"' + QFile::encodeName(FakesDir() + QStringLiteral("/fake_editor")) + '"';
         for (const char* v : {"BRIMWELL_EDIT_COM", "BRIMWELL_NOTEPAD", "BRIMWELL_WRITE"})
@@ -29,16 +28,17 @@ struct OutsideWindow {
         qputenv("FAKE_EDITOR_LOG", QFile::encodeName(log));
         qunsetenv("FAKE_EDITOR_APPEND");
         qunsetenv("FAKE_EDITOR_SLEEP_MS");
-        w = std::make_unique<Brimwell>(tp.platform, QStringList{});
-        w->setFileName(QString());  // as start-up leaves it
+        openWindow({}, Bare);
     }
+    // The window goes before the stand-ins its platform points at.
+    ~OutsideWindow() { w.reset(); }
 
     // Writes a deck at folder/name under the scratch folder and opens it.
     QString openDeck(const QString& folder, const QString& name, const QByteArray& bytes) {
-        QDir(dir.path()).mkpath(folder);
-        const QString path = dir.path() + u'/' + folder + u'/' + name;
-        WriteBytes(path, bytes);
-        w->openDeck(path);
-        return path;
+        QDir(tmp->path()).mkpath(folder);
+        const QString file = tmp->path() + u'/' + folder + u'/' + name;
+        WriteBytes(file, bytes);
+        w->openDeck(file);
+        return file;
     }
 };

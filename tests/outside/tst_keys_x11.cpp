@@ -63,9 +63,9 @@ class TestKeysX11 : public QObject {
     void typesTheFiveStrings() {
         OutsideWindow ow;
         XdoKeySender sender;
-        ow.tp.platform.keys = &sender;
-        QDir(ow.dir.path()).mkpath(QStringLiteral("runs (2)"));
-        const QString out = ow.dir.filePath(QStringLiteral("runs (2)/k+b^c%d~e(f){g}[h] i.OUT"));
+        ow.tp->platform.keys = &sender;
+        QDir(ow.tmp->path()).mkpath(QStringLiteral("runs (2)"));
+        const QString out = ow.tmp->filePath(QStringLiteral("runs (2)/k+b^c%d~e(f){g}[h] i.OUT"));
         // Its window comes a while after the start, as a word processor's does.
         KeyRecorder window(QStringLiteral("k+b^c%d~e(f){g}[h] i.OUT - Stand-in Writer"));
         QTimer::singleShot(400, &window, [&] { window.show(); });

@@ -24,7 +24,7 @@ class TestOutputRetry : public QObject {
         ow.w->setFileChanged(true);
         QElapsedTimer clock;
         clock.start();
-        ow.w->LoadFile(ow.dir.filePath(QStringLiteral("RUN.OUT")));
+        ow.w->LoadFile(ow.tmp->filePath(QStringLiteral("RUN.OUT")));
         // Each retry lets events run for a short while, so the whole wait is bounded.
         QVERIFY(clock.elapsed() > 2000 * 5);
         QCOMPARE(ow.keys.titles.size(), activationFailures + 1);

@@ -61,8 +61,8 @@ class TestOutsideCommands : public QObject {
         QCOMPARE(ow.w->deck().lines(), lines);
         QVERIFY(!ow.w->fileChanged());
         QCOMPARE(ow.w->DataFileName->text(), path);
-        QVERIFY(ow.tp.prompt.shown.isEmpty());
-        QVERIFY(!QFileInfo::exists(ow.dir.filePath(folder + QStringLiteral("/pwned"))));
+        QVERIFY(ow.tp->prompt.shown.isEmpty());
+        QVERIFY(!QFileInfo::exists(ow.tmp->filePath(folder + QStringLiteral("/pwned"))));
         QVERIFY(!QFileInfo::exists(QStringLiteral("pwned")));
     }
 
@@ -71,7 +71,7 @@ class TestOutsideCommands : public QObject {
         ow.w->Edit->click();
         ow.w->EditNotePad->click();
         QVERIFY(ow.programs.asked.isEmpty());
-        QVERIFY(ow.tp.prompt.shown.isEmpty());
+        QVERIFY(ow.tp->prompt.shown.isEmpty());
         QVERIFY(ReadEditorLog(ow.log).isEmpty());
     }
 
@@ -98,9 +98,9 @@ class TestOutsideCommands : public QObject {
         ow.w->deck().replaceLine(0, QStringLiteral("ID new"));
         ow.w->setFileChanged(true);
         ow.w->Edit->click();
-        QCOMPARE(ow.tp.prompt.shown.size(), 1);
-        QVERIFY(ow.tp.prompt.shown[0].text.contains(QStringLiteral("Edit.com")));
-        QVERIFY(ow.tp.prompt.shown[0].text.contains(QStringLiteral("/nonexistent/dosedit")));
+        QCOMPARE(ow.tp->prompt.shown.size(), 1);
+        QVERIFY(ow.tp->prompt.shown[0].text.contains(QStringLiteral("Edit.com")));
+        QVERIFY(ow.tp->prompt.shown[0].text.contains(QStringLiteral("/nonexistent/dosedit")));
         // Saved and reloaded all the same.
         QCOMPARE(ReadBytes(CardUtil::SafeName(path)), QByteArray("ID new\r\n"));
         QCOMPARE(ow.w->deck().lines(), QStringList{QStringLiteral("ID new")});
@@ -113,9 +113,9 @@ class TestOutsideCommands : public QObject {
         OutsideWindow ow;
         ow.w->deck().setLines({QStringLiteral("ID only in memory")});
         ow.w->setFileChanged(true);
-        ow.w->setFileName(ow.dir.filePath(QStringLiteral("no such folder/run.dat")));
+        ow.w->setFileName(ow.tmp->filePath(QStringLiteral("no such folder/run.dat")));
         ow.w->EditNotePad->click();
-        QCOMPARE(ow.tp.prompt.shown.size(), 1);  // the save's own report
+        QCOMPARE(ow.tp->prompt.shown.size(), 1);  // the save's own report
         QVERIFY(ow.programs.asked.isEmpty());
         QCOMPARE(ow.w->deck().lines(), QStringList{QStringLiteral("ID only in memory")});
         QVERIFY(ow.w->fileChanged());
@@ -130,16 +130,16 @@ class TestOutsideCommands : public QObject {
         QCOMPARE(ow.programs.asked[0].program, OutsidePrograms::Program::Write);
         QCOMPARE(ow.programs.asked[0].line, QStringLiteral("write \"") + readme + u'"');
         QTRY_COMPARE(ReadEditorLog(ow.log), QList<QStringList>{{readme}});
-        QVERIFY(ow.tp.prompt.shown.isEmpty());
+        QVERIFY(ow.tp->prompt.shown.isEmpty());
     }
 
     void readMeWithoutWordProcessorSaysSo() {
         OutsideWindow ow;
         qputenv("BRIMWELL_WRITE", "/nonexistent/wordproc");
         ow.w->mReadMe->trigger();
-        QCOMPARE(ow.tp.prompt.shown.size(), 1);
-        QVERIFY(
-            ow.tp.prompt.shown[0].text.startsWith(QStringLiteral("write (/nonexistent/wordproc)")));
+        QCOMPARE(ow.tp->prompt.shown.size(), 1);
+        QVERIFY(ow.tp->prompt.shown[0].text.startsWith(
+            QStringLiteral("write (/nonexistent/wordproc)")));
     }
 
     void manualMissingIsReported() {
@@ -147,18 +147,18 @@ class TestOutsideCommands : public QObject {
         const QString manual = CardUtil::AppFolder() + QStringLiteral("hec1user.pdf");
         QVERIFY(!QFileInfo::exists(manual));
         ow.w->mHelpViewPDFfile->trigger();
-        QCOMPARE(ow.tp.prompt.shown.size(), 1);
-        QCOMPARE(ow.tp.prompt.shown[0].text,
+        QCOMPARE(ow.tp->prompt.shown.size(), 1);
+        QCOMPARE(ow.tp->prompt.shown[0].text,
                  QStringLiteral("Error: Cannot find file\n\"") + manual + u'"');
-        QCOMPARE(ow.tp.prompt.shown[0].title,
+        QCOMPARE(ow.tp->prompt.shown[0].title,
                  QStringLiteral("Program associated with extension of .pdf"));
     }
 
     void about() {
         OutsideWindow ow;
         ow.w->mHelpAbout->trigger();
-        QCOMPARE(ow.tp.prompt.shown.size(), 1);
-        const ScriptedPrompt::Shown& box = ow.tp.prompt.shown[0];
+        QCOMPARE(ow.tp->prompt.shown.size(), 1);
+        const ScriptedPrompt::Shown& box = ow.tp->prompt.shown[0];
         QCOMPARE(box.title, QStringLiteral("About tst_outside_commands v. 2.01"));
         QCOMPARE(box.buttons, Prompt::Buttons::Ok);
         const QStringList lines = box.text.split(u'\n');
@@ -171,8 +171,8 @@ class TestOutsideCommands : public QObject {
         OutsideWindow ow;
         const QString deck = ow.openDeck(QStringLiteral("r"), QStringLiteral("run.dat"), "ZZ\r\n");
         ow.w->setFileChanged(true);
-        QDir(ow.dir.path()).mkpath(QStringLiteral("out (1)"));
-        const QString out = ow.dir.filePath(QStringLiteral("out (1)/a+b^c%d~e{x}[y].OUT"));
+        QDir(ow.tmp->path()).mkpath(QStringLiteral("out (1)"));
+        const QString out = ow.tmp->filePath(QStringLiteral("out (1)/a+b^c%d~e{x}[y].OUT"));
         ow.keys.activationFailures = 5;
         ow.keys.sendFailures = {0, 2, 0, 0, 1};
 
@@ -197,9 +197,9 @@ class TestOutsideCommands : public QObject {
         OutsideWindow ow;
         qputenv("BRIMWELL_WRITE", "/nonexistent/wordproc");
         ow.w->setFileChanged(true);
-        ow.w->LoadFile(ow.dir.filePath(QStringLiteral("RUN.out")));
-        QCOMPARE(ow.tp.prompt.shown.size(), 1);
-        QVERIFY(ow.tp.prompt.shown[0].text.contains(QStringLiteral("/nonexistent/wordproc")));
+        ow.w->LoadFile(ow.tmp->filePath(QStringLiteral("RUN.out")));
+        QCOMPARE(ow.tp->prompt.shown.size(), 1);
+        QVERIFY(ow.tp->prompt.shown[0].text.contains(QStringLiteral("/nonexistent/wordproc")));
         QVERIFY(ow.keys.titles.isEmpty());
         QVERIFY(ow.w->fileChanged());
     }

@@ -11,14 +11,15 @@
 #include <QTest>
 #include <memory>
 
+#include "MainWindowFixture.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "app/Twips.h"
-#include "document/Deck.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 #include "reformat/Reformat.h"
 
-class TestReformatDialog : public QObject {
+class TestReformatDialog : public QObject, MainWindowFixture {
     Q_OBJECT
   private slots:
     void init();
@@ -43,38 +44,34 @@ class TestReformatDialog : public QObject {
     Reformat* shown();
     template <class W>
     W* child(const char* name) {
-        W* w = m_main->reformat()->findChild<W*>(QLatin1String(name));
-        if (!w) qFatal("no control %s", name);
-        return w;
+        W* found = w->reformat()->findChild<W*>(QLatin1String(name));
+        if (!found) qFatal("no control %s", name);
+        return found;
     }
     void click(const char* name) {
-        QWidget* w = child<QWidget>(name);
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+        QWidget* control = child<QWidget>(name);
+        QTest::mouseClick(control, Qt::LeftButton, {},
+                          QPoint(control->width() / 2, control->height() / 2));
     }
     QStringList outputLines() {
-        QStringList lines = m_main->reformat()->Reformatted->toPlainText().split(u'\n');
+        QStringList lines = w->reformat()->Reformatted->toPlainText().split(u'\n');
         if (lines.last().isEmpty()) lines.removeLast();
         return lines;
     }
-
-    std::unique_ptr<TestPlatform> m_tp;
-    std::unique_ptr<Brimwell> m_main;
 };
 
 void TestReformatDialog::init() {
-    m_tp = std::make_unique<TestPlatform>();
-    m_main = std::make_unique<Brimwell>(m_tp->platform, QStringList{});
-    m_main->startUp();
+    begin();
+    openWindow();
 }
 
 void TestReformatDialog::cleanup() {
-    m_main.reset();
-    m_tp.reset();
+    end();
 }
 
 Reformat* TestReformatDialog::shown() {
-    QTest::mouseClick(m_main->InsertText, Qt::LeftButton);
-    Reformat* r = m_main->reformat();
+    QTest::mouseClick(w->InsertText, Qt::LeftButton);
+    Reformat* r = w->reformat();
     if (!QTest::qWaitForWindowExposed(r)) qWarning("reformat window not exposed");
     return r;
 }
@@ -140,17 +137,17 @@ void TestReformatDialog::initialCaptions_data() {
 void TestReformatDialog::initialCaptions() {
     QFETCH(QString, name);
     QFETCH(QString, caption);
-    QWidget* w = child<QWidget>(name.toLatin1().constData());
+    QWidget* control = child<QWidget>(name.toLatin1().constData());
     QString text;
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
+    if (auto* b = qobject_cast<QAbstractButton*>(control))
         text = b->text();
-    else if (auto* l = qobject_cast<QLabel*>(w))
+    else if (auto* l = qobject_cast<QLabel*>(control))
         text = l->text();
-    else if (auto* e = qobject_cast<QLineEdit*>(w))
+    else if (auto* e = qobject_cast<QLineEdit*>(control))
         text = e->text();
-    else if (auto* g = qobject_cast<QGroupBox*>(w))
+    else if (auto* g = qobject_cast<QGroupBox*>(control))
         text = g->title();
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(control))
         text = p->toPlainText();
     else
         QFAIL("unexpected control kind");
@@ -189,11 +186,11 @@ void TestReformatDialog::layout() {
         QVERIFY(order[i]->width() >= order[i]->sizeHint().width());
         if (i > 0) QVERIFY(order[i]->x() > order[i - 1]->geometry().right());
     }
-    for (QWidget* w : {static_cast<QWidget*>(r->PasteText), static_cast<QWidget*>(r->Ruler),
-                       static_cast<QWidget*>(r->Reformatted)}) {
-        QCOMPARE(w->font().pointSizeF(), 7.8);
-        QVERIFY(QFontInfo(w->font()).fixedPitch());
-        QCOMPARE(QFontInfo(w->font()).family(), QFontInfo(r->Reformatted->font()).family());
+    for (QWidget* box : {static_cast<QWidget*>(r->PasteText), static_cast<QWidget*>(r->Ruler),
+                         static_cast<QWidget*>(r->Reformatted)}) {
+        QCOMPARE(box->font().pointSizeF(), 7.8);
+        QVERIFY(QFontInfo(box->font()).fixedPitch());
+        QCOMPARE(QFontInfo(box->font()).family(), QFontInfo(r->Reformatted->font()).family());
     }
 }
 
@@ -296,8 +293,8 @@ void TestReformatDialog::reformatButton() {
     click("InsertFormatCommand");
     click("ReformatButton");
     QCOMPARE(r->Reformatted->toPlainText(), "");
-    QCOMPARE(m_main->deck().count(), 0);
-    QVERIFY(!m_main->fileChanged());
+    QCOMPARE(w->deck().count(), 0);
+    QVERIFY(!w->fileChanged());
 }
 
 void TestReformatDialog::clearAndCancel() {
@@ -326,7 +323,7 @@ void TestReformatDialog::closeBoxDiscards() {
     click("ElevDischVol");
     click("Free");
     QVERIFY(r->close());
-    QCOMPARE(m_main->reformatIfLoaded(), nullptr);
+    QCOMPARE(w->reformatIfLoaded(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(r.isNull());
 
@@ -356,14 +353,14 @@ void TestReformatDialog::okInserts() {
     QFETCH(QStringList, deck);
     QFETCH(int, current);
     QFETCH(QStringList, expected);
-    m_main->deck().setLines(deck);
+    w->deck().setLines(deck);
     {
         // Only the position matters here, not the click handling a new current line raises.
-        QSignalBlocker quiet(m_main->DataFileList1->selectionModel());
-        m_main->DataFileList1->selectionModel()->setCurrentIndex(m_main->cards()->index(current),
-                                                                 QItemSelectionModel::NoUpdate);
+        QSignalBlocker quiet(w->DataFileList1->selectionModel());
+        w->DataFileList1->selectionModel()->setCurrentIndex(w->cards()->index(current),
+                                                            QItemSelectionModel::NoUpdate);
     }
-    QCOMPARE(m_main->ListIndex(), current);
+    QCOMPARE(w->ListIndex(), current);
     Reformat* r = shown();
     click("ElevDisch");
     click("ReverseOrder");
@@ -371,18 +368,18 @@ void TestReformatDialog::okInserts() {
     r->PasteText->setPlainText("1 2\n3 4\n");
     click("ReformatButton");
     click("OK");
-    QCOMPARE(m_main->deck().lines(), expected);
-    QVERIFY(m_main->fileChanged());
-    QVERIFY(m_main->listShown());
+    QCOMPARE(w->deck().lines(), expected);
+    QVERIFY(w->fileChanged());
+    QVERIFY(w->listShown());
     QVERIFY(!r->isVisible());
 }
 
 void TestReformatDialog::okWithEmptyOutputChangesNothing() {
-    m_main->deck().setLines({"KK DAM", "ZZ"});
+    w->deck().setLines({"KK DAM", "ZZ"});
     Reformat* r = shown();
     click("OK");
-    QCOMPARE(m_main->deck().lines(), QStringList({"KK DAM", "ZZ"}));
-    QVERIFY(!m_main->fileChanged());
+    QCOMPARE(w->deck().lines(), QStringList({"KK DAM", "ZZ"}));
+    QVERIFY(!w->fileChanged());
     QVERIFY(r->isVisible());
 }
 

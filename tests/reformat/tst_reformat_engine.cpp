@@ -3,6 +3,8 @@
 #include "reformat/FixCRLF.h"
 #include "reformat/ReformatEngine.h"
 
+using namespace ReformatEngine;
+
 class TestReformatEngine : public QObject {
     Q_OBJECT
   private slots:
@@ -13,6 +15,8 @@ class TestReformatEngine : public QObject {
     void reformat_data();
     void reformat();
     void everyValueIsKept();
+    void clickedCard_data();
+    void clickedCard();
 };
 
 void TestReformatEngine::fixCRLF_data() {
@@ -210,6 +214,47 @@ void TestReformatEngine::everyValueIsKept() {
     QCOMPARE(lines.last(),
              "SQ,175302,175304,175306,175308,175310,175312,175314,175316,175318,"
              "175320");
+}
+
+// A card line clicked into the reformat editor: ID upper-cased, separators made blanks as
+// FixCRLF makes them, a free line's leading comma gone.
+void TestReformatEngine::clickedCard_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fixed");
+    QTest::newRow("fixed columns as they are") << "SV   0.0  1250.5"
+                                               << "SV"
+                                               << "   0.0  1250.5" << true;
+    QTest::newRow("tabs become blanks but the last character") << "qi\t1\t2\t"
+                                                               << "QI"
+                                                               << " 1 2\t" << true;
+    QTest::newRow("free: commas become blanks") << "se,10,20"
+                                                << "SE"
+                                                << " 10 20" << false;
+    QTest::newRow("free: an empty field becomes 0") << "QI,,5"
+                                                    << "QI"
+                                                    << " 0  5" << false;
+    QTest::newRow("free: a last comma stays") << "UI,5,"
+                                              << "UI"
+                                              << " 5," << false;
+    QTest::newRow("free: only a comma, dropped") << "UI,"
+                                                 << "UI"
+                                                 << "" << false;
+    QTest::newRow("one character") << "k"
+                                   << "K"
+                                   << "" << true;
+}
+
+void TestReformatEngine::clickedCard() {
+    QFETCH(QString, line);
+    QFETCH(QString, id);
+    QFETCH(QString, text);
+    QFETCH(bool, fixed);
+    const ClickedCard c = CardForReformat(line);
+    QCOMPARE(c.id, id);
+    QCOMPARE(c.text, text);
+    QCOMPARE(c.fixed, fixed);
 }
 
 QTEST_GUILESS_MAIN(TestReformatEngine)

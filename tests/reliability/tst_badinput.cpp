@@ -13,11 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "MainWindowFixture.h"
 #include "RunTestSupport.h"
 #include "app/Brimwell.h"
 #include "catalogue/ZUDA_hpg.h"
-#include "document/Deck.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 #include "document/DeckText.h"
 #include "editor/FieldBox.h"
 #include "editor/Hec1Edit.h"
@@ -58,7 +59,7 @@ struct OutputTakenAway : ProcessRunner {
 
 }  // namespace
 
-class TestBadInput : public QObject {
+class TestBadInput : public QObject, MainWindowFixture {
     Q_OBJECT
   private slots:
     void init();
@@ -78,44 +79,30 @@ class TestBadInput : public QObject {
   private:
     void startWindow(const QStringList& args = {});
     void open(const QString& path) {
-        m_tp->prompt.files.push_back(path);
-        m_w->mFileOpen->trigger();
+        tp->prompt.files.push_back(path);
+        w->mFileOpen->trigger();
     }
     void click(int row) {
-        m_w->DataFileList1->scrollTo(m_w->cards()->index(row));
-        const QRect r = m_w->DataFileList1->visualRect(m_w->cards()->index(row));
-        QTest::mouseClick(m_w->DataFileList1->viewport(), Qt::LeftButton, {}, r.center());
+        w->DataFileList1->scrollTo(w->cards()->index(row));
+        const QRect r = w->DataFileList1->visualRect(w->cards()->index(row));
+        QTest::mouseClick(w->DataFileList1->viewport(), Qt::LeftButton, {}, r.center());
     }
     void ok() {
-        QTest::mouseClick(m_w->hec1EditIfLoaded()->findChild<QPushButton*>("OK"), Qt::LeftButton);
+        QTest::mouseClick(w->hec1EditIfLoaded()->findChild<QPushButton*>("OK"), Qt::LeftButton);
     }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TestPlatform> m_tp;
-    std::unique_ptr<Brimwell> m_w;
-    QString m_startDir;
 };
 
 void TestBadInput::init() {
-    m_startDir = QDir::currentPath();
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_tp = std::make_unique<TestPlatform>();
-    UseFakeHec1(m_dir->filePath("fake.log"));
+    begin();
+    UseFakeHec1(path("fake.log"));
 }
 
 void TestBadInput::startWindow(const QStringList& args) {
-    m_w = std::make_unique<Brimwell>(m_tp->platform, args);
-    m_w->startUp();
-    m_w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
+    openWindow(args, StartUp | Shown);
 }
 
 void TestBadInput::cleanup() {
-    if (m_tp) QCOMPARE(m_tp->prompt.unexpected, 0);
-    m_w.reset();
-    m_tp.reset();
-    QDir::setCurrent(m_startDir);
-    m_dir.reset();
+    end();
     QFile::remove(HelpFile());
     QDir(HelpFile()).removeRecursively();
 }
@@ -144,29 +131,29 @@ void TestBadInput::binaryDeck() {
     QFETCH(QByteArray, saved);
     QVERIFY(bytes.contains('\0'));
     startWindow();
-    const QString path = m_dir->filePath("binary.dat");
+    const QString path = tmp->filePath("binary.dat");
     WriteBytes(path, bytes);
     open(path);
     const QByteArrayList expected = DeckText::SplitLines(bytes);
-    QCOMPARE(m_w->deck().count(), int(expected.size()));
+    QCOMPARE(w->deck().count(), int(expected.size()));
     for (int i = 0; i < int(expected.size()); ++i)
-        if (m_w->deck().line(i) != QString::fromLatin1(expected[i]))
+        if (w->deck().line(i) != QString::fromLatin1(expected[i]))
             QFAIL(qPrintable(QString("line %1 differs").arg(i)));
-    QVERIFY(m_w->listShown());
-    QVERIFY(!m_w->fileChanged());
+    QVERIFY(w->listShown());
+    QVERIFY(!w->fileChanged());
 
     // Clicking binary lines opens the field editor on them; Cancel keeps every line.
     for (int row : {0, 1, int(expected.size()) / 2}) {
-        if (row >= m_w->deck().count()) continue;
+        if (row >= w->deck().count()) continue;
         click(row);
-        Hec1Edit* e = m_w->hec1EditIfLoaded();
+        Hec1Edit* e = w->hec1EditIfLoaded();
         if (!e || !e->isVisible()) continue;  // too short to be a card
         QTest::mouseClick(e->findChild<QPushButton*>("CancelEdit"), Qt::LeftButton);
     }
-    QVERIFY(!m_w->fileChanged());
-    QVERIFY(m_w->mFileSave_Click());
+    QVERIFY(!w->fileChanged());
+    QVERIFY(w->mFileSave_Click());
     QCOMPARE(ReadBytes(path), saved);
-    QCOMPARE(ReadBytes(m_dir->filePath("binary.bak")), bytes);
+    QCOMPARE(ReadBytes(tmp->filePath("binary.bak")), bytes);
 }
 
 void TestBadInput::megabyteLine_data() {
@@ -188,22 +175,22 @@ void TestBadInput::megabyteLine() {
     QFETCH(QString, stored);
     QVERIFY(line.size() >= 1000000);
     startWindow();
-    const QString path = m_dir->filePath("long.dat");
+    const QString path = tmp->filePath("long.dat");
     WriteBytes(path, "ID  LONG LINE\r\n" + line.toLatin1() + "\r\nZZ\r\n");
     open(path);
-    QCOMPARE(m_w->deck().count(), 3);
-    QCOMPARE(m_w->deck().line(1), line);
+    QCOMPARE(w->deck().count(), 3);
+    QCOMPARE(w->deck().line(1), line);
     click(1);
-    Hec1Edit* e = m_w->hec1EditIfLoaded();
+    Hec1Edit* e = w->hec1EditIfLoaded();
     QVERIFY(e && e->isVisible());
     ok();
     qInfo("a %lld-character line opened in the field editor and stored back", qint64(line.size()));
     QVERIFY(!e->isVisible());
-    QCOMPARE(m_w->deck().line(1).size(), stored.size());
-    QCOMPARE(m_w->deck().line(1), stored);
-    QCOMPARE(m_w->deck().line(0), QString("ID  LONG LINE"));
-    QCOMPARE(m_w->deck().line(2), QString("ZZ"));
-    QVERIFY(m_w->mFileSave_Click());
+    QCOMPARE(w->deck().line(1).size(), stored.size());
+    QCOMPARE(w->deck().line(1), stored);
+    QCOMPARE(w->deck().line(0), QString("ID  LONG LINE"));
+    QCOMPARE(w->deck().line(2), QString("ZZ"));
+    QVERIFY(w->mFileSave_Click());
     QCOMPARE(ReadBytes(path), "ID  LONG LINE\r\n" + stored.toLatin1() + "\r\nZZ\r\n");
 }
 
@@ -228,30 +215,29 @@ void TestBadInput::twoMillionLines() {
                 break;  // empty lines count too
         }
     }
-    const QString path = m_dir->filePath("huge.dat");
+    const QString path = tmp->filePath("huge.dat");
     WriteBytes(path, deck);
     const qint64 before = RssKiB();
     open(path);
     const qint64 loaded = RssKiB();
-    QCOMPARE(m_w->deck().count(), kLines);
-    QCOMPARE(m_w->deck().line(0), QString("KK  S0"));
-    QCOMPARE(m_w->deck().line(1234565),
-             QString("BA   " + QString::number(1234565 % 997) + ".25"));
-    QCOMPARE(m_w->deck().line(1999998), QString("QI,1999998,2,3"));
-    QCOMPARE(m_w->deck().line(kLines - 1), QString());
+    QCOMPARE(w->deck().count(), kLines);
+    QCOMPARE(w->deck().line(0), QString("KK  S0"));
+    QCOMPARE(w->deck().line(1234565), QString("BA   " + QString::number(1234565 % 997) + ".25"));
+    QCOMPARE(w->deck().line(1999998), QString("QI,1999998,2,3"));
+    QCOMPARE(w->deck().line(kLines - 1), QString());
     qsizetype chars = 0;
-    for (int i = 0; i < kLines; ++i) chars += m_w->deck().line(i).size() + 2;
+    for (int i = 0; i < kLines; ++i) chars += w->deck().line(i).size() + 2;
     QCOMPARE(chars, deck.size());
 
     // The list shows its end, and a click there edits the right line.
-    m_w->DataFileList1->scrollToBottom();
+    w->DataFileList1->scrollToBottom();
     click(1999996);
-    QVERIFY(m_w->hec1EditIfLoaded() && m_w->hec1EditIfLoaded()->isVisible());
+    QVERIFY(w->hec1EditIfLoaded() && w->hec1EditIfLoaded()->isVisible());
     ok();
-    QCOMPARE(m_w->deck().line(1999996), QString("KK  S1999996"));
-    QCOMPARE(m_w->deck().count(), kLines);
+    QCOMPARE(w->deck().line(1999996), QString("KK  S1999996"));
+    QCOMPARE(w->deck().count(), kLines);
 
-    QVERIFY(m_w->mFileSave_Click());
+    QVERIFY(w->mFileSave_Click());
     QCOMPARE(ReadBytes(path), deck);
     const qint64 perLine = (loaded - before) * 1024 / kLines;
     qInfo(
@@ -291,23 +277,23 @@ void TestBadInput::damagedHelpFile() {
     else
         WriteBytes(HelpFile(), bytes);
     startWindow({"/test"});
-    QVERIFY(m_w->zudaHpg()->isVisible());
+    QVERIFY(w->zudaHpg()->isVisible());
     qInfo("help-page file of %lld bytes gave %d catalogue entries", qint64(bytes.size()),
-          m_w->catalogue().count());
-    QCOMPARE(m_tp->prompt.shown.size(), 0);
+          w->catalogue().count());
+    QCOMPARE(tp->prompt.shown.size(), 0);
 
     // Every card still opens in the field editor and stores back.
-    const QString path = m_dir->filePath("deck.dat");
+    const QString path = tmp->filePath("deck.dat");
     WriteBytes(path, "ID  DAM\r\nKK   A\r\nBA   1.5\r\nZZ\r\n");
     open(path);
     for (int row = 0; row < 4; ++row) {
         click(row);
-        QVERIFY(m_w->hec1EditIfLoaded()->isVisible());
+        QVERIFY(w->hec1EditIfLoaded()->isVisible());
         ok();
     }
-    QCOMPARE(m_w->deck().count(), 4);
-    QCOMPARE(m_w->deck().line(2).trimmed(), QString("BA   1.5"));
-    QCOMPARE(m_w->GetVar("QQ.99"), QString("QQ.99"));  // an unknown tag stands for itself
+    QCOMPARE(w->deck().count(), 4);
+    QCOMPARE(w->deck().line(2).trimmed(), QString("BA   1.5"));
+    QCOMPARE(w->GetVar("QQ.99"), QString("QQ.99"));  // an unknown tag stands for itself
 }
 
 void TestBadInput::outputGoneBeforeShown_data() {
@@ -321,31 +307,31 @@ void TestBadInput::outputGoneBeforeShown() {
     OutputTakenAway runner;
     runner.output = "Dam1.out";
     runner.replaceByFolder = folder;
-    m_tp->platform.processes = &runner;
+    tp->platform.processes = &runner;
     startWindow();
-    const QString dir = m_dir->filePath("Runs");
+    const QString dir = tmp->filePath("Runs");
     QVERIFY(QDir().mkpath(dir));
     WriteBytes(dir + "/Dam1.dat", "ID  OLD\r\nZZ\r\n");
     open(dir + "/Dam1.dat");
-    m_w->deck().replaceLine(0, "ID  NEW");
-    m_w->setFileChanged(true);
-    m_tp->prompt.answers.push_back(Prompt::Answer::Ok);
-    QTest::mouseClick(m_w->RunHEC1, Qt::LeftButton);
-    QCOMPARE(ReadFakeLog(m_dir->filePath("fake.log")).size(), 1);
-    QCOMPARE(m_tp->prompt.shown.size(), 1);
-    QVERIFY2(m_tp->prompt.shown[0].text.contains(dir + "/Dam1.out"),
-             qPrintable(m_tp->prompt.shown[0].text));
-    QVERIFY(!m_w->listerIfLoaded() || !m_w->listerIfLoaded()->isVisible());
+    w->deck().replaceLine(0, "ID  NEW");
+    w->setFileChanged(true);
+    tp->prompt.answers.push_back(Prompt::Answer::Ok);
+    QTest::mouseClick(w->RunHEC1, Qt::LeftButton);
+    QCOMPARE(ReadFakeLog(tmp->filePath("fake.log")).size(), 1);
+    QCOMPARE(tp->prompt.shown.size(), 1);
+    QVERIFY2(tp->prompt.shown[0].text.contains(dir + "/Dam1.out"),
+             qPrintable(tp->prompt.shown[0].text));
+    QVERIFY(!w->listerIfLoaded() || !w->listerIfLoaded()->isVisible());
     QCOMPARE(ReadBytes(dir + "/Dam1.dat"), QByteArray("ID  NEW\r\nZZ\r\n"));
-    QVERIFY(m_w->RunHEC1->isEnabled());
+    QVERIFY(w->RunHEC1->isEnabled());
 
     // View Output then asks to run again, as for any missing output.
-    m_tp->prompt.answers.push_back(Prompt::Answer::No);
-    QTest::mouseClick(m_w->ViewOutFile, Qt::LeftButton);
-    QCOMPARE(m_tp->prompt.shown.size(), 2);
-    QCOMPARE(m_tp->prompt.shown[1].text,
+    tp->prompt.answers.push_back(Prompt::Answer::No);
+    QTest::mouseClick(w->ViewOutFile, Qt::LeftButton);
+    QCOMPARE(tp->prompt.shown.size(), 2);
+    QCOMPARE(tp->prompt.shown[1].text,
              QString("Output file not found.  Do you want to run HEC1 now?"));
-    QVERIFY(!m_w->listerIfLoaded() || !m_w->listerIfLoaded()->isVisible());
+    QVERIFY(!w->listerIfLoaded() || !w->listerIfLoaded()->isVisible());
 }
 
 void TestBadInput::awkwardFileNames_data() {
@@ -383,41 +369,41 @@ void TestBadInput::awkwardFileNames() {
     QFETCH(QString, saved);
     QFETCH(bool, run);
     startWindow();
-    const QString dir = m_dir->filePath(folder);
+    const QString dir = tmp->filePath(folder);
     QVERIFY(QDir().mkpath(dir));
     const QByteArray old = "ID  OLD\r\nKK  A\r\nZZ\r\n";
     WriteBytes(dir + "/" + name, old);
     open(dir + "/" + name);
-    QCOMPARE(m_w->fileName(), dir + "/" + name);
-    QCOMPARE(m_w->deck().count(), 3);
+    QCOMPARE(w->fileName(), dir + "/" + name);
+    QCOMPARE(w->deck().count(), 3);
     click(0);
-    Hec1Edit* e = m_w->hec1EditIfLoaded();
+    Hec1Edit* e = w->hec1EditIfLoaded();
     QVERIFY(e && e->isVisible());
     FieldBox* f = e->findChild<FieldBox*>("Field0");
     f->setFocus();
     QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(f, "  NEW");
     ok();
-    QCOMPARE(m_w->deck().line(0), QString("ID  NEW"));
-    QVERIFY(m_w->mFileSave_Click());
+    QCOMPARE(w->deck().line(0), QString("ID  NEW"));
+    QVERIFY(w->mFileSave_Click());
     const QByteArray now = "ID  NEW\r\nKK  A\r\nZZ\r\n";
     QCOMPARE(ReadBytes(dir + "/" + saved), now);
     QCOMPARE(ReadBytes(dir + "/" + CardUtil::BackupName(name)), old);
-    QCOMPARE(m_w->fileName(), dir + "/" + saved);
-    QVERIFY(!QFileInfo::exists(dir + "/HIT") && !QFileInfo::exists(m_dir->filePath("HIT")));
+    QCOMPARE(w->fileName(), dir + "/" + saved);
+    QVERIFY(!QFileInfo::exists(dir + "/HIT") && !QFileInfo::exists(tmp->filePath("HIT")));
     if (!run) return;
 
-    QTest::mouseClick(m_w->RunHEC1, Qt::LeftButton);
-    const QList<FakeRun> runs = ReadFakeLog(m_dir->filePath("fake.log"));
+    QTest::mouseClick(w->RunHEC1, Qt::LeftButton);
+    const QList<FakeRun> runs = ReadFakeLog(tmp->filePath("fake.log"));
     QCOMPARE(runs.size(), 1);
     const QString base = saved.left(saved.size() - 4);
     QCOMPARE(runs[0].args,
              QStringList({"INPUT=" + saved, "OUTPUT=" + base + ".out", "DSS=" + base + ".dss"}));
     QCOMPARE(runs[0].cwd, QDir(dir).canonicalPath());
-    QCOMPARE(m_tp->prompt.shown.size(), 0);
-    QVERIFY(m_w->lister()->isVisible());
-    QVERIFY(m_w->lister()->RichTextBox1->toPlainText().contains("ID  NEW"));
-    QCOMPARE(m_w->lister()->windowTitle(), dir + "/" + base + ".out");
+    QCOMPARE(tp->prompt.shown.size(), 0);
+    QVERIFY(w->lister()->isVisible());
+    QVERIFY(w->lister()->RichTextBox1->toPlainText().contains("ID  NEW"));
+    QCOMPARE(w->lister()->windowTitle(), dir + "/" + base + ".out");
 }
 
 QTEST_MAIN(TestBadInput)

@@ -10,11 +10,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "MainWindowFixture.h"
 #include "RunTestSupport.h"
 #include "app/Brimwell.h"
 #include "catalogue/ZUDA_hpg.h"
-#include "document/Deck.h"
 #include "document/CardListView.h"
+#include "document/Deck.h"
 #include "editor/FieldBox.h"
 #include "editor/Hec1Edit.h"
 #include "run/Lister.h"
@@ -42,6 +43,8 @@ constexpr qint64 kMaxGrowthKiB = 8 * 1024;
 // A card as the test expects it: its ID and ten values (fixed and free cards) or its text
 // after the ID (station cards).
 struct Card {
+    explicit Card(QString cardId, bool isFree = false) : id(std::move(cardId)), free(isFree) {}
+
     QString id;
     bool free = false;
     bool whole = false;
@@ -65,7 +68,7 @@ struct Card {
 
 }  // namespace
 
-class TestLongDay : public QObject {
+class TestLongDay : public QObject, MainWindowFixture {
     Q_OBJECT
   private slots:
     void initTestCase();
@@ -76,25 +79,17 @@ class TestLongDay : public QObject {
 
   private:
     void loadDeck(const QList<Card>& cards);
-    void click(int row) {
-        const QRect r = m_w->DataFileList1->visualRect(m_w->cards()->index(row));
-        QTest::mouseClick(m_w->DataFileList1->viewport(), Qt::LeftButton, {}, r.center());
-    }
+    void click(int row) { clickLine(row); }
     void retype(int box, const QString& text) {
         FieldBox* f =
-            m_w->hec1EditIfLoaded()->findChild<FieldBox*>(QStringLiteral("Field%1").arg(box));
+            w->hec1EditIfLoaded()->findChild<FieldBox*>(QStringLiteral("Field%1").arg(box));
         f->setFocus();
         QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(f, text);
     }
-    void ok() { QTest::mouseClick(m_w->hec1EditIfLoaded()->OK, Qt::LeftButton); }
+    void ok() { QTest::mouseClick(w->hec1EditIfLoaded()->OK, Qt::LeftButton); }
     // Edits card i of cards through the field editor, the n-th edit of the day.
     void edit(QList<Card>& cards, int i, int n);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TestPlatform> m_tp;
-    std::unique_ptr<Brimwell> m_w;
-    QString m_startDir;
 };
 
 // The offscreen platform warns at every raise(); a long day would drown the test's own figures.
@@ -109,24 +104,18 @@ void TestLongDay::initTestCase() {
 }
 
 void TestLongDay::init() {
-    m_startDir = QDir::currentPath();
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_tp = std::make_unique<TestPlatform>();
-    m_w = std::make_unique<Brimwell>(m_tp->platform, QStringList{});
-    m_w->startUp();
-    m_w->catalogue() = Catalogue::ReadFile(BRIMWELL_SHIPPED_HPG);
-    m_w->zudaHpg()->catalogueReset();
-    QVERIFY(m_w->catalogue().count() > 100);
-    m_w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
-    UseFakeHec1(m_dir->filePath("fake.log"));
+    begin();
+    openWindow();
+    w->catalogue() = Catalogue::ReadFile(BRIMWELL_SHIPPED_HPG);
+    w->zudaHpg()->catalogueReset();
+    QVERIFY(w->catalogue().count() > 100);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    UseFakeHec1(path("fake.log"));
 }
 
 void TestLongDay::cleanup() {
-    QCOMPARE(m_tp->prompt.unexpected, 0);
-    m_w.reset();
-    QDir::setCurrent(m_startDir);
-    m_dir.reset();
+    end();
 }
 
 namespace {
@@ -161,18 +150,18 @@ void TestLongDay::loadDeck(const QList<Card>& cards) {
     QByteArray bytes = "ID  A LONG DAY\r\n";
     for (const Card& c : cards) bytes += c.line().toLatin1() + "\r\n";
     bytes += "ZZ\r\n";
-    const QString path = m_dir->filePath("Runs/day.dat");
-    QVERIFY(QDir().mkpath(m_dir->filePath("Runs")));
+    const QString path = tmp->filePath("Runs/day.dat");
+    QVERIFY(QDir().mkpath(tmp->filePath("Runs")));
     WriteBytes(path, bytes);
-    m_tp->prompt.files.push_back(path);
-    m_w->mFileOpen->trigger();
-    QCOMPARE(m_w->deck().count(), int(cards.size()) + 2);
+    tp->prompt.files.push_back(path);
+    w->mFileOpen->trigger();
+    QCOMPARE(w->deck().count(), int(cards.size()) + 2);
 }
 
 void TestLongDay::edit(QList<Card>& cards, int i, int n) {
     Card& c = cards[i];
     click(i + 1);  // after the ID line
-    QVERIFY(m_w->hec1EditIfLoaded()->isVisible());
+    QVERIFY(w->hec1EditIfLoaded()->isVisible());
     if (c.whole) {
         c.text = QStringLiteral(" SUB%1 EDIT %2").arg(i).arg(n);
         retype(0, c.text);
@@ -183,7 +172,7 @@ void TestLongDay::edit(QList<Card>& cards, int i, int n) {
         retype(field + 1, c.values[field]);
     }
     ok();
-    QVERIFY(!m_w->hec1EditIfLoaded()->isVisible());
+    QVERIFY(!w->hec1EditIfLoaded()->isVisible());
     // Between a user's clicks the windows paint; without it their pending updates pile up.
     QCoreApplication::processEvents();
 }
@@ -199,19 +188,19 @@ void TestLongDay::fieldEditorAllDay() {
         edit(cards, i, n);
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QString("edit %1 of card %2").arg(n).arg(i)));
-        if (m_w->deck().line(i + 1) != cards[i].line())
+        if (w->deck().line(i + 1) != cards[i].line())
             QFAIL(qPrintable(QString("edit %1: line %2 is \"%3\", expected \"%4\"")
                                  .arg(n)
                                  .arg(i + 1)
-                                 .arg(m_w->deck().line(i + 1), cards[i].line())));
+                                 .arg(w->deck().line(i + 1), cards[i].line())));
     }
     const qint64 endKiB = RssKiB();
-    QVERIFY(m_w->fileChanged());
-    QVERIFY(m_w->mFileSave_Click());
+    QVERIFY(w->fileChanged());
+    QVERIFY(w->mFileSave_Click());
     QByteArray expected = "ID  A LONG DAY\r\n";
     for (const Card& c : cards) expected += c.line().toLatin1() + "\r\n";
     expected += "ZZ\r\n";
-    QCOMPARE(ReadBytes(m_dir->filePath("Runs/day.dat")), expected);
+    QCOMPARE(ReadBytes(tmp->filePath("Runs/day.dat")), expected);
     qInfo(
         "field editor: %d click-type-OK cycles on %d cards; resident memory %lld KiB after %d "
         "cycles, %lld KiB at the end (%+lld KiB)",
@@ -224,15 +213,15 @@ void TestLongDay::fieldEditorAllDay() {
 void TestLongDay::saveAndRunAllDay() {
     QList<Card> cards = DayDeck();
     loadDeck(cards);
-    const QString dir = m_dir->filePath("Runs");
+    const QString dir = tmp->filePath("Runs");
     const int warmUp = kRuns / 10;
     qint64 startKiB = 0;
     QByteArray previous = ReadBytes(dir + "/day.dat");
     for (int n = 0; n < kRuns; ++n) {
         if (n == warmUp) startKiB = RssKiB();
         edit(cards, n % int(cards.size()), n);
-        QTest::mouseClick(m_w->RunHEC1, Qt::LeftButton);
-        if (!m_tp->prompt.shown.isEmpty()) QFAIL(qPrintable(m_tp->prompt.shown[0].text));
+        QTest::mouseClick(w->RunHEC1, Qt::LeftButton);
+        if (!tp->prompt.shown.isEmpty()) QFAIL(qPrintable(tp->prompt.shown[0].text));
         QByteArray now = "ID  A LONG DAY\r\n";
         for (const Card& c : cards) now += c.line().toLatin1() + "\r\n";
         now += "ZZ\r\n";
@@ -241,19 +230,19 @@ void TestLongDay::saveAndRunAllDay() {
         if (ReadBytes(dir + "/day.bak") != previous)
             QFAIL(qPrintable(QString("run %1: backup differs").arg(n)));
         previous = now;
-        const QString shown = m_w->lister()->RichTextBox1->toPlainText();
+        const QString shown = w->lister()->RichTextBox1->toPlainText();
         const QString changed = cards[n % cards.size()].line().trimmed();
-        if (!m_w->lister()->isVisible() || !shown.contains(changed))
+        if (!w->lister()->isVisible() || !shown.contains(changed))
             QFAIL(
                 qPrintable(QString("run %1: the output does not show \"%2\"").arg(n).arg(changed)));
-        QVERIFY(!m_w->fileChanged());
+        QVERIFY(!w->fileChanged());
     }
     const qint64 endKiB = RssKiB();
-    const QList<FakeRun> runs = ReadFakeLog(m_dir->filePath("fake.log"));
+    const QList<FakeRun> runs = ReadFakeLog(tmp->filePath("fake.log"));
     QCOMPARE(runs.size(), kRuns);
     for (const FakeRun& r : runs)
         QCOMPARE(r.args, QStringList({"INPUT=day.dat", "OUTPUT=day.out", "DSS=day.dss"}));
-    QVERIFY(m_w->RunHEC1->isEnabled() && m_w->Edit->isEnabled() && m_w->EditNotePad->isEnabled());
+    QVERIFY(w->RunHEC1->isEnabled() && w->Edit->isEnabled() && w->EditNotePad->isEnabled());
     qInfo(
         "Save and Run: %d cycles against the stand-in HEC-1; resident memory %lld KiB after %d "
         "runs, %lld KiB at the end (%+lld KiB)",

@@ -19,6 +19,7 @@
 #include <csignal>
 
 #include "DeckVersions.h"
+#include "MainWindowFixture.h"
 #include "RunTestSupport.h"
 #include "app/Brimwell.h"
 #include "document/Deck.h"
@@ -158,7 +159,7 @@ class Fault {
 
 }  // namespace
 
-class TestSaveFaults : public QObject {
+class TestSaveFaults : public QObject, MainWindowFixture {
     Q_OBJECT
   private slots:
     void init();
@@ -169,25 +170,16 @@ class TestSaveFaults : public QObject {
     void staleTempsCleared();
 
   private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TestPlatform> m_tp;
-    std::unique_ptr<Brimwell> m_w;
-    QString m_startDir;
 };
 
 void TestSaveFaults::init() {
-    m_startDir = QDir::currentPath();
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_tp = std::make_unique<TestPlatform>();
-    m_w = std::make_unique<Brimwell>(m_tp->platform, QStringList{});
-    m_w->startUp();
-    UseFakeHec1(m_dir->filePath("fake.log"));
+    begin();
+    openWindow();
+    UseFakeHec1(path("fake.log"));
 }
 
 void TestSaveFaults::cleanup() {
-    m_w.reset();
-    QDir::setCurrent(m_startDir);
-    m_dir.reset();
+    end();
 }
 
 void TestSaveFaults::faultKeepsEverything_data() {
@@ -206,7 +198,7 @@ void TestSaveFaults::faultKeepsEverything_data() {
 void TestSaveFaults::faultKeepsEverything() {
     QFETCH(int, fault);
     QFETCH(QString, command);
-    const QString folder = m_dir->filePath("Runs");
+    const QString folder = tmp->filePath("Runs");
     QVERIFY(QDir().mkpath(folder));
     Fault f(Fault::Kind(fault), folder);
     if (const QString why = f.prepare(); !why.isEmpty()) QSKIP(qPrintable(why));
@@ -216,37 +208,37 @@ void TestSaveFaults::faultKeepsEverything() {
     const QString deck = folder + "/deck.dat", bak = folder + "/deck.bak";
     WriteBytes(deck, old);
     WriteBytes(bak, oldBak);
-    m_tp->prompt.files.push_back(deck);
-    m_w->mFileOpen->trigger();
-    QCOMPARE(m_w->deck().count(), 3800);
+    tp->prompt.files.push_back(deck);
+    w->mFileOpen->trigger();
+    QCOMPARE(w->deck().count(), 3800);
     QStringList added;
     for (int i = 0; i < 2600; ++i) added << QStringLiteral("BA  %1").arg(i).leftJustified(78);
-    m_w->deck().insertLines(1, added);
-    m_w->setFileChanged(true);
-    const QStringList edited = m_w->deck().lines();
-    const QByteArray wanted = m_w->deck().fileBytes();
+    w->deck().insertLines(1, added);
+    w->setFileChanged(true);
+    const QStringList edited = w->deck().lines();
+    const QByteArray wanted = w->deck().fileBytes();
 
     if (const QString why = f.arm(); !why.isEmpty()) QSKIP(qPrintable(why));
-    m_tp->prompt.answers.push_back(Prompt::Answer::Ok);  // the failure's message box
+    tp->prompt.answers.push_back(Prompt::Answer::Ok);  // the failure's message box
     if (command == "Save") {
-        m_w->mFileSave->trigger();
+        w->mFileSave->trigger();
     } else if (command == "Save As") {
-        m_tp->prompt.files.push_back(deck);
-        m_w->mFileSaveAs->trigger();
+        tp->prompt.files.push_back(deck);
+        w->mFileSaveAs->trigger();
     } else if (command == "Save and Run") {
-        QTest::mouseClick(m_w->RunHEC1, Qt::LeftButton);
+        QTest::mouseClick(w->RunHEC1, Qt::LeftButton);
     } else {
-        m_tp->prompt.answers.push_front(Prompt::Answer::Yes);  // "Save file first?"
-        m_w->mFileExit->trigger();
+        tp->prompt.answers.push_front(Prompt::Answer::Yes);  // "Save file first?"
+        w->mFileExit->trigger();
     }
-    QVERIFY(m_tp->prompt.shown.size() >= 1);
-    const QString told = m_tp->prompt.shown.last().text;
+    QVERIFY(tp->prompt.shown.size() >= 1);
+    const QString told = tp->prompt.shown.last().text;
     qInfo("fault injected by %s; told \"%s\"", qPrintable(f.how()),
           qPrintable(QString(told).replace('\n', ' ')));
     QVERIFY2(told.contains(deck) && told.contains("could not be saved"), qPrintable(told));
     const QString reason = told.section('\n', 1).trimmed();
     QVERIFY2(!reason.isEmpty() && reason != "Unknown error", "no reason given");
-    QCOMPARE(m_tp->prompt.unexpected, 0);
+    QCOMPARE(tp->prompt.unexpected, 0);
 
     // Nothing on disk changed and nothing was lost in the window.
     if (fault == Fault::NameIsFolder)
@@ -255,12 +247,12 @@ void TestSaveFaults::faultKeepsEverything() {
         QCOMPARE(ReadBytes(deck), old);
     QCOMPARE(ReadBytes(bak), oldBak);
     QCOMPARE(Temps(folder), QStringList());
-    QCOMPARE(m_w->deck().lines(), edited);
-    QVERIFY(m_w->fileChanged());
-    QCOMPARE(m_w->fileName(), deck);
-    QCOMPARE(m_tp->ended, 0);
-    QVERIFY(!QFileInfo::exists(m_dir->filePath("fake.log")));  // HEC-1 did not run
-    QVERIFY(m_w->RunHEC1->isEnabled());
+    QCOMPARE(w->deck().lines(), edited);
+    QVERIFY(w->fileChanged());
+    QCOMPARE(w->fileName(), deck);
+    QCOMPARE(tp->ended, 0);
+    QVERIFY(!QFileInfo::exists(tmp->filePath("fake.log")));  // HEC-1 did not run
+    QVERIFY(w->RunHEC1->isEnabled());
 
     // Once the fault is gone the same deck saves whole.
     f.undo();
@@ -271,10 +263,10 @@ void TestSaveFaults::faultKeepsEverything() {
         WriteBytes(deck, old);
         WriteBytes(bak, oldBak);
     }
-    QVERIFY(m_w->mFileSave_Click());
+    QVERIFY(w->mFileSave_Click());
     QCOMPARE(ReadBytes(deck), wanted);
     QCOMPARE(ReadBytes(bak), old);
-    QVERIFY(!m_w->fileChanged());
+    QVERIFY(!w->fileChanged());
 }
 
 // A process that saves large decks one version after another is killed at random moments.
@@ -288,7 +280,7 @@ void TestSaveFaults::killedWhileSaving() {
 #endif
     const QString writer = FakesDir() + "/deckwriter";
     QVERIFY(QFileInfo(writer).isExecutable());
-    const QString folder = m_dir->filePath("Kill");
+    const QString folder = tmp->filePath("Kill");
     QVERIFY(QDir().mkpath(folder));
     const QString deck = folder + "/deck.dat", bak = folder + "/deck.bak";
     QVERIFY(DeckFile::WriteDeck(DeckVersion(0), deck, {deck}).ok);
@@ -373,7 +365,7 @@ void TestSaveFaults::killedWhileSaving() {
 
 // A save through the window clears old temporary files of its own deck, and only those.
 void TestSaveFaults::staleTempsCleared() {
-    const QString folder = m_dir->path();
+    const QString folder = tmp->path();
     const QString deck = folder + "/deck.dat";
     WriteBytes(deck, "KK  OLD\r\n");
     const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
@@ -391,10 +383,10 @@ void TestSaveFaults::staleTempsCleared() {
     QVERIFY(QFile::link(folder + "/.deck.dat.notours",
                         folder + "/.deck.dat.YzAbCd"));  // a link is never followed
 
-    m_tp->prompt.files.push_back(deck);
-    m_w->mFileOpen->trigger();
-    m_w->deck().replaceLine(0, "KK  NEW");
-    QVERIFY(m_w->mFileSave_Click());
+    tp->prompt.files.push_back(deck);
+    w->mFileOpen->trigger();
+    w->deck().replaceLine(0, "KK  NEW");
+    QVERIFY(w->mFileSave_Click());
     QCOMPARE(ReadBytes(deck), QByteArray("KK  NEW\r\n"));
     QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     left.sort();

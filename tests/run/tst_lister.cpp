@@ -9,13 +9,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "MainWindowFixture.h"
 #include "RunTestSupport.h"
 #include "app/Brimwell.h"
 #include "app/Twips.h"
 #include "run/Lister.h"
 #include "run/OutputView.h"
 
-class TestLister : public QObject {
+class TestLister : public QObject, MainWindowFixture {
     Q_OBJECT
   private slots:
     void init();
@@ -47,33 +48,22 @@ class TestLister : public QObject {
     void printWithoutPrinter();
 
   private:
-    QString path(const QString& name) const { return m_dir->filePath(name); }
     QString pdfText(const QString& pdf, const QStringList& extra = {});
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TestPlatform> m_tp;
-    std::unique_ptr<Brimwell> m_w;
-    QString m_startDir;
 };
 
 void TestLister::init() {
-    m_startDir = QDir::currentPath();
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_tp = std::make_unique<TestPlatform>();
-    m_w = std::make_unique<Brimwell>(m_tp->platform, QStringList{});
-    m_w->setFileName({});
+    begin();
+    openWindow({}, Bare);
     UseFakeHec1(path("fake.log"));
     qunsetenv("BRIMWELL_PRINT_PDF");
 }
 
 void TestLister::cleanup() {
-    m_w.reset();
-    QDir::setCurrent(m_startDir);
-    m_dir.reset();
+    end(false);  // the reports here are OK-only boxes, left to the prompt's default answer
 }
 
 void TestLister::firstUse() {
-    Lister* v = m_w->lister();
+    Lister* v = w->lister();
     QCOMPARE(v->objectName(), QStringLiteral("Lister"));
     QCOMPARE(v->windowTitle(), QStringLiteral("File contents"));
     QVERIFY(v->windowState() & Qt::WindowMaximized);
@@ -90,7 +80,7 @@ void TestLister::firstUse() {
     QCOMPARE(f.pointSizeF(), 8.4);
     QVERIFY(!f.bold());
     QVERIFY(QFontInfo(f).fixedPitch());
-    QCOMPARE(m_w->lister(), v);  // one window, made once
+    QCOMPARE(w->lister(), v);  // one window, made once
 }
 
 void TestLister::hideCommands_data() {
@@ -103,9 +93,9 @@ void TestLister::hideCommands_data() {
 void TestLister::hideCommands() {
     QFETCH(QString, how);
     WriteBytes(path("a.out"), "1 HEC-1\nLINE TWO\n");
-    QDir::setCurrent(m_dir->path());
-    m_w->LoadOutFileRTF("a.out");
-    Lister* v = m_w->lister();
+    QDir::setCurrent(tmp->path());
+    w->LoadOutFileRTF("a.out");
+    Lister* v = w->lister();
     QVERIFY(v->isVisible());
     if (how == "Close") QTest::mouseClick(v->Command1, Qt::LeftButton);
     if (how == "Exit") v->mFileExit->trigger();
@@ -116,7 +106,7 @@ void TestLister::hideCommands() {
 }
 
 void TestLister::fontCommands() {
-    Lister* v = m_w->lister();
+    Lister* v = w->lister();
     v->showNormal();
     QVERIFY(!(v->windowState() & Qt::WindowMaximized));
     v->mFont7->trigger();
@@ -136,7 +126,7 @@ void TestLister::resizeRule_data() {
 
 void TestLister::resizeRule() {
     QFETCH(QSize, size);
-    Lister* v = m_w->lister();
+    Lister* v = w->lister();
     v->showNormal();
     v->resize(size);
     QTRY_COMPARE(v->size(), size);
@@ -160,11 +150,11 @@ void TestLister::resizeRule() {
 }
 
 void TestLister::mouseSelectionAndSelectAll() {
-    OutputView* box = m_w->lister()->RichTextBox1;
+    OutputView* box = w->lister()->RichTextBox1;
     box->setBytes("ABCDEF\nGHIJKL\nMNOPQR\n");
-    m_w->lister()->showNormal();
-    m_w->lister()->resize(600, 400);
-    QVERIFY(QTest::qWaitForWindowExposed(m_w->lister()));
+    w->lister()->showNormal();
+    w->lister()->resize(600, 400);
+    QVERIFY(QTest::qWaitForWindowExposed(w->lister()));
     const QFontMetricsF fm(box->font());
     const qreal cw = fm.horizontalAdvance(u'M');
     const int lh = int(std::ceil(fm.lineSpacing()));
@@ -188,9 +178,9 @@ void TestLister::longFileShownWhole() {
     for (int i = 1; i <= lines; ++i)
         big += "  LINE " + QByteArray::number(i).rightJustified(7) + "   0.00\r\n";
     WriteBytes(path("big.out"), big);
-    QDir::setCurrent(m_dir->path());
-    m_w->LoadOutFileRTF("big.out");
-    OutputView* box = m_w->lister()->RichTextBox1;
+    QDir::setCurrent(tmp->path());
+    w->LoadOutFileRTF("big.out");
+    OutputView* box = w->lister()->RichTextBox1;
     QCOMPARE(box->content().lineCount(), lines);
     box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
     QCOMPARE(box->firstVisibleLine() + box->visibleLineCount(), lines);
@@ -203,14 +193,14 @@ void TestLister::loadOutFile() {
     QVERIFY(QDir().mkpath(path("Runs")));
     WriteBytes(path("Runs/Dam1.out"), "1    HEC-1 \xB0 \x01<b>not bold</b>\n");
     QDir::setCurrent(path("Runs"));
-    m_w->LoadOutFileRTF("Dam1.out");
-    Lister* v = m_w->lister();
+    w->LoadOutFileRTF("Dam1.out");
+    Lister* v = w->lister();
     QVERIFY(v->isVisible());
     QCOMPARE(v->windowTitle(), path("Runs") + "/Dam1.out");
     QCOMPARE(v->RichTextBox1->toPlainText(),
              QString::fromLatin1("1    HEC-1 \xB0 \x01<b>not bold</b>"));
     QTRY_VERIFY(v->RichTextBox1->hasFocus());
-    QCOMPARE(m_tp->prompt.shown.size(), 0);
+    QCOMPARE(tp->prompt.shown.size(), 0);
 }
 
 void TestLister::loadFailuresAreReported_data() {
@@ -227,39 +217,39 @@ void TestLister::loadFailuresAreReported() {
     QFETCH(QString, says);
     QVERIFY(QDir().mkpath(path("folder.out")));
     WriteBytes(path("old.out"), "OLD TEXT\n");
-    QDir::setCurrent(m_dir->path());
-    m_w->LoadOutFileRTF("old.out");
-    m_w->lister()->hide();
-    m_w->LoadOutFileRTF(name);
-    QCOMPARE(m_tp->prompt.shown.size(), 1);
-    QVERIFY(m_tp->prompt.shown[0].text.contains(name));
-    QVERIFY2(m_tp->prompt.shown[0].text.contains(says), qPrintable(m_tp->prompt.shown[0].text));
-    QVERIFY(!m_w->lister()->isVisible());
-    QCOMPARE(m_w->lister()->RichTextBox1->toPlainText(), QStringLiteral("OLD TEXT"));
-    QVERIFY(m_w->lister()->windowTitle().endsWith("old.out"));
+    QDir::setCurrent(tmp->path());
+    w->LoadOutFileRTF("old.out");
+    w->lister()->hide();
+    w->LoadOutFileRTF(name);
+    QCOMPARE(tp->prompt.shown.size(), 1);
+    QVERIFY(tp->prompt.shown[0].text.contains(name));
+    QVERIFY2(tp->prompt.shown[0].text.contains(says), qPrintable(tp->prompt.shown[0].text));
+    QVERIFY(!w->lister()->isVisible());
+    QCOMPARE(w->lister()->RichTextBox1->toPlainText(), QStringLiteral("OLD TEXT"));
+    QVERIFY(w->lister()->windowTitle().endsWith("old.out"));
 }
 
 void TestLister::viewOutputWithoutDataFileOpensDialog() {
-    m_tp->prompt.files.push_back(std::nullopt);
-    QTest::mouseClick(m_w->ViewOutFile, Qt::LeftButton);
-    QCOMPARE(m_tp->prompt.shown.size(), 0);
-    QCOMPARE(m_tp->prompt.dialogs.size(), 1);
+    tp->prompt.files.push_back(std::nullopt);
+    QTest::mouseClick(w->ViewOutFile, Qt::LeftButton);
+    QCOMPARE(tp->prompt.shown.size(), 0);
+    QCOMPARE(tp->prompt.dialogs.size(), 1);
     QCOMPARE(
-        m_tp->prompt.dialogs[0].filter,
+        tp->prompt.dialogs[0].filter,
         QStringLiteral("Output files(*.out)|*.out|Data files(*.dat)|*.dat|All files(*.*)|*.*"));
-    QVERIFY(!m_w->listerIfLoaded());
+    QVERIFY(!w->listerIfLoaded());
 }
 
 void TestLister::viewOutputShowsExistingOutput() {
     WriteBytes(path("Dam1.dat"), "ID\r\nZZ\r\n");
     WriteBytes(path("Dam1.out"), "THE OUTPUT\n");
-    m_w->openDeck(path("Dam1.dat"));
-    QDir::setCurrent(m_dir->path());
-    m_w->ViewOutFile_Click();
-    QCOMPARE(m_tp->prompt.shown.size(), 0);
-    QVERIFY(m_w->lister()->isVisible());
-    QCOMPARE(m_w->lister()->RichTextBox1->toPlainText(), QStringLiteral("THE OUTPUT"));
-    QCOMPARE(m_w->lister()->windowTitle(), path("Dam1.out"));
+    w->openDeck(path("Dam1.dat"));
+    QDir::setCurrent(tmp->path());
+    w->ViewOutFile_Click();
+    QCOMPARE(tp->prompt.shown.size(), 0);
+    QVERIFY(w->lister()->isVisible());
+    QCOMPARE(w->lister()->RichTextBox1->toPlainText(), QStringLiteral("THE OUTPUT"));
+    QCOMPARE(w->lister()->windowTitle(), path("Dam1.out"));
     QVERIFY(!QFileInfo::exists(path("fake.log")));
 }
 
@@ -267,29 +257,29 @@ void TestLister::viewOutputLooksInCurrentFolderOnly() {
     QVERIFY(QDir().mkpath(path("elsewhere")));
     WriteBytes(path("Dam1.dat"), "ID\r\nZZ\r\n");
     WriteBytes(path("Dam1.out"), "THE OUTPUT\n");
-    m_w->openDeck(path("Dam1.dat"));
+    w->openDeck(path("Dam1.dat"));
     QDir::setCurrent(path("elsewhere"));
-    m_tp->prompt.answers.push_back(Prompt::Answer::No);
-    m_w->ViewOutFile_Click();
-    QCOMPARE(m_tp->prompt.shown.size(), 1);
-    QCOMPARE(m_tp->prompt.shown[0].text,
+    tp->prompt.answers.push_back(Prompt::Answer::No);
+    w->ViewOutFile_Click();
+    QCOMPARE(tp->prompt.shown.size(), 1);
+    QCOMPARE(tp->prompt.shown[0].text,
              QStringLiteral("Output file not found.  Do you want to run HEC1 now?"));
-    QCOMPARE(m_tp->prompt.shown[0].buttons, Prompt::Buttons::YesNo);
-    QVERIFY(!m_w->listerIfLoaded());
+    QCOMPARE(tp->prompt.shown[0].buttons, Prompt::Buttons::YesNo);
+    QVERIFY(!w->listerIfLoaded());
     QVERIFY(!QFileInfo::exists(path("fake.log")));
     QCOMPARE(ReadBytes(path("Dam1.out")), QByteArray("THE OUTPUT\n"));
 }
 
 void TestLister::viewOutputYesRunsOnBlankFreeName() {
     WriteBytes(path("Dam 2.dat"), "ID  RUN ME\r\nZZ\r\n");
-    m_w->openDeck(path("Dam 2.dat"));
-    m_tp->prompt.answers.push_back(Prompt::Answer::Yes);
-    m_w->ViewOutFile_Click();
-    QCOMPARE(m_tp->prompt.shown.size(), 1);
+    w->openDeck(path("Dam 2.dat"));
+    tp->prompt.answers.push_back(Prompt::Answer::Yes);
+    w->ViewOutFile_Click();
+    QCOMPARE(tp->prompt.shown.size(), 1);
     const QList<FakeRun> runs = ReadFakeLog(path("fake.log"));
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs[0].args.value(0), QStringLiteral("INPUT=Dam_2.dat"));
-    Lister* v = m_w->lister();
+    Lister* v = w->lister();
     QVERIFY(v->isVisible());
     QCOMPARE(v->windowTitle(), path("Dam_2.out"));
     QVERIFY(v->RichTextBox1->toPlainText().contains("ID  RUN ME"));
@@ -306,33 +296,33 @@ void TestLister::openOutFile() {
     QFETCH(bool, deckOpen);
     QFETCH(QString, proposed);
     WriteBytes(path("Dam1.dat"), "ID  A DECK\r\nZZ\r\n");
-    if (deckOpen) m_w->openDeck(path("Dam1.dat"));
-    m_w->Hec1filesFileName = "last.dat";
+    if (deckOpen) w->openDeck(path("Dam1.dat"));
+    w->Hec1filesFileName = "last.dat";
     // A data file picked through "Data files" is shown as text; the document stays as it was.
-    m_tp->prompt.files.push_back(path("Dam1.dat"));
-    m_w->mFileOpenOutFile->trigger();
-    QCOMPARE(m_tp->prompt.dialogs.size(), 1);
-    const Prompt::FileDialog& d = m_tp->prompt.dialogs[0];
+    tp->prompt.files.push_back(path("Dam1.dat"));
+    w->mFileOpenOutFile->trigger();
+    QCOMPARE(tp->prompt.dialogs.size(), 1);
+    const Prompt::FileDialog& d = tp->prompt.dialogs[0];
     QCOMPARE(d.proposed, proposed);
     QVERIFY(d.mustExist);
     QVERIFY(!d.save);
     QCOMPARE(d.filter, QStringLiteral(
                            "Output files(*.out)|*.out|Data files(*.dat)|*.dat|All files(*.*)|*.*"));
-    Lister* v = m_w->lister();
+    Lister* v = w->lister();
     QVERIFY(v->isVisible());
     QCOMPARE(v->RichTextBox1->toPlainText(), QStringLiteral("ID  A DECK\nZZ"));
     QCOMPARE(v->windowTitle(), QStringLiteral("File contents"));
-    QCOMPARE(m_w->fileName(), deckOpen ? path("Dam1.dat") : QString());
-    QCOMPARE(m_w->Hec1filesFileName, path("Dam1.dat"));
+    QCOMPARE(w->fileName(), deckOpen ? path("Dam1.dat") : QString());
+    QCOMPARE(w->Hec1filesFileName, path("Dam1.dat"));
 
     // Cancelled, or a file that cannot be read: the viewer keeps its text.
-    m_tp->prompt.files.push_back(std::nullopt);
-    m_w->mFileOpenOutFile_Click();
+    tp->prompt.files.push_back(std::nullopt);
+    w->mFileOpenOutFile_Click();
     QVERIFY(QDir().mkpath(path("dir.out")));
-    m_tp->prompt.files.push_back(path("dir.out"));
-    m_w->mFileOpenOutFile_Click();
-    QCOMPARE(m_tp->prompt.shown.size(), 1);
-    QVERIFY(m_tp->prompt.shown[0].text.contains(path("dir.out")));
+    tp->prompt.files.push_back(path("dir.out"));
+    w->mFileOpenOutFile_Click();
+    QCOMPARE(tp->prompt.shown.size(), 1);
+    QVERIFY(tp->prompt.shown[0].text.contains(path("dir.out")));
     QCOMPARE(v->RichTextBox1->toPlainText(), QStringLiteral("ID  A DECK\nZZ"));
 }
 
@@ -361,7 +351,7 @@ void TestLister::printIntoPdf() {
     QFETCH(bool, viaMenu);
     const QString pdf = path("print.pdf");
     qputenv("BRIMWELL_PRINT_PDF", QFile::encodeName(pdf));
-    Lister* v = m_w->lister();
+    Lister* v = w->lister();
     QByteArray text = "FIRSTLINE PEAK 1234\nSECONDLINE\n";
     for (int i = 0; i < 150; ++i)
         text += "FILLER " + QByteArray::number(i) + "\n";  // more than a page
@@ -373,7 +363,7 @@ void TestLister::printIntoPdf() {
         v->mFilePrint->trigger();
     else
         QTest::mouseClick(v->Command2, Qt::LeftButton);
-    QCOMPARE(m_tp->prompt.shown.size(), 0);
+    QCOMPARE(tp->prompt.shown.size(), 0);
     QVERIFY(QFileInfo(pdf).size() > 0);
 
     const QString printed = pdfText(pdf);
@@ -411,11 +401,11 @@ void TestLister::printIntoPdf() {
 void TestLister::printWithoutPrinter() {
     if (!QPrinterInfo::defaultPrinter().isNull())
         QSKIP("a printer is installed here; nothing to test");
-    Lister* v = m_w->lister();
+    Lister* v = w->lister();
     v->RichTextBox1->setBytes("TEXT\n");
     v->Command2->click();
-    QCOMPARE(m_tp->prompt.shown.size(), 1);
-    QVERIFY(m_tp->prompt.shown[0].text.contains("No printer"));
+    QCOMPARE(tp->prompt.shown.size(), 1);
+    QVERIFY(tp->prompt.shown[0].text.contains("No printer"));
     QCOMPARE(v->RichTextBox1->font().pointSizeF(), 8.4);
     QVERIFY(!v->RichTextBox1->font().bold());
 }

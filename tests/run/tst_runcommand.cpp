@@ -2,6 +2,8 @@
 
 #include "run/RunCommand.h"
 
+using namespace RunCommand;
+
 class TestRunCommand : public QObject {
     Q_OBJECT
   private slots:
@@ -20,7 +22,7 @@ void TestRunCommand::files_data() {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("backup");
-    for (const QString sep : {QStringLiteral("\\"), QStringLiteral("/")}) {
+    for (const QString& sep : {QStringLiteral("\\"), QStringLiteral("/")}) {
         const auto p = [&](QString s) { return s.replace(u'\\', sep[0]); };
         const QByteArray tag = sep == u'/' ? "/ " : "\\ ";
         QTest::newRow(tag + "plain") << p("C:\\Runs\\Dam1.dat") << sep << p("C:\\Runs\\Dam1.dat")

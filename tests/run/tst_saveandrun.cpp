@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "MainWindowFixture.h"
 #include "RunTestSupport.h"
 #include "app/Brimwell.h"
 #include "document/Deck.h"
@@ -18,7 +19,7 @@ const QByteArray kOld = "ID  OLD DECK\r\nKK  A\r\nZZ\r\n";
 const QByteArray kNew = "ID  NEW DECK\r\nKK  A\r\nZZ\r\n";
 }  // namespace
 
-class TestSaveAndRun : public QObject {
+class TestSaveAndRun : public QObject, MainWindowFixture {
     Q_OBJECT
   private slots:
     void init();
@@ -39,36 +40,26 @@ class TestSaveAndRun : public QObject {
   private:
     // Opens a deck holding kOld at folder/name and changes its first line.
     void openEdited(const QString& folder, const QString& name);
-    QString log() const { return m_dir->filePath("fake.log"); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TestPlatform> m_tp;
-    std::unique_ptr<Brimwell> m_w;
-    QString m_startDir;
+    QString log() const { return tmp->filePath("fake.log"); }
 };
 
 void TestSaveAndRun::init() {
-    m_startDir = QDir::currentPath();
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_tp = std::make_unique<TestPlatform>();
-    m_w = std::make_unique<Brimwell>(m_tp->platform, QStringList{});
-    m_w->setFileName({});  // as start-up leaves it
+    begin();
+    openWindow({}, Bare);
     UseFakeHec1(log());
 }
 
 void TestSaveAndRun::cleanup() {
-    m_w.reset();
-    QDir::setCurrent(m_startDir);
-    m_dir.reset();
+    end(false);  // the reports here are OK-only boxes, left to the prompt's default answer
 }
 
 void TestSaveAndRun::openEdited(const QString& folder, const QString& name) {
     QVERIFY(QDir().mkpath(folder));
     WriteBytes(folder + "/" + name, kOld);
-    m_w->openDeck(folder + "/" + name);
-    QVERIFY(m_w->listShown());
-    m_w->deck().replaceLine(0, QStringLiteral("ID  NEW DECK"));
-    m_w->setFileChanged(true);
+    w->openDeck(folder + "/" + name);
+    QVERIFY(w->listShown());
+    w->deck().replaceLine(0, QStringLiteral("ID  NEW DECK"));
+    w->setFileChanged(true);
 }
 
 void TestSaveAndRun::runOnFile_data() {
@@ -126,12 +117,12 @@ void TestSaveAndRun::runOnFile() {
     QFETCH(QString, saved);
     QFETCH(QString, backup);
     QFETCH(QString, base);
-    const QString dir = m_dir->filePath(folder);
+    const QString dir = tmp->filePath(folder);
     openEdited(dir, name);
     WriteBytes(dir + "/" + base + ".out", "stale output");
     WriteBytes(dir + "/" + base + ".dss", "stale dss");
 
-    QTest::mouseClick(m_w->RunHEC1, Qt::LeftButton);
+    QTest::mouseClick(w->RunHEC1, Qt::LeftButton);
 
     const QList<FakeRun> runs = ReadFakeLog(log());
     QCOMPARE(runs.size(), 1);
@@ -144,14 +135,14 @@ void TestSaveAndRun::runOnFile() {
     QCOMPARE(ReadBytes(dir + "/" + backup), kOld);
     QCOMPARE(ReadBytes(dir + "/" + saved), kNew);
     QCOMPARE(QFileInfo::exists(dir + "/" + name), name == saved);
-    QVERIFY(!QFileInfo::exists(dir + "/HIT") && !QFileInfo::exists(m_dir->filePath("HIT")));
-    QCOMPARE(m_w->fileName(), dir + "/" + saved);
-    QVERIFY(!m_w->fileChanged());
+    QVERIFY(!QFileInfo::exists(dir + "/HIT") && !QFileInfo::exists(tmp->filePath("HIT")));
+    QCOMPARE(w->fileName(), dir + "/" + saved);
+    QVERIFY(!w->fileChanged());
     QCOMPARE(QDir::currentPath(), dir);
-    QVERIFY(m_w->RunHEC1->isEnabled() && m_w->Edit->isEnabled() && m_w->EditNotePad->isEnabled());
-    QCOMPARE(m_tp->prompt.shown.size(), 0);
+    QVERIFY(w->RunHEC1->isEnabled() && w->Edit->isEnabled() && w->EditNotePad->isEnabled());
+    QCOMPARE(tp->prompt.shown.size(), 0);
 
-    Lister* viewer = m_w->listerIfLoaded();
+    Lister* viewer = w->listerIfLoaded();
     QVERIFY(viewer && viewer->isVisible());
     QCOMPARE(viewer->windowTitle(), dir + "/" + base + ".out");
     const QString shown = viewer->RichTextBox1->toPlainText();
@@ -161,11 +152,11 @@ void TestSaveAndRun::runOnFile() {
 }
 
 void TestSaveAndRun::secondRunBacksUpTheFirstSave() {
-    const QString dir = m_dir->filePath("Runs");
+    const QString dir = tmp->filePath("Runs");
     openEdited(dir, "Dam 2.dat");
-    m_w->mRunHEc1->trigger();
-    m_w->deck().replaceLine(1, QStringLiteral("KK  B"));
-    m_w->mRunHEc1->trigger();
+    w->mRunHEc1->trigger();
+    w->deck().replaceLine(1, QStringLiteral("KK  B"));
+    w->mRunHEc1->trigger();
 
     const QList<FakeRun> runs = ReadFakeLog(log());
     QCOMPARE(runs.size(), 2);
@@ -174,16 +165,16 @@ void TestSaveAndRun::secondRunBacksUpTheFirstSave() {
     QCOMPARE(ReadBytes(dir + "/Dam 2.bak"), kOld);
     QCOMPARE(ReadBytes(dir + "/Dam_2.bak"), kNew);
     QCOMPARE(ReadBytes(dir + "/Dam_2.dat"), QByteArray("ID  NEW DECK\r\nKK  B\r\nZZ\r\n"));
-    QVERIFY(m_w->lister()->RichTextBox1->toPlainText().contains("KK  B"));
+    QVERIFY(w->lister()->RichTextBox1->toPlainText().contains("KK  B"));
 }
 
 void TestSaveAndRun::nothingWithoutDocument() {
-    m_w->RunHEC1_Click();
-    QCOMPARE(m_tp->prompt.dialogs.size(), 0);
-    QCOMPARE(m_tp->prompt.shown.size(), 0);
+    w->RunHEC1_Click();
+    QCOMPARE(tp->prompt.dialogs.size(), 0);
+    QCOMPARE(tp->prompt.shown.size(), 0);
     QVERIFY(!QFileInfo::exists(log()));
-    QVERIFY(!m_w->listerIfLoaded());
-    QVERIFY(m_w->RunHEC1->isEnabled());
+    QVERIFY(!w->listerIfLoaded());
+    QVERIFY(w->RunHEC1->isEnabled());
 }
 
 void TestSaveAndRun::newDocumentAsksForName_data() {
@@ -194,119 +185,119 @@ void TestSaveAndRun::newDocumentAsksForName_data() {
 
 void TestSaveAndRun::newDocumentAsksForName() {
     QFETCH(bool, cancel);
-    m_w->deck().setLines({QStringLiteral("ID  NEW DECK"), QStringLiteral("ZZ")});
-    m_w->showList();
-    const QString chosen = m_dir->filePath("New Run.dat");
-    m_tp->prompt.files.push_back(cancel ? std::nullopt : std::optional<QString>(chosen));
-    m_w->RunHEC1_Click();
-    QCOMPARE(m_tp->prompt.dialogs.size(), 1);
-    QVERIFY(m_tp->prompt.dialogs[0].save);
-    QCOMPARE(m_tp->prompt.shown.size(), 0);
-    QVERIFY(m_w->RunHEC1->isEnabled());
+    w->deck().setLines({QStringLiteral("ID  NEW DECK"), QStringLiteral("ZZ")});
+    w->showList();
+    const QString chosen = tmp->filePath("New Run.dat");
+    tp->prompt.files.push_back(cancel ? std::nullopt : std::optional<QString>(chosen));
+    w->RunHEC1_Click();
+    QCOMPARE(tp->prompt.dialogs.size(), 1);
+    QVERIFY(tp->prompt.dialogs[0].save);
+    QCOMPARE(tp->prompt.shown.size(), 0);
+    QVERIFY(w->RunHEC1->isEnabled());
     const QList<FakeRun> runs = ReadFakeLog(log());
     if (cancel) {
         QVERIFY(runs.isEmpty());
-        QVERIFY(m_w->fileName().isEmpty());
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(w->fileName().isEmpty());
+        QCOMPARE(QDir(tmp->path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
         return;
     }
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs[0].args[0], QStringLiteral("INPUT=New_Run.dat"));
-    QCOMPARE(ReadBytes(m_dir->filePath("New_Run.dat")), QByteArray("ID  NEW DECK\r\nZZ\r\n"));
-    QVERIFY(m_w->lister()->isVisible());
+    QCOMPARE(ReadBytes(tmp->filePath("New_Run.dat")), QByteArray("ID  NEW DECK\r\nZZ\r\n"));
+    QVERIFY(w->lister()->isVisible());
 }
 
 void TestSaveAndRun::missingProgramIsReportedAfterSave() {
-    const QString missing = m_dir->filePath("nowhere/hec1.exe");
+    const QString missing = tmp->filePath("nowhere/hec1.exe");
     qputenv("BRIMWELL_HEC1", QFile::encodeName(missing));
-    const QString dir = m_dir->filePath("Runs");
+    const QString dir = tmp->filePath("Runs");
     openEdited(dir, "Dam1.dat");
-    m_w->RunHEC1_Click();
-    QCOMPARE(m_tp->prompt.shown.size(), 1);
-    QVERIFY2(m_tp->prompt.shown[0].text.contains(missing), qPrintable(m_tp->prompt.shown[0].text));
+    w->RunHEC1_Click();
+    QCOMPARE(tp->prompt.shown.size(), 1);
+    QVERIFY2(tp->prompt.shown[0].text.contains(missing), qPrintable(tp->prompt.shown[0].text));
     QCOMPARE(ReadBytes(dir + "/Dam1.dat"), kNew);  // the save still happened
-    QVERIFY(!m_w->fileChanged());
-    QVERIFY(!m_w->listerIfLoaded());
-    QVERIFY(m_w->RunHEC1->isEnabled() && m_w->Edit->isEnabled() && m_w->EditNotePad->isEnabled());
+    QVERIFY(!w->fileChanged());
+    QVERIFY(!w->listerIfLoaded());
+    QVERIFY(w->RunHEC1->isEnabled() && w->Edit->isEnabled() && w->EditNotePad->isEnabled());
 }
 
 void TestSaveAndRun::runWithoutOutputIsReported() {
     qputenv("BRIMWELL_FAKE_NO_OUTPUT", "1");
-    const QString dir = m_dir->filePath("Runs");
+    const QString dir = tmp->filePath("Runs");
     openEdited(dir, "Dam1.dat");
     WriteBytes(dir + "/Dam1.out", "stale output");
-    m_w->RunHEC1_Click();
+    w->RunHEC1_Click();
     QCOMPARE(ReadFakeLog(log()).size(), 1);
-    QCOMPARE(m_tp->prompt.shown.size(), 1);
-    const QString text = m_tp->prompt.shown[0].text;
+    QCOMPARE(tp->prompt.shown.size(), 1);
+    const QString text = tp->prompt.shown[0].text;
     QVERIFY2(text.contains(dir + "/Dam1.out") &&
                  text.contains("INPUT=Dam1.dat OUTPUT=Dam1.out DSS=Dam1.dss"),
              qPrintable(text));
-    QVERIFY(!m_w->listerIfLoaded());  // nothing stale is shown
-    QVERIFY(m_w->RunHEC1->isEnabled());
+    QVERIFY(!w->listerIfLoaded());  // nothing stale is shown
+    QVERIFY(w->RunHEC1->isEnabled());
 }
 
 void TestSaveAndRun::programThatDoesNotStartIsReported() {
     // Executable, but its interpreter is missing: the start itself fails.
-    const QString prog = m_dir->filePath("broken-hec1");
+    const QString prog = tmp->filePath("broken-hec1");
     WriteBytes(prog, "#!/nonexistent/interpreter\n");
     QFile(prog).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("BRIMWELL_HEC1", QFile::encodeName(prog));
-    const QString dir = m_dir->filePath("Runs");
+    const QString dir = tmp->filePath("Runs");
     openEdited(dir, "Dam1.dat");
-    m_w->RunHEC1_Click();
-    QCOMPARE(m_tp->prompt.shown.size(), 1);
-    const QString text = m_tp->prompt.shown[0].text;
+    w->RunHEC1_Click();
+    QCOMPARE(tp->prompt.shown.size(), 1);
+    const QString text = tp->prompt.shown[0].text;
     QVERIFY2(text.contains("could not be started") &&
                  text.contains(prog + " INPUT=Dam1.dat OUTPUT=Dam1.out DSS=Dam1.dss"),
              qPrintable(text));
-    QVERIFY(!m_w->listerIfLoaded());
-    QVERIFY(m_w->RunHEC1->isEnabled() && m_w->Edit->isEnabled() && m_w->EditNotePad->isEnabled());
+    QVERIFY(!w->listerIfLoaded());
+    QVERIFY(w->RunHEC1->isEnabled() && w->Edit->isEnabled() && w->EditNotePad->isEnabled());
 }
 
 void TestSaveAndRun::oldOutputThatCannotGoStopsTheRun() {
-    const QString dir = m_dir->filePath("Runs");
+    const QString dir = tmp->filePath("Runs");
     openEdited(dir, "Dam1.dat");
     QVERIFY(QDir().mkpath(dir + "/Dam1.out/inside"));
-    m_w->RunHEC1_Click();
-    QCOMPARE(m_tp->prompt.shown.size(), 1);
-    QVERIFY(m_tp->prompt.shown[0].text.contains(dir + "/Dam1.out"));
+    w->RunHEC1_Click();
+    QCOMPARE(tp->prompt.shown.size(), 1);
+    QVERIFY(tp->prompt.shown[0].text.contains(dir + "/Dam1.out"));
     QVERIFY(ReadFakeLog(log()).isEmpty());
     QCOMPARE(ReadBytes(dir + "/Dam1.dat"), kOld);  // not saved, not backed up
     QVERIFY(!QFileInfo::exists(dir + "/Dam1.bak"));
-    QVERIFY(m_w->fileChanged());
-    QVERIFY(m_w->RunHEC1->isEnabled());
+    QVERIFY(w->fileChanged());
+    QVERIFY(w->RunHEC1->isEnabled());
 }
 
 void TestSaveAndRun::secondRunRefusedWhileOneIsInProgress() {
     qputenv("BRIMWELL_FAKE_SLEEP_MS", "1500");
-    const QString dir = m_dir->filePath("Runs");
+    const QString dir = tmp->filePath("Runs");
     openEdited(dir, "Dam1.dat");
     bool fired = false, runOff = true, editOff = true, notepadOff = true, viewOn = false,
          menuOn = false;
-    QTimer::singleShot(300, m_w.get(), [&] {
+    QTimer::singleShot(300, w.get(), [&] {
         fired = true;
-        runOff = !m_w->RunHEC1->isEnabled();
-        editOff = !m_w->Edit->isEnabled();
-        notepadOff = !m_w->EditNotePad->isEnabled();
-        viewOn = m_w->ViewOutFile->isEnabled();
-        menuOn = m_w->mRunHEc1->isEnabled();
-        m_w->mRunHEc1->trigger();  // refused: the first run is still waiting
-        m_w->ViewOutFile_Click();  // its question answered Yes would start one too
+        runOff = !w->RunHEC1->isEnabled();
+        editOff = !w->Edit->isEnabled();
+        notepadOff = !w->EditNotePad->isEnabled();
+        viewOn = w->ViewOutFile->isEnabled();
+        menuOn = w->mRunHEc1->isEnabled();
+        w->mRunHEc1->trigger();  // refused: the first run is still waiting
+        w->ViewOutFile_Click();  // its question answered Yes would start one too
     });
-    m_tp->prompt.answers.push_back(Prompt::Answer::Yes);
-    m_w->RunHEC1_Click();
+    tp->prompt.answers.push_back(Prompt::Answer::Yes);
+    w->RunHEC1_Click();
     QVERIFY(fired);  // events ran while HEC-1 did
     QVERIFY(runOff && editOff && notepadOff);
     QVERIFY(viewOn && menuOn);
     QCOMPARE(ReadFakeLog(log()).size(), 1);
-    QVERIFY(m_w->RunHEC1->isEnabled());
-    QVERIFY(m_w->lister()->isVisible());
+    QVERIFY(w->RunHEC1->isEnabled());
+    QVERIFY(w->lister()->isVisible());
 }
 
 void TestSaveAndRun::windowsProgramRunsThroughWine() {
     // A Windows hec1.exe and a "wine" on PATH that hands it to the stand-in.
-    const QString bin = m_dir->filePath("bin");
+    const QString bin = tmp->filePath("bin");
     QVERIFY(QDir().mkpath(bin));
     WriteBytes(bin + "/hec1.exe", QByteArray("MZ\x90\0", 4));
     WriteBytes(bin + "/wine",
@@ -315,15 +306,15 @@ void TestSaveAndRun::windowsProgramRunsThroughWine() {
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin) + ":" + oldPath);
     qputenv("BRIMWELL_HEC1", QFile::encodeName(bin + "/hec1.exe"));
-    const QString dir = m_dir->filePath("Runs");
+    const QString dir = tmp->filePath("Runs");
     openEdited(dir, "Dam1.dat");
-    m_w->RunHEC1_Click();
+    w->RunHEC1_Click();
     qputenv("PATH", oldPath);
     const QList<FakeRun> runs = ReadFakeLog(log());
     QCOMPARE(runs.size(), 1);
     QCOMPARE(runs[0].args,
              QStringList({bin + "/hec1.exe", "INPUT=Dam1.dat", "OUTPUT=Dam1.out", "DSS=Dam1.dss"}));
-    QVERIFY(m_w->lister()->isVisible());
+    QVERIFY(w->lister()->isVisible());
 }
 
 QTEST_MAIN(TestSaveAndRun)

@@ -39,8 +39,12 @@ class ScriptedPrompt : public Prompt {
             ++unexpected;
             return std::nullopt;
         }
-        auto f = files.front();
+        // Taken apart by hand: copying the optional out trips g++ 12's maybe-uninitialized.
+        const std::optional<QString>& next = files.front();
+        QString name = next.value_or(QString());
+        const bool chosen = next.has_value();
         files.pop_front();
-        return f;
+        if (!chosen) return std::nullopt;
+        return name;
     }
 };

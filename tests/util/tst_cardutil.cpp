@@ -1,7 +1,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "TestPlatform.h"
+#include "TestFiles.h"
 #include "util/CardUtil.h"
 
 using namespace CardUtil;

@@ -1,0 +1,36 @@
+#pragma once
+
+// What the command line asks for. It is read before any window exists, so that main() can
+// choose its application class: only the window mode needs a display.
+
+#include <QString>
+#include <QStringList>
+
+namespace brimwell {
+
+struct CommandLine {
+    enum class Mode {
+        Window,   // the editor, on the first deck named if any
+        Help,     // --help: the usage text on standard output
+        Version,  // --version
+        Error,    // an option we do not know, and the like; `error` says what
+        // Modes that run without a display (checking decks, batch runs) go here, and into
+        // RunsWithoutDisplay below.
+    };
+
+    Mode mode = Mode::Window;
+    // For the main window, as typed and in that order: switches such as "/test" and deck paths.
+    QStringList windowArguments;
+    QStringList switches;   // "/test" and the like: a slash, a word, and no such file
+    QStringList deckPaths;  // everything else that is not an option
+    QString error;          // Mode::Error: the message, without the program's name
+    QString text;           // Mode::Help and Mode::Version: what to print
+};
+
+// argv as QCoreApplication::arguments() gives it: the program itself first.
+CommandLine ParseCommandLine(const QStringList& argv);
+
+// Whether the mode runs on a QCoreApplication, with no display and no window.
+bool RunsWithoutDisplay(CommandLine::Mode mode);
+
+}  // namespace brimwell

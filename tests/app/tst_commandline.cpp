@@ -1,0 +1,134 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/CommandLine.h"
+
+using brimwell::CommandLine;
+using brimwell::ParseCommandLine;
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+  private slots:
+    void windowMode_data();
+    void windowMode();
+    void otherModes_data();
+    void otherModes();
+    void programWithoutDisplay_data();
+    void programWithoutDisplay();
+};
+
+Q_DECLARE_METATYPE(CommandLine::Mode)
+
+void TestCommandLine::windowMode_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("switches");
+    QTest::addColumn<QStringList>("decks");
+    const QString deep = QDir::tempPath() + QStringLiteral("/none/RUN.DAT");
+    QTest::newRow("nothing") << QStringList{} << QStringList{} << QStringList{};
+    QTest::newRow("switch") << QStringList{"/test"} << QStringList{"/test"} << QStringList{};
+    QTest::newRow("switch and deck, either order")
+        << QStringList{"CREEK.DAT", "/test"} << QStringList{"/test"} << QStringList{"CREEK.DAT"};
+    // A second separator makes a path even when the file is missing: the window reports it.
+    QTest::newRow("missing deck in a folder")
+        << QStringList{deep} << QStringList{} << QStringList{deep};
+    // One separator, but the name exists: a path, as the window has always taken it.
+    QTest::newRow("existing top-level name")
+        << QStringList{"/tmp"} << QStringList{} << QStringList{"/tmp"};
+    QTest::newRow("blank in name")
+        << QStringList{"my deck.dat"} << QStringList{} << QStringList{"my deck.dat"};
+    QTest::newRow("dash name after --") << QStringList{"--", "-odd.dat", "--help"} << QStringList{}
+                                        << QStringList{"-odd.dat", "--help"};
+    QTest::newRow("lone dash") << QStringList{"-"} << QStringList{} << QStringList{"-"};
+    QTest::newRow("two decks") << QStringList{"A.DAT", "B.DAT"} << QStringList{}
+                               << QStringList{"A.DAT", "B.DAT"};
+}
+
+void TestCommandLine::windowMode() {
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, switches);
+    QFETCH(QStringList, decks);
+    const CommandLine cl = ParseCommandLine(QStringList{"brimwell"} + args);
+    QCOMPARE(cl.mode, CommandLine::Mode::Window);
+    QCOMPARE(cl.switches, switches);
+    QCOMPARE(cl.deckPaths, decks);
+    // The window gets every switch and deck, in the order typed, "--" taken out.
+    QStringList expected = args;
+    expected.removeOne(QStringLiteral("--"));
+    QCOMPARE(cl.windowArguments, expected);
+    QVERIFY(!brimwell::RunsWithoutDisplay(cl.mode));
+}
+
+void TestCommandLine::otherModes_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<CommandLine::Mode>("mode");
+    QTest::addColumn<QString>("says");  // in the text to print, or in the error
+    QTest::addColumn<bool>("headless");
+    QTest::newRow("--help") << QStringList{"--help"} << CommandLine::Mode::Help << "/test" << true;
+    QTest::newRow("-h beside a deck")
+        << QStringList{"CREEK.DAT", "-h"} << CommandLine::Mode::Help << "[deck]" << true;
+    QTest::newRow("--version") << QStringList{"--version"} << CommandLine::Mode::Version
+                               << "Brimwell 2.01\n"
+                               << true;
+    QTest::newRow("-v") << QStringList{"-v"} << CommandLine::Mode::Version << "Brimwell 2.01\n"
+                        << true;
+    // Unknown options: Qt's own window options look the same before QApplication takes them
+    // out, so an error never decides the application class.
+    QTest::newRow("unknown long option")
+        << QStringList{"--bogus", "CREEK.DAT"} << CommandLine::Mode::Error << "bogus" << false;
+    QTest::newRow("Qt option before QApplication")
+        << QStringList{"-platform", "offscreen"} << CommandLine::Mode::Error << "platform" << false;
+    QTest::newRow("--help-all is not ours")
+        << QStringList{"--help-all"} << CommandLine::Mode::Error << "help-all" << false;
+}
+
+void TestCommandLine::otherModes() {
+    QFETCH(QStringList, args);
+    QFETCH(CommandLine::Mode, mode);
+    QFETCH(QString, says);
+    QFETCH(bool, headless);
+    const CommandLine cl = ParseCommandLine(QStringList{"brimwell"} + args);
+    QCOMPARE(cl.mode, mode);
+    QVERIFY2((mode == CommandLine::Mode::Error ? cl.error : cl.text).contains(says),
+             qPrintable(cl.text + cl.error));
+    QVERIFY(cl.windowArguments.isEmpty());
+    QCOMPARE(brimwell::RunsWithoutDisplay(cl.mode), headless);
+}
+
+// The program itself: the modes without a window must not need a display to start.
+void TestCommandLine::programWithoutDisplay_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "Brimwell 2.01\n"
+                             << "";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage:"
+                          << "";
+    // With a window option Qt needs a display; offscreen stands in for one here.
+    QTest::newRow("error after Qt's options")
+        << QStringList{"-platform", "offscreen", "--bogus"} << 2 << ""
+        << "brimwell: Unknown option 'bogus'.";
+}
+
+void TestCommandLine::programWithoutDisplay() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(BRIMWELL_EXE), args);
+    QVERIFY(p.waitForFinished(30000));
+    const QString stdOut = QString::fromLocal8Bit(p.readAllStandardOutput());
+    const QString stdErr = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(p.exitCode() == exitCode, qPrintable(stdErr));
+    QVERIFY2(stdOut.contains(out), qPrintable(stdOut));
+    QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

@@ -1,0 +1,221 @@
+// The Save and Run job without a window: its steps in order, what each leaves on disk when it
+// is the one that fails, and the messages. HEC-1 is a recording stand-in behind ProcessRunner.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TestFiles.h"
+#include "document/Deck.h"
+#include "run/SaveAndRun.h"
+
+namespace {
+
+const QByteArray kOld = "ID  OLD\r\nZZ\r\n";
+
+// Stands in for HEC-1: records what it was given and what it found, then writes the output
+// file HEC-1 would write (unless told not to).
+struct FakeHec1 : ProcessRunner {
+    bool startFails = false;
+    bool writeOutput = true;
+    int runs = 0;
+    QString program, workDir;
+    QStringList args;
+    QByteArray input;  // the deck as it was on disk when HEC-1 started
+    bool outputExisted = false, dssExisted = false;
+
+    Outcome runAndWait(const QString& prog, const QStringList& a, const QString& dir) override {
+        ++runs;
+        program = prog;
+        args = a;
+        workDir = dir;
+        Outcome o;
+        if (startFails) {
+            o.error = QStringLiteral("no such interpreter");
+            return o;
+        }
+        auto value = [&](const QString& key) {
+            for (const QString& s : a)
+                if (s.startsWith(key)) return QDir(dir).filePath(s.mid(key.size()));
+            return QString();
+        };
+        input = ReadBytes(value("INPUT="));
+        outputExisted = QFileInfo::exists(value("OUTPUT="));
+        dssExisted = QFileInfo::exists(value("DSS="));
+        if (writeOutput) WriteBytes(value("OUTPUT="), "output of " + input);
+        o.started = true;
+        o.exitCode = 0;
+        return o;
+    }
+    Outcome startDetached(const QString&, const QStringList&, const QString&) override {
+        return {};
+    }
+};
+
+Hec1Program Found() {
+    Hec1Program p;
+    p.program = QStringLiteral("/opt/hec1/hec1");
+    p.arguments = {QStringLiteral("--lead")};
+    return p;
+}
+
+}  // namespace
+
+class TestSaveAndRunJob : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void runsInOrder();
+    void failingStep_data();
+    void failingStep();
+    void nothingToRun_data();
+    void nothingToRun();
+
+  private:
+    // A deck opened from folder/name holding kOld, then changed.
+    void openChanged(const QString& folder, const QString& name);
+
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QString m_startDir;
+    Deck m_deck;
+    FakeHec1 m_hec1;
+};
+
+void TestSaveAndRunJob::init() {
+    m_startDir = QDir::currentPath();
+    m_tmp = std::make_unique<QTemporaryDir>();
+    m_hec1 = FakeHec1();
+}
+
+void TestSaveAndRunJob::cleanup() {
+    QDir::setCurrent(m_startDir);
+    m_tmp.reset();
+}
+
+void TestSaveAndRunJob::openChanged(const QString& folder, const QString& name) {
+    QDir().mkpath(folder);
+    WriteBytes(folder + "/" + name, kOld);
+    m_deck.setLines({"ID  OLD", "ZZ"});
+    m_deck.setFileName(folder + "/" + name);
+    m_deck.setChanged(false);
+    m_deck.replaceLine(0, "ID  NEW");
+}
+
+void TestSaveAndRunJob::runsInOrder() {
+    const QString dir = m_tmp->filePath("My Runs");
+    openChanged(dir, "Dam 1.dat");
+    WriteBytes(dir + "/Dam_1.out", "stale");
+    WriteBytes(dir + "/Dam_1.dss", "stale");
+
+    SaveAndRunJob job(m_deck, m_hec1, Found);
+    QCOMPARE(job.run(), SaveAndRunJob::Outcome::Ran);
+
+    QCOMPARE(m_hec1.runs, 1);
+    QCOMPARE(m_hec1.program, QString("/opt/hec1/hec1"));
+    QCOMPARE(m_hec1.args,
+             (QStringList{"--lead", "INPUT=Dam_1.dat", "OUTPUT=Dam_1.out", "DSS=Dam_1.dss"}));
+    QCOMPARE(m_hec1.workDir, dir + "/");
+    QCOMPARE(QDir::currentPath(), dir);
+    // The old results were gone and the new deck saved before HEC-1 started.
+    QVERIFY(!m_hec1.outputExisted && !m_hec1.dssExisted);
+    QCOMPARE(m_hec1.input, QByteArray("ID  NEW\r\nZZ\r\n"));
+    QCOMPARE(ReadBytes(dir + "/Dam 1.bak"), kOld);
+    QCOMPARE(m_deck.fileName(), dir + "/Dam_1.dat");
+    QVERIFY(!m_deck.isChanged());
+    QCOMPARE(job.outputPath(), dir + "/Dam_1.out");
+    QCOMPARE(job.files().output(), QString("Dam_1.out"));
+    QCOMPARE(job.commandLine(),
+             QString("/opt/hec1/hec1 --lead INPUT=Dam_1.dat OUTPUT=Dam_1.out DSS=Dam_1.dss"));
+    QCOMPARE(job.process().exitCode, 0);
+    QCOMPARE(job.message(), QString());
+}
+
+// The step that fails, and what is then on disk: each step after it did nothing.
+void TestSaveAndRunJob::failingStep_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("message");  // a part of the message
+    QTest::addColumn<QByteArray>("deck");  // Dam1.dat afterwards; empty: not a file
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("ran");
+
+    const int stopped = int(SaveAndRunJob::Outcome::Stopped);
+    const QByteArray now = "ID  NEW\r\nZZ\r\n";
+    QTest::newRow("folder gone") << "folder" << stopped << "cannot be opened" << QByteArray()
+                                 << false << false;
+    QTest::newRow("old output is a folder")
+        << "output folder" << stopped << "Dam1.out could not be deleted.\nIt is a folder." << kOld
+        << false << false;
+    QTest::newRow("save fails") << "save" << stopped << "Dam1.dat could not be saved"
+                                << QByteArray() << false << false;
+    QTest::newRow("no HEC-1") << "program" << stopped << "there is no file /x/hec1.exe" << now
+                              << true << false;
+    QTest::newRow("HEC-1 does not start")
+        << "start" << stopped
+        << "could not be started:\n/opt/hec1/hec1 --lead INPUT=Dam1.dat OUTPUT=Dam1.out "
+           "DSS=Dam1.dss\nno such interpreter"
+        << now << true << true;
+    QTest::newRow("no output written")
+        << "no output" << int(SaveAndRunJob::Outcome::NoOutput)
+        << "ended without writing the output file " << now << true << true;
+}
+
+void TestSaveAndRunJob::failingStep() {
+    QFETCH(QString, fault);
+    QFETCH(int, outcome);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, deck);
+    QFETCH(bool, saved);
+    QFETCH(bool, ran);
+    const QString dir = m_tmp->filePath("Runs");
+    openChanged(dir, "Dam1.dat");
+    SaveAndRunJob::FindProgram find = Found;
+    if (fault == "folder") QVERIFY(QDir(dir).removeRecursively());
+    if (fault == "output folder") QVERIFY(QDir().mkpath(dir + "/Dam1.out/inside"));
+    // A folder where the deck was: nothing can be saved under its name.
+    if (fault == "save")
+        QVERIFY(QFile::remove(dir + "/Dam1.dat") && QDir().mkdir(dir + "/Dam1.dat"));
+    if (fault == "program")
+        find = [] {
+            Hec1Program p;
+            p.problem = QStringLiteral("HEC-1 was not found: there is no file /x/hec1.exe.");
+            return p;
+        };
+    m_hec1.startFails = fault == "start";
+    m_hec1.writeOutput = fault != "no output";
+
+    SaveAndRunJob job(m_deck, m_hec1, find);
+    QCOMPARE(int(job.run()), outcome);
+    QVERIFY2(job.message().contains(message), qPrintable(job.message()));
+    QCOMPARE(QFileInfo(dir + "/Dam1.dat").isFile() ? ReadBytes(dir + "/Dam1.dat") : QByteArray(),
+             deck);
+    QCOMPARE(m_deck.isChanged(), !saved);
+    QCOMPARE(QFileInfo::exists(dir + "/Dam1.bak"), saved);
+    QCOMPARE(m_hec1.runs, ran ? 1 : 0);
+    if (fault == "no output") QVERIFY(job.message().contains(job.commandLine()));
+}
+
+void TestSaveAndRunJob::nothingToRun_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no name") << "";
+    QTest::newRow("a folder's name") << "/tmp/";
+    QTest::newRow("only an extension") << ".dat";
+}
+
+void TestSaveAndRunJob::nothingToRun() {
+    QFETCH(QString, name);
+    m_deck.setLines({"ID  X"});
+    m_deck.setFileName(name);
+    m_deck.setChanged(true);
+    SaveAndRunJob job(m_deck, m_hec1, Found);
+    QCOMPARE(job.run(), SaveAndRunJob::Outcome::NothingToRun);
+    QCOMPARE(job.message(), QString());
+    QCOMPARE(m_hec1.runs, 0);
+    QVERIFY(m_deck.isChanged());
+    QCOMPARE(QDir::currentPath(), m_startDir);
+}
+
+QTEST_GUILESS_MAIN(TestSaveAndRunJob)
+#include "tst_saveandrunjob.moc"
