@@ -12,6 +12,7 @@
 //   BrimwellLookup.cpp   GetVar, GetDes, the catalogue start-up step
 //   BrimwellClick.cpp    DataFileList1_Click
 //   BrimwellInsert.cpp   the Insert menu
+//   BrimwellEdit.cpp     the Edit menu: undo, redo, the line commands; restoring a journal
 //   BrimwellRun.cpp      Save and Run, View Output, Open .OUT, LoadOutFileRTF
 //   BrimwellOutside.cpp  outside editors, documents, About, output files in `write`
 
@@ -25,6 +26,7 @@
 #include "platform/Prompt.h"
 
 class QAction;
+class QMenu;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -33,6 +35,11 @@ class QPushButton;
 class QRadioButton;
 class CardListView;
 class Deck;
+class DeckUndo;
+class RecoveryJournal;
+namespace Recovery {
+struct Offer;
+}
 class QAbstractListModel;
 class Configure;
 class HEC1cards;
@@ -81,6 +88,15 @@ class Brimwell : public QMainWindow, public MainServices {
     QAction* mFileSaveAs = nullptr;
     QAction* mRunHEc1 = nullptr;
     QAction* mFileExit = nullptr;
+    QMenu* mEdit = nullptr;
+    QAction* mUndo = nullptr;
+    QAction* mRedo = nullptr;
+    QAction* mCutLines = nullptr;
+    QAction* mCopyLines = nullptr;
+    QAction* mPasteLines = nullptr;
+    QAction* mDeleteLines = nullptr;
+    QAction* mMoveLinesUp = nullptr;
+    QAction* mMoveLinesDown = nullptr;
     QAction* mInsert = nullptr;
     QAction* mConfigure = nullptr;
     QAction* mHelpViewPDFfile = nullptr;
@@ -143,6 +159,25 @@ class Brimwell : public QMainWindow, public MainServices {
     // --- insert ---
     void mInsert_Click();
 
+    // --- edit ---
+    DeckUndo& undoHistory() { return *m_undo; }
+    RecoveryJournal& journal() { return *m_journal; }
+    void mUndo_Click();
+    void mRedo_Click();
+    // The line commands act on the card list's selection (the current line when nothing is
+    // selected), and only while the card list has the focus.
+    void mCutLines_Click();
+    void mCopyLines_Click();
+    void mPasteLines_Click();
+    void mDeleteLines_Click();
+    void mMoveLinesUp_Click();
+    void mMoveLinesDown_Click();
+    // The selected lines, top first.
+    QList<int> selectedLines() const;
+    // Reads the deck's file again after an outside editor changed it: one undo step, and the
+    // saved point, since the lines are the file's again.
+    LoadStatus reloadDeck(const QString& path);
+
     // --- run ---
     void RunHEC1_Click();
     void LoadOutFileRTF(const QString& name);
@@ -179,6 +214,16 @@ class Brimwell : public QMainWindow, public MainServices {
   private:
     void buildControls();
     void buildMenus();
+    void buildEditMenu();
+    void updateUndoActions();
+    // Selects the rows and makes the first current without raising the click handling.
+    void showLines(const QList<int>& rows);
+    bool linesHaveFocus() const;
+    void storeOpenEdit();
+    // A deck was opened: restore what its journal holds if the user wants, then journal it.
+    void offerRecovery(const QString& path);
+    void saveRestoredCopy(const Recovery::Offer& offer);
+    LoadStatus readDeckFile(const QString& path, bool asStep);
     void loadCatalogue();                                    // start-up step 3
     bool loadOutputInWordProcessor(const QString& OutFile);  // the .OUT branch of LoadFile
     // LoadFile gives up at this many failed steps in one call, in either branch.
@@ -207,4 +252,6 @@ class Brimwell : public QMainWindow, public MainServices {
     HEC1cards* m_hec1Cards = nullptr;
     Lister* m_lister = nullptr;
     Configure* m_configure = nullptr;
+    DeckUndo* m_undo = nullptr;
+    RecoveryJournal* m_journal = nullptr;
 };

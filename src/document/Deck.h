@@ -66,6 +66,9 @@ class Deck : public QObject {
     void setFileName(const QString& name);
     bool isChanged() const { return m_changed; }
     void setChanged(bool changed);
+    // Says that the lines were just written to the file at path (a save): the undo history
+    // moves its saved point here and the recovery journal starts again from that file.
+    void announceSaved(const QString& path) { emit saved(path); }
     // Counts every change of lines and every load; equal revisions mean equal lines.
     quint64 revision() const { return m_revision; }
 
@@ -115,6 +118,7 @@ class Deck : public QObject {
     // Every line was replaced (load): indexes into the old lines mean nothing now.
     void reset();
     void fileNameChanged(const QString& name);
+    void saved(const QString& path);
     void changedFlagChanged(bool changed);
 
   private:

@@ -10,6 +10,7 @@
 #include "app/Twips.h"
 #include "document/Deck.h"
 #include "insert/CardGroups.h"
+#include "undo/DeckStep.h"
 
 InsertCards::InsertCards(Deck& deck, MainServices& main, QWidget* parent)
     : QWidget(parent, Qt::Window), m_deck(deck), m_main(main) {
@@ -96,6 +97,11 @@ void InsertCards::InsertTheCards(const QString& CaptionTxt) {
     {
         // The insert leaves the flag alone; the field editor's store that follows sets it.
         Deck::HoldChangedFlag hold(m_deck);
+        // The undo step is named after the group, or after the card from the alphabetical list.
+        QString group = CaptionTxt.left(CaptionTxt.indexOf(u'(')).trimmed();
+        if (group.isEmpty()) group = tr("%1 card").arg(ids->join(u' '));
+        Deck::Edit edit(m_deck,
+                        tr("insert of %1 (%2)").arg(group, DeckSteps::Lines(int(ids->size()))));
         m_deck.insertLines(s, *ids);
     }
     m_main.SetListIndex(s);  // raises the click handling on the first new card

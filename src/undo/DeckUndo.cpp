@@ -32,7 +32,10 @@ DeckUndo::DeckUndo(Deck& deck, QObject* parent)
     connect(&deck, &Deck::reset, this, &DeckUndo::reset);
 }
 
-DeckUndo::~DeckUndo() = default;
+DeckUndo::~DeckUndo() {
+    // The stack empties itself as it goes; whoever showed its state may be gone already.
+    m_stack->blockSignals(true);
+}
 
 void DeckUndo::reset() {
     m_stack->clear();
