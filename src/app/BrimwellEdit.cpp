@@ -86,13 +86,17 @@ void Brimwell::storeOpenEdit() {
     if (Hec1Edit* editor = hec1EditIfLoaded(); editor && editor->isVisible()) editor->OK_Click();
 }
 
+// The current line the list moves along with lines that come and go is no click: nothing
+// opens while a command changes lines.
 void Brimwell::mUndo_Click() {
     storeOpenEdit();
+    QScopedValueRollback quiet(m_restoringCurrent, true);
     m_undo->undo();
 }
 
 void Brimwell::mRedo_Click() {
     storeOpenEdit();
+    QScopedValueRollback quiet(m_restoringCurrent, true);
     m_undo->redo();
 }
 
@@ -128,6 +132,7 @@ void Brimwell::mCopyLines_Click() {
 void Brimwell::mCutLines_Click() {
     if (!linesHaveFocus()) return;
     storeOpenEdit();
+    QScopedValueRollback quiet(m_restoringCurrent, true);
     const QList<int> rows = selectedLines();
     if (rows.isEmpty()) return;
     QApplication::clipboard()->setText(LineCommands::CopyText(*m_deck, rows));
@@ -137,12 +142,14 @@ void Brimwell::mCutLines_Click() {
 void Brimwell::mDeleteLines_Click() {
     if (!linesHaveFocus()) return;
     storeOpenEdit();
+    QScopedValueRollback quiet(m_restoringCurrent, true);
     showLines(LineCommands::Delete(*m_deck, selectedLines()));
 }
 
 void Brimwell::mPasteLines_Click() {
     if (!linesHaveFocus()) return;
     storeOpenEdit();
+    QScopedValueRollback quiet(m_restoringCurrent, true);
     const int at = ListIndex() < 0 ? m_deck->count() : ListIndex();
     const QList<int> rows = LineCommands::Paste(*m_deck, at, QApplication::clipboard()->text());
     if (rows.isEmpty()) return;
@@ -153,12 +160,14 @@ void Brimwell::mPasteLines_Click() {
 void Brimwell::mMoveLinesUp_Click() {
     if (!linesHaveFocus()) return;
     storeOpenEdit();
+    QScopedValueRollback quiet(m_restoringCurrent, true);
     showLines(LineCommands::MoveUp(*m_deck, selectedLines()));
 }
 
 void Brimwell::mMoveLinesDown_Click() {
     if (!linesHaveFocus()) return;
     storeOpenEdit();
+    QScopedValueRollback quiet(m_restoringCurrent, true);
     showLines(LineCommands::MoveDown(*m_deck, selectedLines()));
 }
 
