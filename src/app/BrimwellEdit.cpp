@@ -82,7 +82,8 @@ void Brimwell::updateUndoActions() {
 
 void Brimwell::storeOpenEdit() {
     // What the field editor holds is stored first, as a step of its own, so that undo and the
-    // line commands work on the lines the user sees.
+    // line commands work on the lines the user sees. The store makes its line the only one
+    // chosen: the line commands take the chosen lines before it.
     if (Hec1Edit* editor = hec1EditIfLoaded(); editor && editor->isVisible()) editor->OK_Click();
 }
 
@@ -131,9 +132,9 @@ void Brimwell::mCopyLines_Click() {
 
 void Brimwell::mCutLines_Click() {
     if (!linesHaveFocus()) return;
+    const QList<int> rows = selectedLines();
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
-    const QList<int> rows = selectedLines();
     if (rows.isEmpty()) return;
     QApplication::clipboard()->setText(LineCommands::CopyText(*m_deck, rows));
     showLines(LineCommands::Delete(*m_deck, rows, true));
@@ -141,16 +142,17 @@ void Brimwell::mCutLines_Click() {
 
 void Brimwell::mDeleteLines_Click() {
     if (!linesHaveFocus()) return;
+    const QList<int> rows = selectedLines();
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
-    showLines(LineCommands::Delete(*m_deck, selectedLines()));
+    showLines(LineCommands::Delete(*m_deck, rows));
 }
 
 void Brimwell::mPasteLines_Click() {
     if (!linesHaveFocus()) return;
+    const int at = ListIndex() < 0 ? m_deck->count() : ListIndex();
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
-    const int at = ListIndex() < 0 ? m_deck->count() : ListIndex();
     const QList<int> rows = LineCommands::Paste(*m_deck, at, QApplication::clipboard()->text());
     if (rows.isEmpty()) return;
     showList();
@@ -159,16 +161,18 @@ void Brimwell::mPasteLines_Click() {
 
 void Brimwell::mMoveLinesUp_Click() {
     if (!linesHaveFocus()) return;
+    const QList<int> rows = selectedLines();
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
-    showLines(LineCommands::MoveUp(*m_deck, selectedLines()));
+    showLines(LineCommands::MoveUp(*m_deck, rows));
 }
 
 void Brimwell::mMoveLinesDown_Click() {
     if (!linesHaveFocus()) return;
+    const QList<int> rows = selectedLines();
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
-    showLines(LineCommands::MoveDown(*m_deck, selectedLines()));
+    showLines(LineCommands::MoveDown(*m_deck, rows));
 }
 
 // --- recovery ---

@@ -77,6 +77,7 @@ class TestEditMenu : public QObject {
     void historyAcrossASave();
     void shiftAndCtrlChooseWithoutOpening();
     void lineCommandsNeedTheCardList();
+    void chosenLinesWithTheEditorOpen();
     void restoreAfterACrash_data();
     void restoreAfterACrash();
     void restoreOntoAChangedFile();
@@ -297,6 +298,25 @@ void TestEditMenu::lineCommandsNeedTheCardList() {
     s.action("mDeleteLines")->trigger();
     QCOMPARE(s.w->deck().fileBytes(), kDeck);
     QVERIFY(!s.action("mUndo")->isEnabled());
+}
+
+// A click opens the editor, Shift and a click choose more: the open edit is stored first, and
+// the command still acts on every chosen line.
+void TestEditMenu::chosenLinesWithTheEditorOpen() {
+    Window s;
+    s.clickLine(2);
+    QVERIFY(s.editorShown());
+    s.retype(1, QStringLiteral("9.9"));
+    const QRect r4 = s.w->DataFileList1->visualRect(s.w->cards()->index(4));
+    QTest::mouseClick(s.w->DataFileList1->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      r4.center());
+    QTest::keyClick(s.w->DataFileList1, Qt::Key_Delete);
+    QCOMPARE(s.w->deck().lines(), QStringList({"ID  undo test", "KK  SUB1", "BA  2.5", "ZZ"}));
+    QVERIFY(!s.editorShown());
+    QCOMPARE(s.action("mUndo")->text(), QStringLiteral("&Undo delete of 3 lines"));
+    s.action("mUndo")->trigger();
+    QVERIFY2(s.w->deck().line(2).contains(QStringLiteral("9.9")), qPrintable(s.w->deck().line(2)));
+    QCOMPARE(s.action("mUndo")->text(), QStringLiteral("&Undo field edit on line 3"));
 }
 
 void TestEditMenu::restoreAfterACrash_data() {
