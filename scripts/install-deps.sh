@@ -6,6 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 PACKAGES=(
     build-essential cmake pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
     libxdo-dev libglib2.0-dev shared-mime-info
     fonts-liberation fonts-dejavu-core
     xvfb xauth x11-utils
@@ -13,6 +14,7 @@ PACKAGES=(
     clang-14 libclang-rt-14-dev clang-format
     libbenchmark-dev
     poppler-utils python3
+    dosbox nasm
     e2fsprogs mount
 )
 missing=()

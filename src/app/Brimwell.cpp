@@ -288,6 +288,10 @@ void Brimwell::closeEvent(QCloseEvent* event) {
 bool Brimwell::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // A click that a label, a frame or the blank part of a check box passed on to us is
+        // not on the bare background.
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (centralWidget()->childAt(at)) return QMainWindow::eventFilter(watched, event);
         if (fileName().isEmpty()) mFileOpen_Click();
         return true;
     }

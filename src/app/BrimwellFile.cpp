@@ -75,8 +75,9 @@ Brimwell::LoadStatus Brimwell::readDeckFile(const QString& OutFile, bool asStep)
             }
             return LoadStatus::NotFound;
         }
-        // Another program may still hold the file: let events run, then try again.
-        if (++failures >= kMaxLoadFailures) {
+        // Another program may still hold the file: let events run, then try again. A pipe or a
+        // device stays one, so it is refused at once.
+        if (r.status == DeckFile::ReadStatus::Refused || ++failures >= kMaxLoadFailures) {
             m_platform.prompt->message(
                 this, tr("The file %1 could not be read:\n%2").arg(OutFile, r.error),
                 QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);

@@ -6,12 +6,15 @@
 #include <QString>
 #include <QStringList>
 
+struct Hec1Program;
+
 class ProcessRunner {
   public:
     struct Outcome {
         bool started = false;
         int exitCode = -1;
-        QString error;  // why it did not start, for a message box
+        QString error;   // why it did not start, for a message box
+        qint64 pid = 0;  // of a program started without waiting, to find its windows by
     };
 
     virtual ~ProcessRunner() = default;
@@ -23,6 +26,10 @@ class ProcessRunner {
     // Start without waiting; the program runs on its own.
     virtual Outcome startDetached(const QString& program, const QStringList& args,
                                   const QString& workDir = {}) = 0;
+    // Runs HEC-1 on a saved deck in a job folder of its own (Hec1Job) and waits as runAndWait
+    // does; the output and DSS files are moved beside the deck. For DOS builds, which see 8.3
+    // names only. Not started: error says why (no job folder, no runner, ...).
+    virtual Outcome runInJobFolder(const Hec1Program& hec1, const QString& deck) = 0;
 };
 
 class QProcessRunner : public ProcessRunner {
@@ -31,4 +38,5 @@ class QProcessRunner : public ProcessRunner {
                        const QString& workDir) override;
     Outcome startDetached(const QString& program, const QStringList& args,
                           const QString& workDir) override;
+    Outcome runInJobFolder(const Hec1Program& hec1, const QString& deck) override;
 };

@@ -1,0 +1,446 @@
+// The Results window on the stand-in HEC-1's output of the sample deck: rows, sorting, the
+// stations plotted, the read-out and zoom, exports read back, and runs that went wrong.
+
+#include <QAbstractItemModel>
+#include <QCategoryAxis>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QValueAxis>
+#include <QtTest>
+#include <algorithm>
+
+#include "CsvRead.h"
+#include "TestPlatform.h"
+#include "results/HydrographChart.h"
+#include "results/OutputReader.h"
+#include "results/ResultsText.h"
+#include "results/RunResults.h"
+#include "run/OutputText.h"
+
+namespace {
+
+// Runs the stand-in on dir/deck; env holds extra switches. The output's path, or empty.
+QString RunStandIn(const QString& dir, const QString& deck, const QStringList& env = {}) {
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"BRIMWELL_FAKE_NO_END", "BRIMWELL_FAKE_NO_TABLES", "BRIMWELL_FAKE_LOG"})
+        e.remove(v);
+    for (const QString& v : env) e.insert(v, "1");
+    p.setProcessEnvironment(e);
+    const QString base = QFileInfo(deck).completeBaseName();
+    p.start(FakesDir() + "/hec1",
+            {"INPUT=" + deck, "OUTPUT=" + base + ".out", "DSS=" + base + ".dss"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    return dir + "/" + base + ".out";
+}
+
+QString Cell(const QTableView* t, int row, int col) {
+    return t->model()->index(row, col).data().toString();
+}
+
+QStringList Column(const QTableView* t, int col) {
+    QStringList s;
+    for (int r = 0; r < t->model()->rowCount(); ++r) s << Cell(t, r, col);
+    return s;
+}
+
+QStringList Heads(const QTableView* t) {
+    QStringList s;
+    for (int c = 0; c < t->model()->columnCount(); ++c)
+        s << t->model()->headerData(c, Qt::Horizontal).toString();
+    return s;
+}
+
+void ClickHeader(QTableView* t, int col) {
+    QHeaderView* h = t->horizontalHeader();
+    QTest::mouseClick(
+        h->viewport(), Qt::LeftButton, {},
+        QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2));
+}
+
+// Clicks the row whose station (column 1) is given; with Ctrl it adds to the choice.
+void ClickStation(QTableView* t, const QString& station, Qt::KeyboardModifiers mods = {}) {
+    for (int r = 0; r < t->model()->rowCount(); ++r)
+        if (Cell(t, r, 1) == station) {
+            const QRect rect = t->visualRect(t->model()->index(r, 1));
+            QTest::mouseClick(t->viewport(), Qt::LeftButton, mods, rect.center());
+            return;
+        }
+    QFAIL(qPrintable("no row for " + station));
+}
+
+}  // namespace
+
+class TestRunResults : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void creekRows();
+    void sorting_data();
+    void sorting();
+    void stationChoice();
+    void readoutAndZoom();
+    void exports();
+    void exportCancelledOrFailing();
+    void showInDeck();
+    void changesSinceEarlierRun();
+    void ratios();
+    void noTables();
+    void notEnded();
+    void unreadableFile();
+
+  private:
+    bool open(const QString& out, std::optional<RunoffSummary> earlier = std::nullopt);
+    QString m_dir;
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    std::unique_ptr<TestPlatform> m_tp;
+    std::unique_ptr<RunResults> m_w;
+};
+
+void TestRunResults::init() {
+    m_tmp = std::make_unique<QTemporaryDir>();
+    m_dir = m_tmp->path();
+    QVERIFY(QFile::copy(QStringLiteral(BRIMWELL_SAMPLES "/CREEK.DAT"), m_dir + "/CREEK.DAT"));
+    QFile::setPermissions(m_dir + "/CREEK.DAT", QFile::ReadOwner | QFile::WriteOwner);
+    m_tp = std::make_unique<TestPlatform>();
+    m_w = std::make_unique<RunResults>(m_tp->prompt);
+    m_w->resize(1000, 760);
+}
+
+void TestRunResults::cleanup() {
+    QCOMPARE(m_tp->prompt.unexpected, 0);
+    m_w.reset();
+    m_tp.reset();
+    m_tmp.reset();
+}
+
+bool TestRunResults::open(const QString& out, std::optional<RunoffSummary> earlier) {
+    if (out.isEmpty() || !m_w->loadFile(out, std::move(earlier))) return false;
+    m_w->show();
+    return QTest::qWaitForWindowExposed(m_w.get());
+}
+
+void TestRunResults::creekRows() {
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
+    QCOMPARE(m_w->windowTitle(), QStringLiteral("Results"));
+    QVERIFY2(m_w->RunStatus->text().contains("ended normally"), qPrintable(m_w->RunStatus->text()));
+    QVERIFY(m_w->LastLines->isHidden() && m_w->ShowLastLines->isHidden());
+    QVERIFY(m_w->RatioTable->isHidden());
+    QTableView* t = m_w->findChild<QTableView*>("Summary");
+    QCOMPARE(t, m_w->SummaryTable);
+    QCOMPARE(Column(t, 0), (QStringList{"HYDROGRAPH AT", "ROUTED TO", "HYDROGRAPH AT",
+                                        "COMBINED AT", "ROUTED TO"}));
+    QCOMPARE(Column(t, 1), (QStringList{"SUB1", "RCH1", "SUB2", "CP1", "RES1"}));
+    QCOMPARE(Heads(t), SummaryHeads(UnitSystem::English, false));
+    QVERIFY(Heads(t).contains("Peak flow (cfs)") && Heads(t).contains("Basin area (sq mi)"));
+    // Areas add up downstream; only the reservoir has a stage.
+    QCOMPARE(Column(t, kArea), (QStringList{"2.35", "2.35", "1.8", "4.15", "4.15"}));
+    QCOMPARE(Column(t, kMaxStage).count(QString()), 4);
+    QVERIFY(!Cell(t, 4, kMaxStage).isEmpty());
+    QVERIFY(m_w->ReadNotes->isHidden());
+
+    // The peak in the table is the highest ordinate of the plotted hydrograph.
+    const RunOutput& out = m_w->output();
+    for (int r = 0; r < 5; ++r) {
+        const auto table =
+            std::find_if(out.hydrographs.begin(), out.hydrographs.end(),
+                         [&](const HydrographTable& h) { return h.station == Cell(t, r, 1); });
+        QVERIFY(table != out.hydrographs.end());
+        const Hydrograph h = DecodeHydrograph(out, *table);
+        QCOMPARE(int(h.ordinates.size()), 300);
+        double top = 0;
+        for (const FlowOrdinate& o : h.ordinates) top = std::max(top, o.flow);
+        QCOMPARE(ValueText(top), Cell(t, r, kPeakFlow));
+    }
+}
+
+void TestRunResults::sorting_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("peak flow, rising") << int(kPeakFlow) << 1;
+    QTest::newRow("peak flow, falling") << int(kPeakFlow) << 2;
+    QTest::newRow("time of peak") << int(kPeakTime) << 1;
+    QTest::newRow("stage: the rows without one last") << int(kMaxStage) << 2;
+    QTest::newRow("station by name") << int(kStation) << 1;
+}
+
+void TestRunResults::sorting() {
+    QFETCH(int, column);
+    QFETCH(int, clicks);
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
+    QTableView* t = m_w->SummaryTable;
+    for (int i = 0; i < clicks; ++i) ClickHeader(t, column);
+    const bool rising = clicks == 1;
+    QCOMPARE(t->horizontalHeader()->sortIndicatorOrder(),
+             rising ? Qt::AscendingOrder : Qt::DescendingOrder);
+    // The expected order from the reader's rows, sorted here on their own terms.
+    QVERIFY(m_w->output().summary);
+    std::vector<SummaryRow> rows = m_w->output().summary->rows;
+    std::stable_sort(rows.begin(), rows.end(), [&](const SummaryRow& a, const SummaryRow& b) {
+        if (column == kStation) return rising ? a.station < b.station : b.station < a.station;
+        const auto x = SummaryValue(a, column), y = SummaryValue(b, column);
+        if (!x || !y) return x.has_value() && !y.has_value();
+        return rising ? *x < *y : *y < *x;
+    });
+    QStringList want;
+    for (const SummaryRow& r : rows) want << r.station;
+    QCOMPARE(Column(t, kStation), want);
+    if (column == kMaxStage) QCOMPARE(Column(t, kStation).first(), QStringLiteral("RES1"));
+}
+
+void TestRunResults::stationChoice() {
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
+    HydrographChart* plot = m_w->findChild<HydrographChart*>("Hydrograph");
+    QCOMPARE(plot, m_w->Plot);
+    // At first the first station is chosen.
+    QCOMPARE(plot->seriesNames(), QStringList{"SUB1"});
+    ClickStation(m_w->SummaryTable, "RES1", Qt::ControlModifier);
+    QCOMPARE(plot->seriesNames(), (QStringList{"SUB1", "RES1"}));
+    QCOMPARE(plot->pointCount(), qsizetype(600));
+    QVERIFY(plot->chart()->legend()->isVisible());
+    ClickStation(m_w->SummaryTable, "RCH1");
+    QCOMPARE(plot->seriesNames(), QStringList{"RCH1"});
+    QCOMPARE(m_w->plottedStations(), QStringList{"RCH1"});
+    // The points are the table's: hours from the first ordinate, and its flows.
+    auto* s = qobject_cast<QLineSeries*>(plot->chart()->series().first());
+    QVERIFY(s);
+    QCOMPARE(s->at(0).x(), 0.0);
+    QCOMPARE(s->at(4).x(), 1.0);  // 15-minute ordinates
+    QCOMPARE(plot->timeAt(s->at(4).x()), QDateTime(QDate(1999, 1, 1), QTime(13, 0), Qt::UTC));
+    // The time axis is labelled with dates and times of the run.
+    auto* axis = qobject_cast<QCategoryAxis*>(plot->chart()->axes(Qt::Horizontal).first());
+    QVERIFY(axis && !axis->categoriesLabels().isEmpty());
+    QVERIFY2(axis->categoriesLabels().first().contains("Jan"),
+             qPrintable(axis->categoriesLabels().join(',')));
+}
+
+void TestRunResults::readoutAndZoom() {
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
+    HydrographChart* plot = m_w->Plot;
+    const QRectF area = plot->chart()->plotArea();
+    const QPoint middle = plot->mapFromScene(plot->chart()->mapToScene(area.center()));
+    QMouseEvent move(QEvent::MouseMove, middle, plot->viewport()->mapToGlobal(middle), Qt::NoButton,
+                     Qt::NoButton, {});
+    QApplication::sendEvent(plot->viewport(), &move);
+    const QString readout = m_w->Readout->text();
+    QVERIFY2(readout.contains("Jan") && readout.endsWith(" cfs"), qPrintable(readout));
+    const QPointF v = plot->chart()->mapToValue(
+        plot->chart()->mapFromScene(plot->mapToScene(middle)), plot->chart()->series().first());
+    QVERIFY(readout.contains(QLocale::c().toString(plot->timeAt(v.x()), "dd MMM hh:mm")));
+
+    auto* x = qobject_cast<QCategoryAxis*>(plot->chart()->axes(Qt::Horizontal).first());
+    auto* y = qobject_cast<QValueAxis*>(plot->chart()->axes(Qt::Vertical).first());
+    const double width = x->max() - x->min(), height = y->max() - y->min();
+    QWheelEvent wheel(middle, plot->viewport()->mapToGlobal(middle), {}, {0, 240}, Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(plot->viewport(), &wheel);
+    QVERIFY2(x->max() - x->min() < width * 0.8, qPrintable(QString::number(x->max() - x->min())));
+    QVERIFY(y->max() - y->min() < height * 0.8);
+    // The time labels follow the zoomed range.
+    QVERIFY(!x->categoriesLabels().isEmpty());
+    QTest::mouseClick(m_w->ResetZoom, Qt::LeftButton);
+    QCOMPARE(x->max() - x->min(), width);
+    QCOMPARE(y->max() - y->min(), height);
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(plot, &leave);
+    QVERIFY(m_w->Readout->text().isEmpty());
+}
+
+void TestRunResults::exports() {
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
+    ClickStation(m_w->SummaryTable, "SUB2", Qt::ControlModifier);
+    ClickHeader(m_w->SummaryTable, kPeakFlow);  // the export keeps the table's order
+    const QString csv = m_dir + "/summary.csv", hyd = m_dir + "/hydro.csv",
+                  png = m_dir + "/plot.png", svg = m_dir + "/plot.svg";
+    m_tp->prompt.files = {csv, hyd, png, svg};
+    QTest::mouseClick(m_w->ExportSummary, Qt::LeftButton);
+    QTest::mouseClick(m_w->ExportHydrographs, Qt::LeftButton);
+    QTest::mouseClick(m_w->SavePlotPng, Qt::LeftButton);
+    QTest::mouseClick(m_w->SavePlotSvg, Qt::LeftButton);
+    QCOMPARE(m_tp->prompt.dialogs.size(), 4);
+    QStringList proposed;
+    for (const Prompt::FileDialog& d : m_tp->prompt.dialogs) {
+        QVERIFY(d.save);
+        proposed << d.proposed;
+    }
+    QCOMPARE(proposed, (QStringList{m_dir + "/CREEK-summary.csv", m_dir + "/CREEK-hydrographs.csv",
+                                    m_dir + "/CREEK-plot.png", m_dir + "/CREEK-plot.svg"}));
+    QCOMPARE(m_tp->prompt.dialogs[0].filter, QStringLiteral("CSV files(*.csv)|*.csv"));
+
+    bool ok = false;
+    const auto summary = ReadCsv(ReadBytes(csv), &ok);
+    QVERIFY(ok);
+    QCOMPARE(summary.size(), 6);
+    QCOMPARE(summary[0], Heads(m_w->SummaryTable));
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < summary[0].size(); ++c)
+            QCOMPARE(summary[r + 1][c], Cell(m_w->SummaryTable, r, c));
+
+    const auto hydro = ReadCsv(ReadBytes(hyd), &ok);
+    QVERIFY(ok);
+    QCOMPARE(hydro[0], (QStringList{"Day", "Month", "Time", "SUB1 flow (cfs)", "SUB2 flow (cfs)"}));
+    QCOMPARE(hydro.size(), 301);
+    QCOMPARE(hydro[1].mid(0, 3), (QStringList{"1", "JAN", "1200"}));
+    QCOMPARE(hydro[300].mid(0, 3), (QStringList{"4", "JAN", "1445"}));
+    double top = 0;
+    for (int r = 1; r < hydro.size(); ++r) top = std::max(top, hydro[r][3].toDouble());
+    const int sub1 = int(Column(m_w->SummaryTable, kStation).indexOf("SUB1"));
+    QCOMPARE(ValueText(top), Cell(m_w->SummaryTable, sub1, kPeakFlow));
+
+    // Under Xvfb, a look at the plot.
+    if (const QString shot = qEnvironmentVariable("BRIMWELL_RESULTS_SHOT"); !shot.isEmpty())
+        QVERIFY(m_w->grab().save(shot));
+    const QImage image(png);
+    QCOMPARE(image.size(), m_w->Plot->size());
+    QVERIFY(image.pixel(2, 2) != image.pixel(image.width() / 2, image.height() / 2) ||
+            image.pixel(2, 2) != image.pixel(image.width() / 3, image.height() / 3));
+    const QByteArray svgText = ReadBytes(svg);
+    QVERIFY(svgText.contains("<svg"));
+    QVERIFY(svgText.contains("SUB1") && svgText.contains("SUB2"));
+    QVERIFY(svgText.contains("<path") || svgText.contains("<polyline"));
+}
+
+void TestRunResults::exportCancelledOrFailing() {
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
+    m_tp->prompt.files = {std::nullopt, m_dir + "/no/such/folder/s.csv",
+                          m_dir + "/no/such/folder/p.svg"};
+    m_tp->prompt.answers = {Prompt::Answer::Ok, Prompt::Answer::Ok};
+    QTest::mouseClick(m_w->ExportSummary, Qt::LeftButton);
+    QVERIFY(m_tp->prompt.shown.isEmpty());
+    QTest::mouseClick(m_w->ExportSummary, Qt::LeftButton);
+    QTest::mouseClick(m_w->SavePlotSvg, Qt::LeftButton);
+    QCOMPARE(m_tp->prompt.shown.size(), 2);
+    QVERIFY(m_tp->prompt.shown[0].text.startsWith(m_dir + "/no/such/folder/s.csv"));
+    QVERIFY(m_tp->prompt.shown[1].text.startsWith(m_dir + "/no/such/folder/p.svg"));
+    QCOMPARE(m_tp->prompt.shown[0].title, QStringLiteral("Results"));
+    QVERIFY(QDir(m_dir).entryList({"*.csv", "*.svg"}).isEmpty());
+}
+
+void TestRunResults::showInDeck() {
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
+    QSignalSpy spy(m_w.get(), &RunResults::showInDeck);
+    ClickStation(m_w->SummaryTable, "CP1");
+    QTest::mouseClick(m_w->ShowInDeck, Qt::LeftButton);
+    ClickStation(m_w->SummaryTable, "RES1");
+    m_w->mShowInDeck->trigger();  // the table's context menu
+    QCOMPARE(spy.size(), 2);
+    QCOMPARE(spy[0][0].toString(), QStringLiteral("CP1"));
+    QCOMPARE(spy[1][0].toString(), QStringLiteral("RES1"));
+    QVERIFY(m_w->SummaryTable->actions().contains(m_w->mShowInDeck));
+    QCOMPARE(m_w->SummaryTable->contextMenuPolicy(), Qt::ActionsContextMenu);
+}
+
+void TestRunResults::changesSinceEarlierRun() {
+    RunOutput first;
+    QVERIFY(ReadRunOutputFile(RunStandIn(m_dir, "CREEK.DAT"), &first));
+    QVERIFY(first.summary);
+    // More rain on the lower subbasin; the upper one stays as it was.
+    QByteArray deck = ReadBytes(m_dir + "/CREEK.DAT");
+    const qsizetype sub2 = deck.indexOf("KK  SUB2");
+    const qsizetype pb = deck.indexOf("PB  4.20", sub2);
+    QVERIFY(sub2 > 0 && pb > sub2);
+    deck.replace(pb, 8, "PB  5.60");
+    WriteBytes(m_dir + "/CREEK.DAT", deck);
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT"), first.summary));
+    QTableView* t = m_w->SummaryTable;
+    QCOMPARE(Heads(t), SummaryHeads(UnitSystem::English, true));
+    QCOMPARE(Cell(t, 0, kFlowChange), QStringLiteral("0"));
+    QCOMPARE(Cell(t, 1, kFlowChange), QStringLiteral("0"));
+    const double now = Cell(t, 2, kPeakFlow).toDouble();
+    const double before = *first.summary->rows[2].peakFlow;
+    QVERIFY(now > before);
+    QCOMPARE(Cell(t, 2, kFlowChange), ChangeText(now - before));
+    QVERIFY(Cell(t, 3, kFlowChange).startsWith('+'));  // downstream of it
+    // The stations chosen before stay chosen in a new run.
+    ClickStation(t, "SUB2");
+    ClickStation(t, "CP1", Qt::ControlModifier);
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT"), first.summary));
+    QCOMPARE(m_w->Plot->seriesNames(), (QStringList{"SUB2", "CP1"}));
+    // Sorting by the change puts the unchanged upper stations first.
+    ClickHeader(t, kFlowChange);
+    QCOMPARE(Column(t, kStation).mid(0, 2), (QStringList{"SUB1", "RCH1"}));
+}
+
+void TestRunResults::ratios() {
+    QByteArray deck = ReadBytes(m_dir + "/CREEK.DAT");
+    deck.replace("IO     5", "IO     5\r\nJR  PREC     .50    1.00    1.50");
+    WriteBytes(m_dir + "/JR.DAT", deck);
+    QVERIFY(open(RunStandIn(m_dir, "JR.DAT")));
+    QTableView* r = m_w->findChild<QTableView*>("RatioSummary");
+    QCOMPARE(r, m_w->RatioTable);
+    QVERIFY(r->isVisible());
+    QCOMPARE(Column(r, 1), (QStringList{"SUB1", "RCH1", "SUB2", "CP1", "RES1"}));
+    QCOMPARE(Heads(r).mid(4, 2),
+             (QStringList{"Ratio 0.5 peak flow (cfs)", "Ratio 0.5 time of peak (hours)"}));
+    QCOMPARE(Heads(r).size(), 10);
+    // More rain, more flow, at every station.
+    for (int row = 0; row < 5; ++row)
+        QVERIFY(Cell(r, row, 4).toDouble() < Cell(r, row, 6).toDouble() &&
+                Cell(r, row, 6).toDouble() < Cell(r, row, 8).toDouble());
+    // No runoff summary: the stations come from their tables, one series per ratio.
+    QVERIFY(m_w->RunStatus->text().contains("no runoff summary"));
+    QCOMPARE(Column(m_w->SummaryTable, 1), (QStringList{"SUB1", "RCH1", "SUB2", "CP1", "RES1"}));
+    QCOMPARE(Cell(m_w->SummaryTable, 0, kPeakFlow), QString());
+    QCOMPARE(m_w->Plot->seriesNames(),
+             (QStringList{"SUB1 plan 1 ratio 0.50", "SUB1 plan 1 ratio 1.00",
+                          "SUB1 plan 1 ratio 1.50"}));
+    QVERIFY(!m_w->ExportSummary->isEnabled());
+}
+
+void TestRunResults::noTables() {
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT", {"BRIMWELL_FAKE_NO_TABLES"})));
+    QCOMPARE(m_w->SummaryTable->model()->rowCount(), 5);
+    QCOMPARE(m_w->Plot->seriesCount(), 0);
+    const QString title = m_w->Plot->chart()->title();
+    QVERIFY2(title.contains("No hydrograph tables") && title.contains("IO card") &&
+                 title.contains("KO for one station"),
+             qPrintable(title));
+    QVERIFY(!m_w->ExportHydrographs->isEnabled());
+}
+
+void TestRunResults::notEnded() {
+    const QString out = RunStandIn(m_dir, "CREEK.DAT", {"BRIMWELL_FAKE_NO_END"});
+    QVERIFY(open(out));
+    QVERIFY2(m_w->RunStatus->text().contains("did not end normally") &&
+                 m_w->RunStatus->text().contains("\"NORMAL END OF HEC-1\""),
+             qPrintable(m_w->RunStatus->text()));
+    QVERIFY(m_w->LastLines->isVisible() && m_w->ShowLastLines->isVisible());
+    QVERIFY(m_w->LastLines->toPlainText().contains("STOPS AFTER STATION SUB1"));
+    QSignalSpy spy(m_w.get(), &RunResults::showOutputLines);
+    QTest::mouseClick(m_w->ShowLastLines, Qt::LeftButton);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy[0][0].toString(), out);
+    // The line given is the viewer's line of the first of the last lines.
+    OutputText text;
+    QVERIFY(text.load(out));
+    QCOMPARE(text.line(spy[0][1].value<qsizetype>()),
+             m_w->LastLines->toPlainText().section(u'\n', 0, 0));
+    // What was printed before the stop still plots.
+    QCOMPARE(m_w->Plot->seriesNames(), QStringList{"SUB1"});
+}
+
+void TestRunResults::unreadableFile() {
+    QVERIFY(!m_w->loadFile(m_dir + "/missing.out"));
+    QVERIFY(m_w->RunStatus->text().startsWith(m_dir + "/missing.out could not be read"));
+    QCOMPARE(m_w->SummaryTable->model()->rowCount(), 0);
+    QVERIFY(m_w->LastLines->isHidden());
+    // A file that is no output at all gives an empty result, said so.
+    WriteBytes(m_dir + "/junk.out", QByteArray("\x01\x02 garbage\n+ 3 4\n"));
+    QVERIFY(m_w->loadFile(m_dir + "/junk.out"));
+    QVERIFY(m_w->RunStatus->text().contains("did not end normally"));
+    QCOMPARE(m_w->Plot->chart()->title().left(20), QStringLiteral("No hydrograph tables"));
+}
+
+QTEST_MAIN(TestRunResults)
+#include "tst_runresults.moc"
