@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <map>
+#include <set>
 
 #include "document/Deck.h"
 #include "undo/DeckUndo.h"
@@ -82,7 +83,9 @@ struct EditFixture {
         view.setUniformItemSizes(true);
         view.show();
         QCoreApplication::processEvents();
-        undo.stack().setUndoLimit(0);
+        // A long session in steady state: the oldest steps go as new ones come, so both
+        // benchmarks carry the same history whatever their iteration counts.
+        undo.stack().setUndoLimit(1000);
     }
     void edit() {
         Deck::Edit scope(deck, QStringLiteral("field edit"));
@@ -110,12 +113,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   public:
     std::map<std::string, double> seconds;
     std::map<std::string, double> bytes;
+    std::set<std::string> medians;
     void ReportRuns(const std::vector<Run>& runs) override {
+        // With repetitions the median stands for the benchmark; without, its one run.
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type != Run::RT_Iteration && !median) continue;
+            const std::string name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Iteration && medians.count(name)) continue;
+            if (median) medians.insert(name);
+            seconds[name] = r.GetAdjustedRealTime();
             auto b = r.counters.find("bytes");
-            if (b != r.counters.end()) bytes[r.benchmark_name()] = b->second;
+            if (b != r.counters.end()) bytes[name] = b->second;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -129,20 +138,23 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("memory/baseline_lines_changed", BaselineLinesChanged)
         ->Iterations(1);
     benchmark::RegisterBenchmark("memory/undo_1000_edits", UndoMemory)->Iterations(1);
-    benchmark::RegisterBenchmark("edit/baseline_without_journal", EditWithoutJournal);
-    benchmark::RegisterBenchmark("edit/with_journal", EditWithJournal);
+    // Each edit takes microseconds: long runs, so that the ratio is not the machine's noise.
+    benchmark::RegisterBenchmark("edit/baseline_without_journal", EditWithoutJournal)->MinTime(2.0);
+    benchmark::RegisterBenchmark("edit/with_journal", EditWithJournal)->MinTime(2.0);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& b = reporter.bytes;
     auto& s = reporter.seconds;
-    const double lines = b["memory/baseline_lines_changed/iterations:1"];
-    const double steps = b["memory/undo_1000_edits/iterations:1"];
-    printf(
-        "\nmemory of 1,000 one-line edits: %.2f x the lines they replaced, %.0f bytes a step "
-        "beyond them\n",
-        steps / lines, (steps - lines) / 1000);
-    printf("an edit with the journal: %.2f x the same edit without it (target <= 1.5)\n",
-           s["edit/with_journal"] / s["edit/baseline_without_journal"]);
+    const double lines = b["memory/baseline_lines_changed"];
+    const double steps = b["memory/undo_1000_edits"];
+    if (lines > 0 && steps > 0)
+        printf(
+            "\nmemory of 1,000 one-line edits: %.2f x the lines they replaced, %.0f bytes a "
+            "step beyond them\n",
+            steps / lines, (steps - lines) / 1000);
+    if (s["edit/baseline_without_journal"] > 0 && s["edit/with_journal"] > 0)
+        printf("an edit with the journal: %.2f x the same edit without it (target <= 1.5)\n",
+               s["edit/with_journal"] / s["edit/baseline_without_journal"]);
     return 0;
 }
