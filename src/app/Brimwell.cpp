@@ -44,6 +44,7 @@ Brimwell::Brimwell(Platform& platform, QStringList args, QWidget* parent)
     m_deck = new Deck(this);
     buildControls();
     buildMenus();
+    buildCardListParts();
 }
 
 Brimwell::~Brimwell() = default;
@@ -94,7 +95,7 @@ void Brimwell::buildControls() {
     DataFileList1 = Make<CardListView>(central, "DataFileList1");
     PlaceTwips(DataFileList1, 0, 120, 9495, 6576);
     DataFileList1->setFont(UiKit::Courier(9));
-    DataFileList1->setModel(m_deck->model());
+    DataFileList1->setDeck(m_deck);
     DataFileList1->hide();
     connect(DataFileList1, &CardListView::lineClicked, this, &Brimwell::DataFileList1_Click);
 
@@ -176,6 +177,7 @@ void Brimwell::startUp() {
     setWindowTitle(windowTitle() + u' ' + brimwell::VersionText());
     loadCatalogue();
     move(0, 0);
+    restoreWindowPlace();  // the size and place of the last session, when there was one
     // Beyond the Load event: a deck named on the command line opens as the Open command would.
     for (const QString& a : m_args) {
         // Switches such as /test; a path has a second separator.
@@ -264,6 +266,7 @@ void Brimwell::endProgram() {
     m_ending = true;
     // Whatever was not saved now was thrown away on purpose: nothing is left to restore.
     m_journal->stop();
+    saveSettings();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this) w->hide();
     hide();
@@ -286,6 +289,7 @@ void Brimwell::closeEvent(QCloseEvent* event) {
 }
 
 bool Brimwell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize) layoutControls();
     if (watched == centralWidget() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // A click that a label, a frame or the blank part of a check box passed on to us is

@@ -99,6 +99,7 @@ void Brimwell::openDeck(const QString& path) {
     const LoadStatus st = LoadFile(path);
     if (isOutputName(path) || st == LoadStatus::Failed) return;
     setFileName(path);
+    if (st == LoadStatus::Loaded) rememberDeck(path);
     offerRecovery(path);
 }
 

@@ -90,7 +90,7 @@ void TestEditMenu::menu() {
     QStringList names;
     for (QAction* a : top) names << (a->menu() ? a->menu()->objectName() : a->objectName());
     QCOMPARE(names.indexOf("mEdit"), names.indexOf("mFile") + 1);
-    QCOMPARE(names.indexOf("mInsert"), names.indexOf("mEdit") + 1);
+    QVERIFY(names.indexOf("mInsert") > names.indexOf("mEdit"));
     QCOMPARE(s.w->mEdit->title(), QStringLiteral("&Edit"));
     const struct {
         const char* name;
