@@ -24,6 +24,7 @@
 #include "platform/Prompt.h"
 #include "reformat/Reformat.h"
 #include "run/Lister.h"
+#include "undo/RecoveryJournal.h"
 #include "util/Version.h"
 
 using UiKit::Make;
@@ -157,6 +158,7 @@ void Brimwell::buildMenus() {
         action(file, "mRunHEc1", QStringLiteral("&Run HEC-1"), {}, [this] { RunHEC1_Click(); });
     mFileExit = action(file, "mFileExit", QStringLiteral("E&xit"), ctrl(Qt::Key_X),
                        [this] { mFileExit_Click(); });
+    buildEditMenu();  // between File and Insert
     mInsert = action(nullptr, "mInsert", QStringLiteral("Insert"), {}, [this] { mInsert_Click(); });
     mConfigure = action(nullptr, "mConfigure", QStringLiteral("Configure"), {}, [this] {
         configure()->show();
@@ -264,6 +266,8 @@ void Brimwell::mFileExit_Click() {
 
 void Brimwell::endProgram() {
     m_ending = true;
+    // Whatever was not saved now was thrown away on purpose: nothing is left to restore.
+    m_journal->stop();
     saveSettings();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this) w->hide();

@@ -12,6 +12,7 @@
 //   BrimwellLookup.cpp   GetVar, GetDes, the catalogue start-up step
 //   BrimwellClick.cpp    DataFileList1_Click
 //   BrimwellInsert.cpp   the Insert menu
+//   BrimwellEdit.cpp     the Edit menu: undo, redo, the line commands; restoring a journal
 //   BrimwellRun.cpp      Save and Run, View Output, Open .OUT, Results, LoadOutFileRTF
 //   BrimwellOutside.cpp  outside editors, documents, About, output files in `write`
 //   BrimwellResults.cpp  the Results window, Show in deck from it and from the viewer
@@ -43,6 +44,11 @@ class QListView;
 class QMenu;
 class StationOutline;
 class Deck;
+class DeckUndo;
+class RecoveryJournal;
+namespace Recovery {
+struct Offer;
+}
 class QAbstractListModel;
 class Configure;
 class HEC1cards;
@@ -94,6 +100,15 @@ class Brimwell : public QMainWindow, public MainServices {
     QAction* mFileSaveAs = nullptr;
     QAction* mRunHEc1 = nullptr;
     QAction* mFileExit = nullptr;
+    QMenu* mEdit = nullptr;
+    QAction* mUndo = nullptr;
+    QAction* mRedo = nullptr;
+    QAction* mCutLines = nullptr;
+    QAction* mCopyLines = nullptr;
+    QAction* mPasteLines = nullptr;
+    QAction* mDeleteLines = nullptr;
+    QAction* mMoveLinesUp = nullptr;
+    QAction* mMoveLinesDown = nullptr;
     QAction* mInsert = nullptr;
     QAction* mConfigure = nullptr;
     QAction* mHelpViewPDFfile = nullptr;
@@ -179,6 +194,25 @@ class Brimwell : public QMainWindow, public MainServices {
     // --- insert ---
     void mInsert_Click();
 
+    // --- edit ---
+    DeckUndo& undoHistory() { return *m_undo; }
+    RecoveryJournal& journal() { return *m_journal; }
+    void mUndo_Click();
+    void mRedo_Click();
+    // The line commands act on the card list's selection (the current line when nothing is
+    // selected), and only while the card list has the focus.
+    void mCutLines_Click();
+    void mCopyLines_Click();
+    void mPasteLines_Click();
+    void mDeleteLines_Click();
+    void mMoveLinesUp_Click();
+    void mMoveLinesDown_Click();
+    // The selected lines, top first.
+    QList<int> selectedLines() const;
+    // Reads the deck's file again after an outside editor changed it: one undo step, and the
+    // saved point, since the lines are the file's again.
+    LoadStatus reloadDeck(const QString& path);
+
     // --- run ---
     void RunHEC1_Click();
     void LoadOutFileRTF(const QString& name);
@@ -232,6 +266,16 @@ class Brimwell : public QMainWindow, public MainServices {
     void saveSettings() const;
     void focusEditor();
     void buildMenus();
+    void buildEditMenu();
+    void updateUndoActions();
+    // Selects the rows and makes the first current without raising the click handling.
+    void showLines(const QList<int>& rows);
+    bool linesHaveFocus() const;
+    void storeOpenEdit();
+    // A deck was opened: restore what its journal holds if the user wants, then journal it.
+    void offerRecovery(const QString& path);
+    void saveRestoredCopy(const Recovery::Offer& offer);
+    LoadStatus readDeckFile(const QString& path, bool asStep);
     void loadCatalogue();                                    // start-up step 3
     bool loadOutputInWordProcessor(const QString& OutFile);  // the .OUT branch of LoadFile
     // LoadFile gives up at this many failed steps in one call, in either branch.
@@ -273,6 +317,8 @@ class Brimwell : public QMainWindow, public MainServices {
     Configure* m_configure = nullptr;
     RunResults* m_runResults = nullptr;
     RunProgress* m_runProgress = nullptr;
+    DeckUndo* m_undo = nullptr;
+    RecoveryJournal* m_journal = nullptr;
 
     StationOutline* m_outline = nullptr;
     QList<QPair<QWidget*, QRect>> m_placed;  // each control's place at the designed size

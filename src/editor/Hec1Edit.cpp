@@ -258,6 +258,7 @@ void Hec1Edit::SaveData() {
     {
         // The flag is set by OK, not by a store on the way to another command.
         Deck::HoldChangedFlag hold(m_deck);
+        Deck::Edit edit(m_deck, tr("field edit on line %1").arg(index + 1));
         m_deck.replaceLine(index, composedLine());
     }
     m_main.SetListIndex(index);
