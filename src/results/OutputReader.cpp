@@ -1,13 +1,13 @@
 #include "results/OutputReader.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <string>
+
+#include "util/FileKind.h"
 
 QString OperationLabel(Operation op) {
     switch (op) {
@@ -799,20 +799,8 @@ RunOutput ReadRunOutput(QByteArray bytes) {
 }
 
 bool ReadRunOutputFile(const QString& path, RunOutput* out, QString* error) {
-    if (QFileInfo(path).isDir()) {
-        if (error) *error = QStringLiteral("It is a folder, not a file");
-        return false;
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error) *error = f.errorString();
-        return false;
-    }
+    QByteArray bytes;
+    if (!FileKind::ReadRegularFile(path, &bytes, error)) return false;
     *out = ReadRunOutput(std::move(bytes));
     return true;
 }

@@ -1,28 +1,13 @@
 #include "run/OutputText.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 
 #include "util/FileKind.h"
 
 bool OutputText::load(const QString& path, QString* error) {
-    QFile f(path);
-    // Asked before opening: opening a named pipe waits for a writer that never comes.
-    if (const QString why = FileKind::NotRegularReason(path); !why.isEmpty()) {
-        if (error) *error = why;
-        return false;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error) *error = f.errorString();
-        return false;
-    }
+    QByteArray bytes;
+    if (!FileKind::ReadRegularFile(path, &bytes, error)) return false;
     setBytes(std::move(bytes));
     return true;
 }

@@ -1,6 +1,7 @@
 #include "util/FileKind.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <filesystem>
 #include <system_error>
@@ -41,6 +42,24 @@ QString FollowLinks(const QString& path) {
         if (p.isEmpty()) return {};
     }
     return {};
+}
+
+bool ReadRegularFile(const QString& path, QByteArray* bytes, QString* error) {
+    if (const QString why = NotRegularReason(path); !why.isEmpty()) {
+        if (error) *error = why;
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    *bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (error) *error = f.errorString();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace FileKind

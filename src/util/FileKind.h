@@ -3,6 +3,7 @@
 // What kind of file a name stands for, asked before it is opened: a named pipe or a device
 // would block a read or write for ever, so decks and output files must be regular files.
 
+#include <QByteArray>
 #include <QString>
 
 namespace FileKind {
@@ -15,5 +16,9 @@ QString NotRegularReason(const QString& path);
 // to its link's folder); path itself when it is no link. A link to nothing gives the name it
 // points at. Empty when the links go round in a circle.
 QString FollowLinks(const QString& path);
+
+// Reads the whole of a regular file into *bytes. False with the reason in *error (when given)
+// for a file that is not regular (asked before opening, so a pipe cannot block) or cannot be read.
+bool ReadRegularFile(const QString& path, QByteArray* bytes, QString* error);
 
 }  // namespace FileKind

@@ -18,7 +18,9 @@
 #include "app/Brimwell.h"
 #include "document/Deck.h"
 #include "platform/KeySender.h"
+#include "results/OutputReader.h"
 #include "run/Lister.h"
+#include "run/OutputText.h"
 #include "util/CardUtil.h"
 
 namespace {
@@ -83,6 +85,7 @@ class TestFileKinds : public QObject {
     void saveOntoPipeOrCircleRefused();
     void saveThroughLink_data();
     void saveThroughLink();
+    void outputReadersRefusePipe();
 
   private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -287,6 +290,22 @@ void TestFileKinds::saveThroughLink() {
         const QStringList left = QDir(path(d)).entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& f : left) QVERIFY2(!f.startsWith(u'.'), qPrintable(f));
     }
+}
+
+// The readers behind the Results window, the kept summary of Save and Run and --run refuse a
+// pipe by name as the viewer does, without opening it.
+void TestFileKinds::outputReadersRefusePipe() {
+    QVERIFY(MakePipe(path("RUN.out")));
+    const PipeRescuer rescuer(path("RUN.out"));
+    RunOutput out;
+    QString error;
+    QVERIFY(!ReadRunOutputFile(path("RUN.out"), &out, &error));
+    QVERIFY2(error.contains("named pipe"), qPrintable(error));
+    OutputText text;
+    error.clear();
+    QVERIFY(!text.load(path("RUN.out"), &error));
+    QVERIFY2(error.contains("named pipe"), qPrintable(error));
+    QVERIFY(!rescuer.rescued());
 }
 
 QTEST_MAIN(TestFileKinds)
