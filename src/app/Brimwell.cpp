@@ -240,6 +240,7 @@ void Brimwell::ChangeButtonStatus(bool m) {
 }
 
 bool Brimwell::maybeSave() {
+    storeOpenEdit();
     if (!fileChanged()) return true;
     switch (m_platform.prompt->message(this, QStringLiteral("Save file first?"),
                                        QStringLiteral("File was changed"),

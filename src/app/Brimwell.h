@@ -14,6 +14,7 @@
 //   BrimwellInsert.cpp   the Insert menu
 //   BrimwellRun.cpp      Save and Run, View Output, Open .OUT, LoadOutFileRTF
 //   BrimwellOutside.cpp  outside editors, documents, About, output files in `write`
+//   BrimwellWait.cpp     the commands held off and the bar shown while an outside editor runs
 
 #include <QMainWindow>
 #include <QStringList>
@@ -22,6 +23,7 @@
 #include "app/MainServices.h"
 #include "catalogue/Catalogue.h"
 #include "platform/Platform.h"
+#include "platform/ProcessRunner.h"
 #include "platform/Prompt.h"
 
 class QAction;
@@ -139,6 +141,10 @@ class Brimwell : public QMainWindow, public MainServices {
 
     // --- editor ---
     void DataFileList1_Click() override;
+    // A changed edit open in the field editor goes into the deck, as a click on another line
+    // would store it; the editor stays open on it. Commands that save, run or leave the deck
+    // call this first, so that a value typed without OK is not lost or left out.
+    void storeOpenEdit();
 
     // --- insert ---
     void mInsert_Click();
@@ -152,6 +158,22 @@ class Brimwell : public QMainWindow, public MainServices {
     // --- outside programs ---
     void Edit_Click();
     void EditNotePad_Click();
+    // While an outside editor has the deck's file (BrimwellWait.cpp): every command that
+    // opens, saves, runs, inserts or edits is off, the card list's clicks too.
+    bool waitingForEditor() const { return m_waitingForEditor; }
+    void setWaitingForEditor(bool waiting);
+    // The bar over the foot of the card list: a text with "Stop waiting" (which gives up the
+    // wait for the editor) or "Reload" (which reads the deck again and ends the wait).
+    QFrame* WaitBar = nullptr;
+    QLabel* WaitText = nullptr;
+    QPushButton* StopWaiting = nullptr;
+    QPushButton* ReloadDeck = nullptr;
+    void showWaitBar(const QString& text, bool reloadButton);
+    void hideWaitBar();
+    ProcessRunner::StopWaiting& editorWait() { return m_editorWait; }
+    // The file the Reload button reads.
+    void setReloadName(const QString& name) { m_reloadName = name; }
+    void reloadAfterEditor();
     void mHelpViewPDFfile_Click();
     void mReadMe_Click();
     void mHelpAbout_Click();
@@ -196,6 +218,10 @@ class Brimwell : public QMainWindow, public MainServices {
     Catalogue m_catalogue;
     bool m_ending = false;
     bool m_running = false;  // Save and Run is waiting for HEC-1
+    bool m_waitingForEditor = false;
+    ProcessRunner::StopWaiting m_editorWait;
+    QString m_reloadName;
+    void buildWaitBar();
     // Set while the clicked line is made current again after storing the previous edit: that
     // change must not open anything by itself.
     bool m_restoringCurrent = false;

@@ -15,6 +15,7 @@
 
 void Brimwell::DataFileList1_Click() {
     if (m_restoringCurrent) return;
+    if (m_waitingForEditor) return;  // the outside editor has the deck
     const int index = ListIndex();
 
     // An edit still open is stored first. Storing makes the stored line current; the line the
@@ -48,4 +49,8 @@ void Brimwell::DataFileList1_Click() {
     if (d.typingLimit > 0)
         dlg->setWholeLineWidth(QFontMetrics(font()).horizontalAdvance(QString(78, u'W')));
     dlg->showLine(index, d);
+}
+
+void Brimwell::storeOpenEdit() {
+    if (Hec1Edit* dlg = hec1EditIfLoaded(); dlg && dlg->edited()) dlg->SaveData();
 }

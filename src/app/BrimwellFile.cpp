@@ -84,6 +84,7 @@ bool Brimwell::FileSave(QString& DataFile) {
 }
 
 bool Brimwell::mFileSave_Click() {
+    storeOpenEdit();
     if (fileName().isEmpty()) return mFileSaveAs_Click();
     const DeckSave::Outcome o = DeckSave::Save(*m_deck);
     if (!o.ok) reportSaveFailure(o.message);
@@ -91,6 +92,7 @@ bool Brimwell::mFileSave_Click() {
 }
 
 bool Brimwell::mFileSaveAs_Click() {
+    storeOpenEdit();
     Prompt::FileDialog d;
     d.save = true;
     d.filter = kSaveAsFilter;

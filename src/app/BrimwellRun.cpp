@@ -41,6 +41,7 @@ Brimwell::RunOutcome Brimwell::runHec1() {
     // files; it is refused while one is in progress.
     if (m_running) return RunOutcome::Busy;
     if (!listShown()) return RunOutcome::Stopped;
+    storeOpenEdit();  // the run must see the value typed last
     m_running = true;
     bool buttonsOff = false;
     OnExit restore{[&] {

@@ -93,11 +93,8 @@ void InsertCards::InsertTheCards(const QString& CaptionTxt) {
     if (!ids) return;
     const int s = m_main.ListIndex();
     if (s < 0) return;  // no current line: nowhere to insert
-    {
-        // The insert leaves the flag alone; the field editor's store that follows sets it.
-        Deck::HoldChangedFlag hold(m_deck);
-        m_deck.insertLines(s, *ids);
-    }
+    // Sets the changed flag: in the reformat editor's click mode no field editor store follows.
+    m_deck.insertLines(s, *ids);
     m_main.SetListIndex(s);  // raises the click handling on the first new card
     m_main.DataFileList1_Click();
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class ProcessRunner {
   public:
@@ -12,6 +13,17 @@ class ProcessRunner {
         bool started = false;
         int exitCode = -1;
         QString error;  // why it did not start, for a message box
+        bool stopped = false;  // the wait was given up; the program may still be running
+    };
+
+    // Lets a wait be given up from an event handler that runs during it.
+    struct StopWaiting {
+        bool requested = false;
+        std::function<void()> wake;  // set by the runner while it waits
+        void stop() {
+            requested = true;
+            if (wake) wake();
+        }
     };
 
     virtual ~ProcessRunner() = default;
@@ -23,6 +35,13 @@ class ProcessRunner {
     // Start without waiting; the program runs on its own.
     virtual Outcome startDetached(const QString& program, const QStringList& args,
                                   const QString& workDir = {}) = 0;
+    // As runAndWait, but stop.stop() during the wait returns at once with Outcome::stopped,
+    // leaving the program running. A runner that cannot stop a wait just waits.
+    virtual Outcome runAndWaitStoppable(const QString& program, const QStringList& args,
+                                        StopWaiting& stop, const QString& workDir = {}) {
+        (void)stop;
+        return runAndWait(program, args, workDir);
+    }
 };
 
 class QProcessRunner : public ProcessRunner {
@@ -31,4 +50,6 @@ class QProcessRunner : public ProcessRunner {
                        const QString& workDir) override;
     Outcome startDetached(const QString& program, const QStringList& args,
                           const QString& workDir) override;
+    Outcome runAndWaitStoppable(const QString& program, const QStringList& args,
+                                StopWaiting& stop, const QString& workDir) override;
 };

@@ -15,6 +15,14 @@ QString tr(const char* text) {
     return QCoreApplication::translate("SaveAndRunJob", text);
 }
 
+// Whether two names in one folder are the same file: exact on Linux's file systems, without
+// regard to case where the system's own file systems ignore it.
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseSensitive;
+#endif
+
 }  // namespace
 
 SaveAndRunJob::SaveAndRunJob(Deck& deck, ProcessRunner& processes, FindProgram findProgram)
@@ -50,6 +58,12 @@ bool SaveAndRunJob::enterFolder() {
 }
 
 bool SaveAndRunJob::removeOldResults() {
+    // Removing the old results would delete the deck itself, and HEC-1 would write over it.
+    const QString input = m_files.input();
+    if (input.compare(m_files.output(), kNameCase) == 0 ||
+        input.compare(m_files.dss(), kNameCase) == 0)
+        return fail(tr("The deck has the name of its output file. Save it under a .dat name "
+                       "first."));
     for (const QString& name : {m_files.output(), m_files.dss()}) {
         const QString old = m_folder + name;
         const QFileInfo info(old);
