@@ -314,7 +314,7 @@ Hec1Edit* Brimwell::hec1Edit() {
 
 Reformat* Brimwell::reformat() {
     if (!m_reformat) {
-        m_reformat = new Reformat(*m_deck, *this, this);
+        m_reformat = new Reformat(*m_deck, *this, *m_platform.prompt, this);
         connect(m_reformat, &Reformat::discarded, this, &Brimwell::forgetReformat);
     }
     return m_reformat;

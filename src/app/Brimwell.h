@@ -107,6 +107,7 @@ class Brimwell : public QMainWindow, public MainServices {
     // Makes line i current and raises the click handling as a user's click does, also when i
     // is already current (the list's own signals would stay silent then).
     void SetListIndex(int i) override;
+    void selectLine(int i) override;
 
     // --- app ---
     void ChangeButtonStatus(bool m);

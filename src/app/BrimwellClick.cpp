@@ -54,3 +54,13 @@ void Brimwell::DataFileList1_Click() {
 void Brimwell::storeOpenEdit() {
     if (Hec1Edit* dlg = hec1EditIfLoaded(); dlg && dlg->edited()) dlg->SaveData();
 }
+
+void Brimwell::selectLine(int i) {
+    const QModelIndex idx = cards()->index(i);
+    if (!idx.isValid()) return;
+    {
+        QScopedValueRollback quiet(m_restoringCurrent, true);
+        DataFileList1->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+    }
+    DataFileList1->scrollTo(idx);
+}

@@ -49,10 +49,9 @@ FieldFit FitField(const QString& value, int width) {
     QString kept = CardUtil::TrimBlanks(value);
     if (!kept.isEmpty() && !kept.contains(u'.')) kept += u'.';
     if (kept.size() > width && kept.startsWith(u'0')) kept.remove(0, 1);
-    // Only the "." added for the field may fall off the end.
+    // A point at the end, added or typed, may fall off: "123456" and "123456." are one number.
     const QString lost = kept.mid(width);
-    f.cut = !lost.isEmpty() && !(lost == QStringLiteral(".") &&
-                                 !CardUtil::TrimBlanks(value).contains(u'.'));
+    f.cut = !lost.isEmpty() && lost != QStringLiteral(".");
     return f;
 }
 

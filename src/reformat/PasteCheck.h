@@ -18,8 +18,9 @@ bool IsNumber(const QString& value);
 // A number written with commas between groups of three digits, such as "1,350".
 bool HasThousandsSeparator(const QString& word);
 
-// The field text a value gets, and whether any of the value itself was lost on the way: the
-// "." that fixed fields add, and a leading "0" dropped to make room, are no loss.
+// The field text a value gets, and whether any of the value itself was lost on the way: a
+// point at its end (typed, or added as fixed fields add it) and a leading "0" dropped to make
+// room are no loss.
 struct FieldFit {
     QString field;
     bool cut = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "document/Deck.h"
 #include "reformat/FixCRLF.h"
 #include "util/CardGeometry.h"
 #include "util/CardUtil.h"
@@ -54,14 +55,28 @@ void CardBuffers::AppendValue(int i, const QString& value, int position) {
     }
 }
 
+namespace {
+
+// Tabs, line ends and other control characters at the end of a text end no value.
+QString WithoutSeparatorsAtEnd(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].unicode() <= 13) --end;
+    return text.left(end);
+}
+
+}  // namespace
+
 bool IsTable(const QString& text) {
-    return text.contains(u'\t');
+    return WithoutSeparatorsAtEnd(text).contains(u'\t');
 }
 
 std::optional<QStringList> InputValues(const QString& text) {
     if (IsTable(text)) {
         QStringList values;
-        QString rows = text;
+        // An empty cell at the end of the last row is a cell all the same.
+        qsizetype end = text.size();
+        while (end > 0 && (text[end - 1] == u'\n' || text[end - 1] == u'\r')) --end;
+        QString rows = text.left(end);
         rows.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         rows.replace(u'\r', u'\n');
         for (const QString& row : rows.split(u'\n')) {
@@ -112,6 +127,13 @@ QStringList ReformatLines(const QString& text, const ReformatOptions& options) {
         cards.WriteCardData(k);
     }
     return out;
+}
+
+int InsertionPoint(const Deck& deck, int current) {
+    if (current >= 0 && current <= deck.count()) return current;
+    for (int i = deck.count() - 1; i >= 0; --i)
+        if (deck.lineBytes(i).startsWith("ZZ")) return i;
+    return deck.count();
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <optional>
 
+class Deck;
+
 namespace ReformatEngine {
 
 struct ReformatOptions {
@@ -47,7 +49,8 @@ class CardBuffers {
     QStringList& m_out;
 };
 
-// Whether a text is a table pasted from a spreadsheet: it holds a tab.
+// Whether a text is a table pasted from a spreadsheet: it holds a tab before the separators
+// that end it.
 bool IsTable(const QString& text);
 
 // The values of a text to reformat, in text order. Typed text: every run of characters that
@@ -60,6 +63,10 @@ std::optional<QStringList> InputValues(const QString& text);
 // The whole run: the optional format command, then every series' cards, ten values a card.
 // An input that is empty once cleaned gives the format command alone (or nothing).
 QStringList ReformatLines(const QString& text, const ReformatOptions& options);
+
+// Where reformatted cards go into the deck: before the current line, or with none before the
+// last ZZ card (HEC-1 reads nothing after it), at the end when there is no ZZ card.
+int InsertionPoint(const Deck& deck, int current);
 
 // A card line opened in the reformat editor by a click: its card ID in upper case, its values
 // as text to reformat, and whether it is in fixed format (it has no comma). A fixed card laid

@@ -595,7 +595,7 @@ void TestFieldEditor::reformatBranch_data() {
                                     << "" << false;
     QTest::newRow("fixed") << "PI   0.1  0.2"
                            << "PI"
-                           << "   0.1  0.2" << true;
+                           << "0.1 0.2" << true;
 }
 
 void TestFieldEditor::reformatBranch() {

@@ -81,7 +81,7 @@ class TestKeysX11 : public QObject {
                                      "<Home>") +
                                  out + QStringLiteral("<Return>");
         QTRY_COMPARE_WITH_TIMEOUT(window.typed, expected, 15000);
-        QVERIFY(!ow.w->fileChanged());
+        QVERIFY(ow.w->fileChanged());
     }
 
     void preferTheExactTitle() {
