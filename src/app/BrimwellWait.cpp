@@ -56,12 +56,12 @@ void Brimwell::setWaitingForEditor(bool waiting) {
     // Every command that opens, saves, runs, inserts or edits; Exit and the viewers stay.
     for (QAction* a : {mFileOpen, mFileOpenOutFile, mFileSave, mFileSaveAs, mRunHEc1, mInsert})
         a->setEnabled(!waiting);
-    for (QWidget* b : std::initializer_list<QWidget*>{RunHEC1, Edit, EditNotePad, InsertText,
-                                                      ViewOutFile})
+    for (QWidget* b :
+         std::initializer_list<QWidget*>{RunHEC1, Edit, EditNotePad, InsertText, ViewOutFile})
         b->setEnabled(!waiting);
     // The other windows that write into the deck; they still paint.
-    for (QWidget* win : std::initializer_list<QWidget*>{m_hec1Edit, m_reformat, m_insertCards,
-                                                        m_hec1Cards})
+    for (QWidget* win :
+         std::initializer_list<QWidget*>{m_hec1Edit, m_reformat, m_insertCards, m_hec1Cards})
         if (win) win->setEnabled(!waiting);
     if (!waiting) hideWaitBar();
 }

@@ -253,7 +253,8 @@ QStringList Hec1Edit::boxState() const {
     for (const FieldBox* f : Field)
         if (!f->isHidden()) state.append(f->text());
     // The format counts in the field layout only; whole lines are composed as they stand.
-    if (Field[0]->isHidden()) state.append(Fixed->isChecked() ? QStringLiteral("fixed") : QStringLiteral("free"));
+    if (Field[0]->isHidden())
+        state.append(Fixed->isChecked() ? QStringLiteral("fixed") : QStringLiteral("free"));
     return state;
 }
 

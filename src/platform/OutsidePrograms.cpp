@@ -79,7 +79,6 @@ constexpr WaitFlag kWaitFlags[] = {
     {"gvim", "-f"},
 };
 
-
 }  // namespace
 
 QStringList OutsidePrograms::WithWaitFlag(QStringList words) {

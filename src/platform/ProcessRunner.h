@@ -12,7 +12,7 @@ class ProcessRunner {
     struct Outcome {
         bool started = false;
         int exitCode = -1;
-        QString error;  // why it did not start, for a message box
+        QString error;         // why it did not start, for a message box
         bool stopped = false;  // the wait was given up; the program may still be running
     };
 
@@ -50,6 +50,6 @@ class QProcessRunner : public ProcessRunner {
                        const QString& workDir) override;
     Outcome startDetached(const QString& program, const QStringList& args,
                           const QString& workDir) override;
-    Outcome runAndWaitStoppable(const QString& program, const QStringList& args,
-                                StopWaiting& stop, const QString& workDir) override;
+    Outcome runAndWaitStoppable(const QString& program, const QStringList& args, StopWaiting& stop,
+                                const QString& workDir) override;
 };

@@ -116,8 +116,7 @@ Reformat::Reformat(Deck& deck, MainServices& main, Prompt& prompt, QWidget* pare
     PlaceTwips(CancelButton, 4980, 6620, 1500, 390);
     PlaceTwips(OK, 6660, 6620, 3960, 390);
 
-    ProblemsLabel =
-        PlainLabel("ProblemsLabel", QStringLiteral("Check before inserting:"), this);
+    ProblemsLabel = PlainLabel("ProblemsLabel", QStringLiteral("Check before inserting:"), this);
     PlaceTwips(ProblemsLabel, 120, 7080, 4000, 255);
     Problems = Named<QPlainTextEdit>("Problems", this);
     Problems->setReadOnly(true);
@@ -287,8 +286,7 @@ void Reformat::OK_Click() {
         if (l.endsWith(u'\r')) l.chop(1);
     if (!Problems->toPlainText().isEmpty() &&
         m_prompt.message(this, QStringLiteral("Insert anyway?"), windowTitle(),
-                         Prompt::Buttons::YesNo,
-                         Prompt::Icon::Warning) != Prompt::Answer::Yes)
+                         Prompt::Buttons::YesNo, Prompt::Icon::Warning) != Prompt::Answer::Yes)
         return;
     const int at = ReformatEngine::InsertionPoint(m_deck, m_main.ListIndex());
     if (!m_deck.insertLines(at, lines)) return;  // sets the changed flag

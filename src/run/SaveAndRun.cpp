@@ -62,8 +62,9 @@ bool SaveAndRunJob::removeOldResults() {
     const QString input = m_files.input();
     if (input.compare(m_files.output(), kNameCase) == 0 ||
         input.compare(m_files.dss(), kNameCase) == 0)
-        return fail(tr("The deck has the name of its output file. Save it under a .dat name "
-                       "first."));
+        return fail(
+            tr("The deck has the name of its output file. Save it under a .dat name "
+               "first."));
     for (const QString& name : {m_files.output(), m_files.dss()}) {
         const QString old = m_folder + name;
         const QFileInfo info(old);

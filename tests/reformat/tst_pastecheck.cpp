@@ -32,11 +32,11 @@ void TestPasteCheck::inputValues_data() {
     QTest::newRow("typed: a tab at the end is no table") << "1 2\t" << QStringList{"1", "2"};
     QTest::newRow("table: cells in place") << "Elev\tFlow\n100\t\n101\t5\n"
                                            << QStringList{"Elev", "Flow", "100", "", "101", "5"};
-    QTest::newRow("table: a thousands separator stays in its cell")
-        << "1,350\t2\r\n" << QStringList{"1,350", "2"};
+    QTest::newRow("table: a thousands separator stays in its cell") << "1,350\t2\r\n"
+                                                                    << QStringList{"1,350", "2"};
     QTest::newRow("table: CR line ends") << "1\t2\r3\t4" << QStringList{"1", "2", "3", "4"};
-    QTest::newRow("table: a row of empty cells is kept") << "1\t2\n\t\n5\t6"
-                                                         << QStringList{"1", "2", "", "", "5", "6"};
+    QTest::newRow("table: a row of empty cells is kept")
+        << "1\t2\n\t\n5\t6" << QStringList{"1", "2", "", "", "5", "6"};
 }
 
 void TestPasteCheck::inputValues() {
@@ -103,33 +103,36 @@ void TestPasteCheck::findings_data() {
     QTest::addColumn<QStringList>("findings");
     QTest::newRow("clean table") << "100\t5\n101\t\n" << 2 << false << QStringList{};
     QTest::newRow("clean typed text") << "1 2 3" << 1 << false << QStringList{};
-    QTest::newRow("header row")
-        << "Elev\tFlow cfs\n100\t5\n" << 2 << false
-        << QStringList{"Not numbers: \"Elev\", \"Flow cfs\"",
-                       "Cut to fit their fields: Flow cfs to \"Flow c\""};
+    QTest::newRow("header row") << "Elev\tFlow cfs\n100\t5\n"
+                                << 2 << false
+                                << QStringList{"Not numbers: \"Elev\", \"Flow cfs\"",
+                                               "Cut to fit their fields: Flow cfs to \"Flow c\""};
     QTest::newRow("odd count") << "1 2 3" << 2 << true
-                               << QStringList{"3 values do not fill 2 series evenly: the last "
-                                              "row is short."};
+                               << QStringList{
+                                      "3 values do not fill 2 series evenly: the last "
+                                      "row is short."};
     QTest::newRow("thousands separator typed")
         << "100 1,350" << 2 << true
         << QStringList{"Thousands separators, each read as two values: \"1,350\"",
                        "3 values do not fill 2 series evenly: the last row is short."};
     QTest::newRow("thousands separator in a cell")
-        << "100\t1,350\n" << 2 << true
-        << QStringList{"Thousands separators, which a card cannot hold: \"1,350\""};
+        << "100\t1,350\n"
+        << 2 << true << QStringList{"Thousands separators, which a card cannot hold: \"1,350\""};
     // The first value of a card has six columns, the others eight.
     QTest::newRow("cut in fixed fields") << "1234567 1.23E+03 123456789 7" << 1 << false
-                                         << QStringList{"Cut to fit their fields: 1234567 to "
-                                                        "\"123456\", 123456789 to \"12345678\""};
-    QTest::newRow("nothing is cut in free format") << "1234567 1.23E+03" << 1 << true
-                                                   << QStringList{};
+                                         << QStringList{
+                                                "Cut to fit their fields: 1234567 to "
+                                                "\"123456\", 123456789 to \"12345678\""};
+    QTest::newRow("nothing is cut in free format")
+        << "1234567 1.23E+03" << 1 << true << QStringList{};
     QTest::newRow("the eleventh value starts a card again")
         << "1 2 3 4 5 6 7 8 9 10 1.23E+03" << 1 << false
         << QStringList{"Cut to fit their fields: 1.23E+03 to \"1.23E+\""};
     QTest::newRow("long lists end in a count")
         << "a b c d e f g h i j" << 1 << true
-        << QStringList{"Not numbers: \"a\", \"b\", \"c\", \"d\", \"e\", \"f\", \"g\", \"h\" and "
-                       "2 more"};
+        << QStringList{
+               "Not numbers: \"a\", \"b\", \"c\", \"d\", \"e\", \"f\", \"g\", \"h\" and "
+               "2 more"};
     QTest::newRow("empty") << "\r\n" << 2 << false << QStringList{};
 }
 

@@ -187,14 +187,16 @@ void TestReformatEngine::reformat_data() {
 
     // A table pasted from a spreadsheet: every cell keeps its place.
     QTest::newRow("table: an empty cell is an empty field")
-        << "1\t10\r\n2\t\r\n3\t30\r\n" << sesq
-        << QStringList{"SE    1.      2.      3.", "SQ   10.             30."};
-    QTest::newRow("table: an empty cell in free format") << "1\t10\n2\t\n3\t30\n" << sesqFree
-                                                         << QStringList{"SE,1,2,3", "SQ,10,,30"};
-    QTest::newRow("table: an empty cell first") << "\t10\n2\t20" << sesqFree
-                                                << QStringList{"SE,,2", "SQ,10,20"};
+        << "1\t10\r\n2\t\r\n3\t30\r\n"
+        << sesq << QStringList{"SE    1.      2.      3.", "SQ   10.             30."};
+    QTest::newRow("table: an empty cell in free format")
+        << "1\t10\n2\t\n3\t30\n"
+        << sesqFree << QStringList{"SE,1,2,3", "SQ,10,,30"};
+    QTest::newRow("table: an empty cell first")
+        << "\t10\n2\t20" << sesqFree << QStringList{"SE,,2", "SQ,10,20"};
     QTest::newRow("table: blank cells trimmed, empty lines skipped")
-        << " 1 \t 10\n\n2\t20\n" << sesqFree << QStringList{"SE,1,2", "SQ,10,20"};
+        << " 1 \t 10\n\n2\t20\n"
+        << sesqFree << QStringList{"SE,1,2", "SQ,10,20"};
 }
 
 void TestReformatEngine::reformat() {
