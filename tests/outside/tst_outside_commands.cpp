@@ -102,6 +102,17 @@ class TestOutsideCommands : public QObject {
                 enabled << act->isEnabled();
                 act->trigger();  // refused: no dialog opens
             }
+            // Their keys too.
+            for (QWidget* target :
+                 {static_cast<QWidget*>(ow.w.get()), static_cast<QWidget*>(ow.w->DataFileList1)}) {
+                QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
+                QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+            }
+            // And the commands themselves, however they are reached.
+            ow.w->mFileOpen_Click();
+            ow.w->mFileOpenOutFile_Click();
+            ow.w->mFileSaveAs_Click();
+            ow.w->RunHEC1_Click();
             ow.clickLine(0);
             editorOpened = ow.w->hec1EditIfLoaded() != nullptr;
             bar = ow.w->WaitBar && ow.w->WaitBar->isVisible() ? ow.w->WaitText->text() : QString();
