@@ -14,6 +14,7 @@ PACKAGES=(
     clang-14 libclang-rt-14-dev clang-format
     libbenchmark-dev
     poppler-utils python3
+    dosbox nasm
     e2fsprogs mount
 )
 missing=()

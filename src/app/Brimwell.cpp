@@ -43,6 +43,7 @@ Brimwell::Brimwell(Platform& platform, QStringList args, QWidget* parent)
     m_deck = new Deck(this);
     buildControls();
     buildMenus();
+    buildCardListParts();
 }
 
 Brimwell::~Brimwell() = default;
@@ -93,7 +94,7 @@ void Brimwell::buildControls() {
     DataFileList1 = Make<CardListView>(central, "DataFileList1");
     PlaceTwips(DataFileList1, 0, 120, 9495, 6576);
     DataFileList1->setFont(UiKit::Courier(9));
-    DataFileList1->setModel(m_deck->model());
+    DataFileList1->setDeck(m_deck);
     DataFileList1->hide();
     connect(DataFileList1, &CardListView::lineClicked, this, &Brimwell::DataFileList1_Click);
 
@@ -174,6 +175,7 @@ void Brimwell::startUp() {
     setWindowTitle(windowTitle() + u' ' + brimwell::VersionText());
     loadCatalogue();
     move(0, 0);
+    restoreWindowPlace();  // the size and place of the last session, when there was one
     // Beyond the Load event: a deck named on the command line opens as the Open command would.
     for (const QString& a : m_args) {
         // Switches such as /test; a path has a second separator.
@@ -261,6 +263,7 @@ void Brimwell::mFileExit_Click() {
 
 void Brimwell::endProgram() {
     m_ending = true;
+    saveSettings();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this) w->hide();
     hide();
@@ -283,8 +286,13 @@ void Brimwell::closeEvent(QCloseEvent* event) {
 }
 
 bool Brimwell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize) layoutControls();
     if (watched == centralWidget() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // A click that a label, a frame or the blank part of a check box passed on to us is
+        // not on the bare background.
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (centralWidget()->childAt(at)) return QMainWindow::eventFilter(watched, event);
         if (fileName().isEmpty()) mFileOpen_Click();
         return true;
     }

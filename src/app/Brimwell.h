@@ -15,18 +15,23 @@
 //   BrimwellRun.cpp      Save and Run, View Output, Open .OUT, LoadOutFileRTF
 //   BrimwellOutside.cpp  outside editors, documents, About, output files in `write`
 //   BrimwellWait.cpp     the commands held off and the bar shown while an outside editor runs
+//   BrimwellCardList.cpp the card list as an editor: find, go to line, the station outline,
+//                        recent decks, dropped decks, resizing, what is remembered
 
 #include <QMainWindow>
 #include <QStringList>
 #include <optional>
 
 #include "app/MainServices.h"
+#include "cardlist/LineSearch.h"
 #include "catalogue/Catalogue.h"
 #include "platform/Platform.h"
 #include "platform/ProcessRunner.h"
 #include "platform/Prompt.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -34,6 +39,10 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class CardListView;
+class FindBar;
+class QListView;
+class QMenu;
+class StationOutline;
 class Deck;
 class QAbstractListModel;
 class Configure;
@@ -88,6 +97,29 @@ class Brimwell : public QMainWindow, public MainServices {
     QAction* mHelpViewPDFfile = nullptr;
     QAction* mReadMe = nullptr;
     QAction* mHelpAbout = nullptr;
+
+    // --- the card list as an editor ---
+    FindBar* Find = nullptr;           // under the card list while shown; also "Go to line"
+    QListView* Stations = nullptr;     // the station outline, at the left while shown
+    QAction* mFind = nullptr;          // "&Find..." (Ctrl+F stays Open)
+    QAction* mFindNext = nullptr;      // F3
+    QAction* mFindPrevious = nullptr;  // Shift+F3
+    QAction* mGoToLine = nullptr;      // Ctrl+G
+    QAction* mViewStations = nullptr;
+    QMenu* mFileRecent = nullptr;  // the last decks opened, newest first
+    QStringList recentDecks() const { return m_recent; }
+    // Opens a deck of the recent list as Open does; one that is gone is said so and dropped.
+    void openRecent(const QString& path);
+    // A file dropped on the window: a deck opens as Open does; anything else is refused.
+    void openDropped(const QString& path);
+    // The next or previous match of text in the deck, from the last match or the current line;
+    // it is highlighted and scrolled into sight. The current line stays.
+    void findInDeck(const QString& text, LineSearch::Direction direction);
+    // Makes the typed line (from 1) current, as a click on it does.
+    void goToLine(const QString& text);
+    // Places every control for the window's size: the list grows, the buttons and frames keep
+    // their places at the right edge, the box and the label stay under the list.
+    void layoutControls();
 
     // The shared file dialog Hec1files is one object: it proposes again the file name last
     // chosen in it (or set into it).
@@ -197,10 +229,19 @@ class Brimwell : public QMainWindow, public MainServices {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildControls();
+    void buildCardListParts();
+    void rememberDeck(const QString& path);
+    void rebuildRecentMenu();
+    void restoreSettings();
+    void restoreWindowPlace();
+    void saveSettings() const;
+    void focusEditor();
     void buildMenus();
     void loadCatalogue();                                    // start-up step 3
     bool loadOutputInWordProcessor(const QString& OutFile);  // the .OUT branch of LoadFile
@@ -234,4 +275,9 @@ class Brimwell : public QMainWindow, public MainServices {
     HEC1cards* m_hec1Cards = nullptr;
     Lister* m_lister = nullptr;
     Configure* m_configure = nullptr;
+
+    StationOutline* m_outline = nullptr;
+    QList<QPair<QWidget*, QRect>> m_placed;  // each control's place at the designed size
+    QStringList m_recent;
+    LineSearch::Match m_match;  // the find bar's last match
 };

@@ -49,8 +49,9 @@ Brimwell::LoadStatus Brimwell::LoadFile(const QString& OutFile) {
             m_deck->clear();  // a name that does not exist starts an empty deck
             return LoadStatus::NotFound;
         }
-        // Another program may still hold the file: let events run, then try again.
-        if (++failures >= kMaxLoadFailures) {
+        // Another program may still hold the file: let events run, then try again. A pipe or a
+        // device stays one, so it is refused at once.
+        if (r.status == DeckFile::ReadStatus::Refused || ++failures >= kMaxLoadFailures) {
             m_platform.prompt->message(
                 this, tr("The file %1 could not be read:\n%2").arg(OutFile, r.error),
                 QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
@@ -66,6 +67,7 @@ Brimwell::LoadStatus Brimwell::LoadFile(const QString& OutFile) {
 void Brimwell::openDeck(const QString& path) {
     const LoadStatus st = LoadFile(path);
     if (!isOutputName(path) && st != LoadStatus::Failed) setFileName(path);
+    if (!isOutputName(path) && st == LoadStatus::Loaded) rememberDeck(path);
 }
 
 void Brimwell::reportSaveFailure(const QString& message) {

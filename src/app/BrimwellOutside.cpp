@@ -16,6 +16,7 @@
 #include "platform/Prompt.h"
 #include "run/RunAssocProg.h"
 #include "util/CardUtil.h"
+#include "util/FileKind.h"
 #include "util/Version.h"
 
 namespace {
@@ -51,14 +52,18 @@ void ReportNotStarted(Brimwell& w, const OutsidePrograms::Command& command,
 }
 
 // Starts the program a command line names, with its document as one argument, without
-// waiting. A program that cannot be started is reported; false then.
-bool RunOutside(Brimwell& w, const OutsidePrograms::Command& command) {
+// waiting. A program that cannot be started is reported; false then. pid receives the process
+// id of the start.
+bool RunOutside(Brimwell& w, const OutsidePrograms::Command& command, qint64* pid = nullptr) {
     Platform& p = w.platform();
     const OutsidePrograms::Launch launch = p.outside->resolve(command);
     QString why = launch.error;
     if (launch.ok()) {
         const ProcessRunner::Outcome out = p.processes->startDetached(launch.program, launch.args);
-        if (out.started) return true;
+        if (out.started) {
+            if (pid) *pid = out.pid;
+            return true;
+        }
         why = out.error;
     }
     ReportNotStarted(w, command, launch, why);
@@ -174,7 +179,16 @@ void Brimwell::mHelpAbout_Click() {
 
 // The .OUT branch of LoadFile: the word processor shows the output file, formatted by keys.
 bool Brimwell::loadOutputInWordProcessor(const QString& OutFile) {
-    if (!RunOutside(*this, {Program::Write, QStringLiteral("write ") + Quoted(OutFile), OutFile}))
+    // The word processor would hang on a named pipe or a device as a read of ours would.
+    if (const QString why = FileKind::NotRegularReason(OutFile); !why.isEmpty()) {
+        m_platform.prompt->message(this, tr("The file %1 could not be read:\n%2").arg(OutFile, why),
+                                   QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
+                                   Prompt::Icon::Warning);
+        return false;
+    }
+    qint64 started = 0;
+    if (!RunOutside(*this, {Program::Write, QStringLiteral("write ") + Quoted(OutFile), OutFile},
+                    &started))
         return false;
     QCoreApplication::processEvents();
 
@@ -190,7 +204,7 @@ bool Brimwell::loadOutputInWordProcessor(const QString& OutFile) {
     };
     KeySender* keys = m_platform.keys;
     const QString title = CardUtil::FileBaseName(OutFile);
-    if (!retry([&] { return keys->activateWindow(title); })) return false;
+    if (!retry([&] { return keys->activateWindow(title, started); })) return false;
 
     // Menus by their Alt letters: the font and its size, the margins, then the path typed into
     // the document; the path is escaped so that it is typed as it stands.

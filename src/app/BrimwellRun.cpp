@@ -82,7 +82,8 @@ Brimwell::RunOutcome Brimwell::runHec1() {
 
 void Brimwell::LoadOutFileRTF(const QString& name) {
     Lister* viewer = lister();
-    if (!QFileInfo(name).isFile() && !QFileInfo(name).isDir()) {
+    // Anything else that exists is the viewer's to refuse, with its reason.
+    if (!QFileInfo::exists(name)) {
         m_platform.prompt->message(this, tr("The file %1 was not found.").arg(name),
                                    QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
                                    Prompt::Icon::Warning);
@@ -91,7 +92,8 @@ void Brimwell::LoadOutFileRTF(const QString& name) {
     if (!viewer->loadFile(name)) return;
     QString folder = QDir::toNativeSeparators(QDir::currentPath());
     if (!folder.endsWith(CardUtil::kSeparator)) folder += CardUtil::kSeparator;
-    viewer->setWindowTitle(folder + name);
+    viewer->setWindowTitle(QDir::isAbsolutePath(name) ? QDir::toNativeSeparators(name)
+                                                      : folder + name);
     viewer->show();
     viewer->raise();
     viewer->activateWindow();
@@ -104,8 +106,12 @@ void Brimwell::ViewOutFile_Click() {
         mFileOpenOutFile_Click();
         return;
     }
-    const QString output = base + QStringLiteral(".out");
-    if (!QFileInfo(output).isFile()) {
+    // Beside the deck: any file dialog moves the current folder, and a folder of another
+    // project may hold an output of the same name.
+    const QString output = QDir::toNativeSeparators(QFileInfo(fileName()).absolutePath()) +
+                           CardUtil::kSeparator + base + QStringLiteral(".out");
+    // A folder in its place is no output; a pipe or device is named by the viewer's refusal.
+    if (!QFileInfo::exists(output) || QFileInfo(output).isDir()) {
         if (m_platform.prompt->message(
                 this, QStringLiteral("Output file not found.  Do you want to run HEC1 now?"),
                 QStringLiteral("Brimwell"), Prompt::Buttons::YesNo) != Prompt::Answer::Yes)

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 #include "app/Brimwell.h"
@@ -56,6 +57,7 @@ void Brimwell::setWaitingForEditor(bool waiting) {
     // Every command that opens, saves, runs, inserts or edits; Exit and the viewers stay.
     for (QAction* a : {mFileOpen, mFileOpenOutFile, mFileSave, mFileSaveAs, mRunHEc1, mInsert})
         a->setEnabled(!waiting);
+    if (mFileRecent) mFileRecent->setEnabled(!waiting && !mFileRecent->isEmpty());
     for (QWidget* b :
          std::initializer_list<QWidget*>{RunHEC1, Edit, EditNotePad, InsertText, ViewOutFile})
         b->setEnabled(!waiting);

@@ -14,6 +14,8 @@ struct CommandLine {
         Help,     // --help: the usage text on standard output
         Version,  // --version
         Error,    // an option we do not know, and the like; `error` says what
+        Run,      // --run: HEC-1 on each deck of runDecks, no window
+        Check,    // --check DECK...: the decks checked, findings on standard output
         // Modes that run without a display (checking decks, batch runs) go here, and into
         // RunsWithoutDisplay below.
     };
@@ -22,9 +24,16 @@ struct CommandLine {
     // For the main window, as typed and in that order: switches such as "/test" and deck paths.
     QStringList windowArguments;
     QStringList switches;   // "/test" and the like: a slash, a word, and no such file
-    QStringList deckPaths;  // everything else that is not an option
+    QStringList deckPaths;  // everything else that is not an option; Mode::Check: every deck
     QString error;          // Mode::Error: the message, without the program's name
     QString text;           // Mode::Help and Mode::Version: what to print
+    // Mode::Run: the decks as typed, how many run at once (0: one per processor), the CSV table.
+    QStringList runDecks;
+    int jobs = 0;
+    QString csv;
+    // --run was asked for (before any "--"), even when the rest is in error: such an error is
+    // reported without a display too.
+    bool runAsked = false;
 };
 
 // argv as QCoreApplication::arguments() gives it: the program itself first.
@@ -32,5 +41,7 @@ CommandLine ParseCommandLine(const QStringList& argv);
 
 // Whether the mode runs on a QCoreApplication, with no display and no window.
 bool RunsWithoutDisplay(CommandLine::Mode mode);
+// The same, and an error in a --run command line is reported without a display as well.
+bool RunsWithoutDisplay(const CommandLine& cl);
 
 }  // namespace brimwell

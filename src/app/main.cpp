@@ -1,9 +1,13 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTextStream>
 #include <cstdio>
 
 #include "app/Brimwell.h"
 #include "app/CommandLine.h"
+#include "check/CheckCommand.h"
+#include "run/RunMode.h"
+#include "util/CardUtil.h"
 
 namespace {
 
@@ -25,6 +29,15 @@ int RunWithoutWindow(const brimwell::CommandLine& cl) {
             std::fprintf(stderr, "brimwell: %s\nTry 'brimwell --help'.\n",
                          cl.error.toLocal8Bit().constData());
             return 2;
+        case Mode::Run: {
+            QTextStream out(stdout), err(stderr);
+            return RunDecks(cl.runDecks, cl.jobs, cl.csv, out, err);
+        }
+        case Mode::Check: {
+            QTextStream out(stdout), err(stderr);
+            // The card files are the ones beside the program, as the window reads them.
+            return Check::RunCheckCommand(cl.deckPaths, CardUtil::AppFolder(), out, err);
+        }
         case Mode::Window:
             break;
     }
@@ -36,7 +49,7 @@ int RunWithoutWindow(const brimwell::CommandLine& cl) {
 int main(int argc, char** argv) {
     // A first look before Qt is started: the modes that need no display run on a
     // QCoreApplication, so they also work where there is no X server.
-    if (brimwell::RunsWithoutDisplay(brimwell::ParseCommandLine(RawArguments(argc, argv)).mode)) {
+    if (brimwell::RunsWithoutDisplay(brimwell::ParseCommandLine(RawArguments(argc, argv)))) {
         QCoreApplication app(argc, argv);
         return RunWithoutWindow(brimwell::ParseCommandLine(app.arguments()));
     }

@@ -12,6 +12,7 @@
 
 #include "document/DeckText.h"
 #include "util/CardUtil.h"
+#include "util/FileKind.h"
 
 namespace DeckFile {
 
@@ -36,6 +37,11 @@ QString ErrorText(const std::error_code& ec) {
 bool BackUp(const QString& path, const QString& hold, QString* error) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir()) return true;
+    // Copying a pipe or a device would wait for ever.
+    if (const QString why = FileKind::NotRegularReason(path); !why.isEmpty()) {
+        *error = tr("Cannot make the backup of %1: %2").arg(path, why);
+        return false;
+    }
     const QString bak = CardUtil::BackupName(path);
     if (QFileInfo(bak).isDir()) {
         *error = tr("Cannot make the backup %1: it is a folder").arg(bak);
@@ -84,8 +90,10 @@ ReadResult ReadDeck(const QString& path) {
         r.error = tr("File not found");
         return r;
     }
-    if (info.isDir()) {
-        r.error = tr("It is a folder, not a file");
+    // Asked before opening: opening a named pipe waits for a writer that never comes.
+    if (const QString why = FileKind::NotRegularReason(path); !why.isEmpty()) {
+        r.status = ReadStatus::Refused;
+        r.error = why;
         return r;
     }
     if (!f.open(QIODevice::ReadOnly)) {
@@ -102,13 +110,20 @@ ReadResult ReadDeck(const QString& path) {
     return r;
 }
 
-Result WriteDeck(const QByteArray& bytes, const QString& target, const QStringList& backUp) {
+Result WriteDeck(const QByteArray& bytes, const QString& deckName, const QStringList& backUp) {
     Result r;
-    const QFileInfo info(target);
-    if (info.isDir()) {
-        r.error = tr("It is a folder, not a file");
+    // A deck that is a symbolic link is saved through it: the file it leads to is replaced
+    // and backed up in its own folder, and the link stays a link.
+    const QString target = FileKind::FollowLinks(deckName);
+    if (target.isEmpty()) {
+        r.error = tr("Too many levels of symbolic links");
         return r;
     }
+    if (const QString why = FileKind::NotRegularReason(target); !why.isEmpty()) {
+        r.error = why;
+        return r;
+    }
+    const QFileInfo info(target);
     // The temporary file sits beside the target so that the final rename stays on one file system.
     RemoveStaleTemps(info);
     QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
@@ -142,9 +157,13 @@ Result WriteDeck(const QByteArray& bytes, const QString& target, const QStringLi
     const QString canonicalTarget = info.absoluteFilePath();
     QStringList renamedAway;  // old names the deck leaves, once the new file is in place
     for (const QString& name : backUp) {
-        if (!BackUp(name, hold, &r.error)) return r;
+        const QString file = FileKind::FollowLinks(name);
+        if (!file.isEmpty() && !BackUp(file, hold, &r.error)) return r;
+        // The old name goes (a link: only the link) when the deck is saved under another.
         const QFileInfo old(name);
-        if (old.absoluteFilePath() != canonicalTarget && old.isFile()) renamedAway << name;
+        if (QFileInfo(file).absoluteFilePath() != canonicalTarget &&
+            (old.isFile() || old.isSymLink()))
+            renamedAway << name;
     }
     std::error_code ec;
     std::filesystem::rename(FsPath(temp.fileName()), FsPath(target), ec);

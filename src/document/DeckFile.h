@@ -11,7 +11,8 @@ struct Result {
     QString error;  // the reason, for a message box, when !ok
 };
 
-enum class ReadStatus { Ok, NotFound, Failed };
+// Refused: not a regular file (a folder, a named pipe, a device); trying again cannot help.
+enum class ReadStatus { Ok, NotFound, Failed, Refused };
 
 struct ReadResult {
     ReadStatus status = ReadStatus::Failed;
@@ -29,6 +30,9 @@ ReadResult ReadDeck(const QString& path);
 // version is ever only in a backup. On failure the data file is as it was and the temporary
 // file is gone; a failure after the backups leaves them made. Temporary files of earlier saves
 // of target that were stopped midway (older than kStaleSeconds) are removed first.
+// A target (or a name in backUp) that is a symbolic link stands for the file it leads to: that
+// file is written, its backup made beside it, and the link kept. A target that exists and is
+// not a regular file is refused.
 constexpr int kStaleSeconds = 120;
 Result WriteDeck(const QByteArray& bytes, const QString& target, const QStringList& backUp);
 

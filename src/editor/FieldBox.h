@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <algorithm>
 
@@ -8,7 +9,7 @@
 // Its typing limit limits typing only: a value put in by the program (a free-format value of
 // nine characters, a long station line) arrives whole and is read back whole, where
 // QLineEdit::setMaxLength would cut it. The user may edit such a value but not make it grow;
-// other values may grow up to the limit.
+// other values may grow up to the limit. A paste longer than the room left pastes what fits.
 //
 // Enter moves the focus to the next control, as Tab does, and never closes the window.
 class FieldBox : public QLineEdit {
@@ -26,12 +27,19 @@ class FieldBox : public QLineEdit {
     // The longest text typing may reach now.
     int allowedLength() const { return std::max(m_limit, m_programLength); }
 
+    // Pastes as much of the clipboard's text as fits in the room left (the selection counts as
+    // room), as one step of undo; the Paste key, the menu's Paste and the middle button do this.
+    void pasteFitting(QClipboard::Mode mode = QClipboard::Clipboard);
+
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
   private:
     friend class TypingLimit;
     int m_limit = 32767;
     int m_programLength = 0;  // length of the text the program last put in
     bool m_setting = false;
+    QString m_before;  // the text as it was before the edit being judged
 };

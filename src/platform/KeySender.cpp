@@ -1,6 +1,10 @@
 #include "platform/KeySender.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QWindow>
 #include <cstring>
 
 // X11's headers define None, Bool, KeyPress and friends: they come after every Qt header.
@@ -56,6 +60,35 @@ bool CanActivate(Display* display) {
     return found;
 }
 
+// Our own windows by their ids as well as by _NET_WM_PID, which a client may leave unset.
+bool OwnWindow(Window w) {
+    for (QWindow* mine : QGuiApplication::allWindows())
+        if (mine->handle() && mine->winId() == static_cast<WId>(w)) return true;
+    return false;
+}
+
+// The parent of a process, from /proc; 0 when it is gone or unknown. The name in the second
+// field may hold blanks and parentheses, so the fields are counted from its closing one.
+qint64 ParentPid(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray stat = f.read(4096);
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0) return 0;
+    const QList<QByteArray> fields = stat.mid(close + 1).simplified().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() : 0;
+}
+
+// Whether pid is the started process or was started by it: a launcher script or splash
+// program often leaves the window to a child.
+bool StartedBy(qint64 pid, qint64 started) {
+    for (int depth = 0; pid > 1 && depth < 64; ++depth) {
+        if (pid == started) return true;
+        pid = ParentPid(pid);
+    }
+    return false;
+}
+
 }  // namespace
 
 XdoKeySender::XdoKeySender() = default;
@@ -74,7 +107,7 @@ bool XdoKeySender::connect() {
     return true;
 }
 
-bool XdoKeySender::activateWindow(const QString& title) {
+bool XdoKeySender::activateWindow(const QString& title, qint64 startedPid) {
     if (title.isEmpty() || !connect()) return false;
     xdo_t* xdo = Xdo(m_xdo);
     // xdo matches names by a case-blind regular expression; the exact test is ours below.
@@ -92,16 +125,25 @@ bool XdoKeySender::activateWindow(const QString& title) {
     Window* found = nullptr;
     unsigned int count = 0;
     if (xdo_search_windows(xdo, &search, &found, &count) != XDO_SUCCESS) count = 0;
-    Window exact = 0, prefix = 0;
-    for (unsigned int i = 0; i < count && !exact; ++i) {
+    // Best first: the started program's exact title, its longer title, then another
+    // program's exact title and longer title. A window without _NET_WM_PID is another's.
+    const qint64 own = QCoreApplication::applicationPid();
+    Window best = 0;
+    int bestRank = 4;
+    for (unsigned int i = 0; i < count && bestRank > 0; ++i) {
         const QString name = WindowName(xdo, found[i]);
-        if (name == title)
-            exact = found[i];
-        else if (!prefix && name.startsWith(title))
-            prefix = found[i];
+        if (!name.startsWith(title)) continue;
+        const qint64 pid = xdo_get_pid_window(xdo, found[i]);
+        if (pid == own || OwnWindow(found[i])) continue;
+        const bool started = startedPid > 0 && pid > 0 && StartedBy(pid, startedPid);
+        const int rank = (started ? 0 : 2) + (name == title ? 0 : 1);
+        if (rank < bestRank) {
+            best = found[i];
+            bestRank = rank;
+        }
     }
     if (found) free(found);
-    const Window target = exact ? exact : prefix;
+    const Window target = best;
     if (!target) return false;
     // Without a window manager there is no _NET_ACTIVE_WINDOW; plain input focus does then.
     if (CanActivate(xdo->xdpy) && xdo_activate_window(xdo, target) == XDO_SUCCESS) {

@@ -12,9 +12,11 @@ class KeySender {
   public:
     virtual ~KeySender() = default;
     // Brings the visible top-level window titled title, else one whose title begins with it,
-    // to the front with the keyboard focus. False when there is no such window (yet) or no
-    // display to look on.
-    virtual bool activateWindow(const QString& title) = 0;
+    // to the front with the keyboard focus. Windows of this process are never chosen: keys
+    // meant for another program must not land in our own window. Among the others, a window of
+    // the process startedPid (or of one it started) comes before any other program's. False
+    // when there is no such window (yet) or no display to look on.
+    virtual bool activateWindow(const QString& title, qint64 startedPid) = 0;
     // Types keys into the focused window. False when they could not be sent.
     virtual bool sendKeys(const QList<KeyNotation::Key>& keys) = 0;
 };
@@ -23,7 +25,7 @@ class XdoKeySender : public KeySender {
   public:
     XdoKeySender();
     ~XdoKeySender() override;
-    bool activateWindow(const QString& title) override;
+    bool activateWindow(const QString& title, qint64 startedPid) override;
     bool sendKeys(const QList<KeyNotation::Key>& keys) override;
 
   private:

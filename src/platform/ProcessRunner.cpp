@@ -3,6 +3,8 @@
 #include <QEventLoop>
 #include <QProcess>
 
+#include "platform/Hec1Job.h"
+
 ProcessRunner::Outcome QProcessRunner::runAndWait(const QString& program, const QStringList& args,
                                                   const QString& workDir) {
     Outcome out;
@@ -47,6 +49,7 @@ ProcessRunner::Outcome QProcessRunner::startDetached(const QString& program,
     if (!workDir.isEmpty()) proc.setWorkingDirectory(workDir);
     qint64 pid = 0;
     out.started = proc.startDetached(&pid);
+    if (out.started) out.pid = pid;
     if (!out.started) out.error = proc.errorString();
     return out;
 }
@@ -93,5 +96,20 @@ ProcessRunner::Outcome QProcessRunner::runAndWaitStoppable(const QString& progra
     if (proc->state() != QProcess::NotRunning) proc->waitForFinished(-1);
     out.exitCode = proc->exitStatus() == QProcess::NormalExit ? proc->exitCode() : -1;
     delete proc;
+    return out;
+}
+
+ProcessRunner::Outcome QProcessRunner::runInJobFolder(const Hec1Program& hec1,
+                                                      const QString& deck) {
+    Outcome out;
+    Hec1Job job(deck, hec1);
+    QEventLoop loop;
+    QObject::connect(&job, &DeckRun::finished, &loop, &QEventLoop::quit);
+    job.start();
+    // The loop also ends when the application quits; the job then kills its run on the way out.
+    if (!job.done()) loop.exec();
+    out.started = job.started();
+    if (!out.started) out.error = job.result().reason;
+    out.exitCode = job.exitStatus().value_or(-1);
     return out;
 }

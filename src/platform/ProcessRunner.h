@@ -7,12 +7,15 @@
 #include <QStringList>
 #include <functional>
 
+struct Hec1Program;
+
 class ProcessRunner {
   public:
     struct Outcome {
         bool started = false;
         int exitCode = -1;
         QString error;         // why it did not start, for a message box
+        qint64 pid = 0;        // of a program started without waiting, to find its windows by
         bool stopped = false;  // the wait was given up; the program may still be running
     };
 
@@ -35,6 +38,10 @@ class ProcessRunner {
     // Start without waiting; the program runs on its own.
     virtual Outcome startDetached(const QString& program, const QStringList& args,
                                   const QString& workDir = {}) = 0;
+    // Runs HEC-1 on a saved deck in a job folder of its own (Hec1Job) and waits as runAndWait
+    // does; the output and DSS files are moved beside the deck. For DOS builds, which see 8.3
+    // names only. Not started: error says why (no job folder, no runner, ...).
+    virtual Outcome runInJobFolder(const Hec1Program& hec1, const QString& deck) = 0;
     // As runAndWait, but stop.stop() during the wait returns at once with Outcome::stopped,
     // leaving the program running. A runner that cannot stop a wait just waits.
     virtual Outcome runAndWaitStoppable(const QString& program, const QStringList& args,
@@ -50,6 +57,7 @@ class QProcessRunner : public ProcessRunner {
                        const QString& workDir) override;
     Outcome startDetached(const QString& program, const QStringList& args,
                           const QString& workDir) override;
+    Outcome runInJobFolder(const Hec1Program& hec1, const QString& deck) override;
     Outcome runAndWaitStoppable(const QString& program, const QStringList& args, StopWaiting& stop,
                                 const QString& workDir) override;
 };

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class FindBar;
 class OutputView;
 struct Platform;
 class QAction;
@@ -24,6 +25,10 @@ class Lister : public QWidget {
     QAction* mFileExit = nullptr;
     QAction* mFont7 = nullptr;
     QAction* mFont8 = nullptr;
+    QAction* mFind = nullptr;          // "&Find...", Ctrl+F
+    QAction* mFindNext = nullptr;      // F3
+    QAction* mFindPrevious = nullptr;  // Shift+F3
+    FindBar* Find = nullptr;           // under the text while shown
 
     // Replaces the text with the file's; a file that cannot be read is reported and the text
     // stays as it was.
@@ -39,6 +44,8 @@ class Lister : public QWidget {
 
   private:
     void arrange();
+    // The next or previous match of the find bar's text, from the selection on.
+    void findMatch(const QString& text, int direction);
 
     Platform& m_platform;
     QWidget* m_client = nullptr;

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "util/FileKind.h"
+
 bool OutputText::load(const QString& path, QString* error) {
     QFile f(path);
-    if (QFileInfo(path).isDir()) {
-        if (error) *error = QStringLiteral("It is a folder, not a file");
+    // Asked before opening: opening a named pipe waits for a writer that never comes.
+    if (const QString why = FileKind::NotRegularReason(path); !why.isEmpty()) {
+        if (error) *error = why;
         return false;
     }
     if (!f.open(QIODevice::ReadOnly)) {

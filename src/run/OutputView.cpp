@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
@@ -28,17 +29,25 @@ OutputView::OutputView(QWidget* parent) : QAbstractScrollArea(parent) {
 bool OutputView::loadFile(const QString& path, QString* error) {
     OutputText t;
     if (!t.load(path, error)) return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    // Shown again (View Output after a look elsewhere, or after the next run): the reader is
+    // left where they were reading.
+    const bool same = absolute == m_path;
+    const int top = same ? verticalScrollBar()->value() : 0;
+    const int left = same ? horizontalScrollBar()->value() : 0;
     m_text = std::move(t);
+    m_path = absolute;
     m_anchor = m_cursor = {};
-    verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
     updateScrollBars();
+    verticalScrollBar()->setValue(top);
+    horizontalScrollBar()->setValue(left);
     viewport()->update();
     return true;
 }
 
 void OutputView::setBytes(QByteArray bytes) {
     m_text.setBytes(std::move(bytes));
+    m_path.clear();
     m_anchor = m_cursor = {};
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -74,6 +83,20 @@ int OutputView::visibleLineCount() const {
 
 void OutputView::scrollToLine(qsizetype line) {
     verticalScrollBar()->setValue(int(line));
+}
+
+void OutputView::showMatch(OutputText::Pos from, OutputText::Pos to) {
+    select(from, to);
+    const qsizetype first = firstVisibleLine();
+    const int lines = visibleLineCount();
+    if (from.line < first || from.line >= first + lines)
+        scrollToLine(std::max<qsizetype>(0, from.line - lines / 2));
+    const QString line = m_text.line(from.line);
+    const qreal left = OutputText::IndexToColumn(line, from.index) * m_charWidth;
+    const qreal right = OutputText::IndexToColumn(line, to.index) * m_charWidth + 2 * kMargin;
+    QScrollBar* h = horizontalScrollBar();
+    if (left < h->value() || right > h->value() + viewport()->width())
+        h->setValue(int(std::max<qreal>(0, left - viewport()->width() / 3)));
 }
 
 void OutputView::updateMetrics() {

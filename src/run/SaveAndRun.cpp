@@ -89,8 +89,13 @@ bool SaveAndRunJob::findProgram() {
 
 bool SaveAndRunJob::runProgram() {
     m_commandLine = RunCommand::Hec1CommandLine(m_program.commandText(), m_files);
-    m_process = m_processes.runAndWait(
-        m_program.program, m_program.arguments + RunCommand::Hec1Arguments(m_files), m_folder);
+    // A DOS build sees 8.3 names only: it runs on a copy in a job folder of its own, and its
+    // results come back here.
+    m_process = m_program.kind == ProgramKind::Dosbox
+                    ? m_processes.runInJobFolder(m_program, m_folder + m_files.input())
+                    : m_processes.runAndWait(
+                          m_program.program,
+                          m_program.arguments + RunCommand::Hec1Arguments(m_files), m_folder);
     if (!m_process.started)
         return fail(tr("HEC-1 could not be started:\n%1\n%2").arg(m_commandLine, m_process.error));
     return true;

@@ -15,6 +15,7 @@
 //   save()              Save: the previous version kept as .bak, the deck takes the new name
 //   findProgram()       HEC-1 is looked for
 //   runProgram()        HEC-1 runs in the folder with INPUT=, OUTPUT= and DSS=; waited for
+//                       (a DOS build in a job folder of its own, its results moved back)
 //   findOutput()        the output file is there
 
 #include <QString>

@@ -14,6 +14,10 @@ class TestCommandLine : public QObject {
     void windowMode();
     void otherModes_data();
     void otherModes();
+    void runMode_data();
+    void runMode();
+    void checkMode_data();
+    void checkMode();
     void programWithoutDisplay_data();
     void programWithoutDisplay();
 };
@@ -93,6 +97,84 @@ void TestCommandLine::otherModes() {
              qPrintable(cl.text + cl.error));
     QVERIFY(cl.windowArguments.isEmpty());
     QCOMPARE(brimwell::RunsWithoutDisplay(cl.mode), headless);
+}
+
+void TestCommandLine::runMode_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("decks");  // empty: an error, which says...
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("decks only") << QStringList{"--run", "A.DAT", "my runs/B 1.dat"}
+                                << QStringList{"A.DAT", "my runs/B 1.dat"} << 0 << ""
+                                << "";
+    QTest::newRow("options anywhere")
+        << QStringList{"A.DAT", "--jobs", "3", "--run", "--csv=t.csv", "B.DAT"}
+        << QStringList{"A.DAT", "B.DAT"} << 3 << "t.csv"
+        << "";
+    QTest::newRow("dash deck after --")
+        << QStringList{"--run", "--", "-odd.dat"} << QStringList{"-odd.dat"} << 0 << ""
+        << "";
+    QTest::newRow("no deck") << QStringList{"--run"} << QStringList{} << 0 << ""
+                             << "one or more decks";
+    QTest::newRow("jobs zero") << QStringList{"--run", "A.DAT", "--jobs", "0"} << QStringList{} << 0
+                               << ""
+                               << "\"0\"";
+    QTest::newRow("jobs not a number")
+        << QStringList{"--run", "A.DAT", "--jobs", "all"} << QStringList{} << 0 << ""
+        << "\"all\"";
+    QTest::newRow("empty table name")
+        << QStringList{"--run", "A.DAT", "--csv", ""} << QStringList{} << 0 << ""
+        << "--csv";
+    QTest::newRow("unknown option")
+        << QStringList{"--run", "A.DAT", "--fast"} << QStringList{} << 0 << ""
+        << "fast";
+    QTest::newRow("jobs without --run")
+        << QStringList{"A.DAT", "--jobs", "2"} << QStringList{} << 0 << ""
+        << "go with --run";
+}
+
+void TestCommandLine::runMode() {
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, decks);
+    QFETCH(int, jobs);
+    QFETCH(QString, csv);
+    QFETCH(QString, says);
+    const CommandLine cl = ParseCommandLine(QStringList{"brimwell"} + args);
+    QVERIFY(cl.windowArguments.isEmpty());
+    if (decks.isEmpty()) {
+        QCOMPARE(cl.mode, CommandLine::Mode::Error);
+        QVERIFY2(cl.error.contains(says), qPrintable(cl.error));
+        // A --run command line in error is answered without a display too.
+        QCOMPARE(brimwell::RunsWithoutDisplay(cl), args.contains("--run"));
+        return;
+    }
+    QCOMPARE(cl.mode, CommandLine::Mode::Run);
+    QCOMPARE(cl.runDecks, decks);
+    QCOMPARE(cl.jobs, jobs);
+    QCOMPARE(cl.csv, csv);
+    QVERIFY(brimwell::RunsWithoutDisplay(cl));
+}
+
+void TestCommandLine::checkMode_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("decks");
+    QTest::newRow("one deck") << QStringList{"--check", "A.DAT"} << QStringList{"A.DAT"};
+    QTest::newRow("decks around the option")
+        << QStringList{"A.DAT", "--check", "B.DAT"} << QStringList{"A.DAT", "B.DAT"};
+    // What would be a window switch is a deck to check.
+    QTest::newRow("slash name") << QStringList{"--check", "/test"} << QStringList{"/test"};
+    QTest::newRow("no deck") << QStringList{"--check"} << QStringList{};
+}
+
+void TestCommandLine::checkMode() {
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, decks);
+    const CommandLine cl = ParseCommandLine(QStringList{"brimwell"} + args);
+    QCOMPARE(cl.mode, CommandLine::Mode::Check);
+    QCOMPARE(cl.deckPaths, decks);
+    QVERIFY(cl.windowArguments.isEmpty());
+    QVERIFY(brimwell::RunsWithoutDisplay(cl.mode));
 }
 
 // The program itself: the modes without a window must not need a display to start.

@@ -25,6 +25,8 @@ class TestMainWindow : public QObject, MainWindowFixture {
     void menusAndShortcuts_data();
     void menusAndShortcuts();
     void backgroundClickOpensOnlyWithoutFile();
+    void onlyTheBareBackgroundOpens_data();
+    void onlyTheBareBackgroundOpens();
     void exitUnchangedEndsAtOnce();
     void exitChanged_data();
     void exitChanged();
@@ -115,6 +117,39 @@ void TestMainWindow::backgroundClickOpensOnlyWithoutFile() {
     w->setFileName(path(QStringLiteral("a.dat")));
     QTest::mouseClick(client, Qt::LeftButton, {}, empty);
     QCOMPARE(tp->prompt.dialogs.size(), 1);
+}
+
+void TestMainWindow::onlyTheBareBackgroundOpens_data() {
+    QTest::addColumn<QString>("control");  // objectName; empty: the window's own client area
+    QTest::addColumn<QPoint>("at");        // in the control, twips
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("bare background") << QString() << QPoint(9000, 6900) << true;
+    QTest::newRow("where the hidden list will be") << QString() << QPoint(4000, 3000) << true;
+    QTest::newRow("file name label") << "DataFileName" << QPoint(5000, 120) << false;
+    QTest::newRow("Mouse Click frame, blank") << "Frame1" << QPoint(600, 1150) << false;
+    QTest::newRow("Mouse Click frame, caption") << "Frame1" << QPoint(300, 60) << false;
+    QTest::newRow("Format frame, blank") << "Format" << QPoint(1000, 400) << false;
+    QTest::newRow("File Changed box, blank part") << "FileChanged" << QPoint(1620, 126) << false;
+}
+
+// Clicked through the window as a user does: the event reaches the control under the pointer
+// first, and whatever it leaves goes on to the window.
+void TestMainWindow::onlyTheBareBackgroundOpens() {
+    QFETCH(QString, control);
+    QFETCH(QPoint, at);
+    QFETCH(bool, opens);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QWidget* target = control.isEmpty() ? w->centralWidget() : w->findChild<QWidget*>(control);
+    QVERIFY(target);
+    const QPoint local(Twips(at.x()), Twips(at.y()));
+    QVERIFY(target->rect().contains(local));
+    // Nothing smaller under the point: the click lands on the control itself.
+    QCOMPARE(target->childAt(local), nullptr);
+    if (opens) tp->prompt.files.push_back(std::nullopt);
+    QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, target->mapTo(w.get(), local));
+    QCOMPARE(tp->prompt.dialogs.size(), opens ? 1 : 0);
+    QVERIFY(!w->fileChanged());
 }
 
 void TestMainWindow::exitUnchangedEndsAtOnce() {

@@ -113,7 +113,8 @@ void TestDeckText::readStatus() {
     QTemporaryDir tmp;
     QCOMPARE(DeckFile::ReadDeck(tmp.filePath(QStringLiteral("missing.dat"))).status,
              DeckFile::ReadStatus::NotFound);
-    QCOMPARE(DeckFile::ReadDeck(tmp.path()).status, DeckFile::ReadStatus::Failed);
+    // A folder stays one: refused at once, not tried again.
+    QCOMPARE(DeckFile::ReadDeck(tmp.path()).status, DeckFile::ReadStatus::Refused);
     WriteBytes(tmp.filePath(QStringLiteral("a.dat")), "ID  X\r\nZZ\r\n");
     const DeckFile::ReadResult r = DeckFile::ReadDeck(tmp.filePath(QStringLiteral("a.dat")));
     QCOMPARE(r.status, DeckFile::ReadStatus::Ok);

@@ -1,5 +1,7 @@
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -116,6 +118,8 @@ class TestFieldEditor : public QObject {
     void typingLimits_data();
     void typingLimits();
     void longValueKeptWhole();
+    void pasteKeepsWhatFits_data();
+    void pasteKeepsWhatFits();
     void endCard();
     void nestedStoreHappensOnce();
     void clickToClick();
@@ -443,6 +447,91 @@ void TestFieldEditor::typingLimits() {
     QTest::keyClick(s.field(box), Qt::Key_Backspace);
     QTest::keyClicks(s.field(box), "AB");
     QCOMPARE(s.field(box)->text(), typed.left(limit - 1) + "A");
+}
+
+void TestFieldEditor::pasteKeepsWhatFits_data() {
+    QTest::addColumn<QString>("before");  // put in by the program
+    QTest::addColumn<int>("from");        // selection (or cursor, when from == to)
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("how");  // Ctrl+V, the box's own menu, or an insert as a drop does
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursor");
+
+    QTest::newRow("empty box") << "" << 0 << 0 << "1234567890"
+                               << "key"
+                               << "12345678" << 8;
+    QTest::newRow("after a value") << "12" << 2 << 2 << "3456789012"
+                                   << "key"
+                                   << "12345678" << 8;
+    QTest::newRow("in the middle") << "1234" << 2 << 2 << "ABCDEF"
+                                   << "key"
+                                   << "12ABCD34" << 6;
+    QTest::newRow("over a selection") << "12345678" << 3 << 5 << "ABCDEF"
+                                      << "key"
+                                      << "123AB678" << 5;
+    QTest::newRow("over all, menu") << "12345678" << 0 << 8 << "ABCDEFGHIJ"
+                                    << "menu"
+                                    << "ABCDEFGH" << 8;
+    QTest::newRow("short paste unchanged") << "12" << 2 << 2 << "34"
+                                           << "menu"
+                                           << "1234" << 4;
+    QTest::newRow("full box: nothing fits") << "12345678" << 8 << 8 << "9"
+                                            << "key"
+                                            << "12345678" << 8;
+    // A longer value the program put in may be edited at its own length, not beyond.
+    QTest::newRow("over-long value") << "123456789" << 8 << 9 << "ABC"
+                                     << "key"
+                                     << "12345678A" << 9;
+    QTest::newRow("dropped text") << "12" << 1 << 1 << "ABCDEFGHIJ"
+                                  << "insert"
+                                  << "1ABCDEF2" << 7;
+}
+
+// A paste into a value box (field 2: eight columns) keeps as much as fits, as typing does,
+// where QLineEdit with a validator would refuse it whole.
+void TestFieldEditor::pasteKeepsWhatFits() {
+    QFETCH(QString, before);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, pasted);
+    QFETCH(QString, how);
+    QFETCH(QString, after);
+    QFETCH(int, cursor);
+    Session s({"BA"});
+    s.click(0);
+    FieldBox* box = s.field(2);
+    QCOMPARE(box->typingLimit(), 8);
+    box->setText(before);
+    box->setFocus();
+    box->setSelection(from, to - from);
+    if (from == to) box->setCursorPosition(from);
+    QGuiApplication::clipboard()->setText(pasted);
+    if (how == "key") {
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    } else if (how == "menu") {
+        // The menu opens on a right click; its Paste is triggered as a click on it would.
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, box->rect().center(),
+                                    box->mapToGlobal(box->rect().center()));
+        QApplication::sendEvent(box, &menuEvent);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QAction* paste = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(QStringLiteral("&Paste"))) paste = a;
+        QVERIFY(paste);
+        paste->trigger();
+        menu->close();
+    } else {
+        box->insert(pasted);
+    }
+    QCOMPARE(box->text(), after);
+    QCOMPARE(box->cursorPosition(), cursor);
+    // A paste is one step of the box's undo, as any paste is.
+    if (how != "insert" && after != before) {
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box->text(), before);
+    }
 }
 
 // A value longer than its box's typing limit reaches the box whole and is written back whole;

@@ -46,6 +46,9 @@ struct RecordingRunner : ProcessRunner {
     Outcome startDetached(const QString& p, const QStringList& a, const QString&) override {
         return record(false, p, a);
     }
+    Outcome runInJobFolder(const Hec1Program&, const QString& deck) override {
+        return record(true, QStringLiteral("hec1"), {deck});
+    }
 };
 
 // Fails activation and key sends as told, and records the keys it was given.
@@ -53,10 +56,12 @@ struct FakeKeySender : KeySender {
     int activationFailures = 0;  // activations that fail before one succeeds
     QList<int> sendFailures;     // failures before each send succeeds, by string
     QStringList titles;
+    QList<qint64> pids;  // the started process each activation was told of
     QList<QList<KeyNotation::Key>> sent;
     int sendCalls = 0;
-    bool activateWindow(const QString& title) override {
+    bool activateWindow(const QString& title, qint64 startedPid) override {
         titles << title;
+        pids << startedPid;
         return activationFailures-- <= 0;
     }
     bool sendKeys(const QList<KeyNotation::Key>& keys) override {

@@ -278,6 +278,10 @@ class TestOutsideCommands : public QObject {
         QCOMPARE(ow.programs.asked[0].line, QStringLiteral("write \"") + out + u'"');
         QTRY_COMPARE(ReadEditorLog(ow.log), QList<QStringList>{{out}});
         QCOMPARE(ow.keys.titles, QStringList(6, QStringLiteral("a+b^c%d~e{x}[y]")));
+        // Each search is told which process was started, to prefer its windows.
+        QCOMPARE(ow.keys.pids.size(), 6);
+        QVERIFY(ow.keys.pids[0] > 0 && ow.keys.pids[0] != QCoreApplication::applicationPid());
+        QCOMPARE(ow.keys.pids, QList<qint64>(6, ow.keys.pids[0]));
         QStringList typed;
         for (const auto& keys : ow.keys.sent) typed << KeyNotation::Describe(keys);
         QCOMPARE(typed,

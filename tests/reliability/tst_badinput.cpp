@@ -15,6 +15,7 @@
 
 #include "MainWindowFixture.h"
 #include "RunTestSupport.h"
+#include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "catalogue/ZUDA_hpg.h"
 #include "document/CardListView.h"
@@ -54,6 +55,9 @@ struct OutputTakenAway : ProcessRunner {
     Outcome startDetached(const QString& program, const QStringList& args,
                           const QString& workDir) override {
         return real.startDetached(program, args, workDir);
+    }
+    Outcome runInJobFolder(const Hec1Program& hec1, const QString& deck) override {
+        return real.runInJobFolder(hec1, deck);
     }
 };
 

@@ -12,6 +12,7 @@
 
 #include "MainWindowFixture.h"
 #include "RunTestSupport.h"
+#include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "catalogue/ZUDA_hpg.h"
 #include "document/CardListView.h"

@@ -21,6 +21,7 @@
 #include "DeckVersions.h"
 #include "MainWindowFixture.h"
 #include "RunTestSupport.h"
+#include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "document/Deck.h"
 #include "document/DeckFile.h"

@@ -1,13 +1,13 @@
 #pragma once
 
-// Shared by the Save and Run and viewer tests: the stand-in HEC-1 and what it recorded.
+// Shared by the tests that run the stand-in HEC-1: pointing at it and reading what it recorded.
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTest>
 
-#include "TestPlatform.h"
+#include "TestFiles.h"
 
 struct FakeRun {
     QString cwd;

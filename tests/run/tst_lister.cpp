@@ -11,6 +11,7 @@
 
 #include "MainWindowFixture.h"
 #include "RunTestSupport.h"
+#include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "app/Twips.h"
 #include "run/Lister.h"
@@ -37,7 +38,8 @@ class TestLister : public QObject, MainWindowFixture {
 
     void viewOutputWithoutDataFileOpensDialog();
     void viewOutputShowsExistingOutput();
-    void viewOutputLooksInCurrentFolderOnly();
+    void viewOutputLooksBesideTheDeck_data();
+    void viewOutputLooksBesideTheDeck();
     void viewOutputYesRunsOnBlankFreeName();
 
     void openOutFile_data();
@@ -253,21 +255,41 @@ void TestLister::viewOutputShowsExistingOutput() {
     QVERIFY(!QFileInfo::exists(path("fake.log")));
 }
 
-void TestLister::viewOutputLooksInCurrentFolderOnly() {
-    QVERIFY(QDir().mkpath(path("elsewhere")));
-    WriteBytes(path("Dam1.dat"), "ID\r\nZZ\r\n");
-    WriteBytes(path("Dam1.out"), "THE OUTPUT\n");
-    w->openDeck(path("Dam1.dat"));
-    QDir::setCurrent(path("elsewhere"));
-    tp->prompt.answers.push_back(Prompt::Answer::No);
+void TestLister::viewOutputLooksBesideTheDeck_data() {
+    QTest::addColumn<bool>("besideDeck");  // A/RUN.out exists
+    QTest::addColumn<bool>("inCurrent");   // B/RUN.out exists, B the current folder
+    QTest::newRow("another project's output in the current folder") << true << true;
+    QTest::newRow("only beside the deck") << true << false;
+    QTest::newRow("only in the current folder: not there") << false << true;
+}
+
+// With deck A/RUN.DAT open, a dialog may have made B current; View Output still means A's.
+void TestLister::viewOutputLooksBesideTheDeck() {
+    QFETCH(bool, besideDeck);
+    QFETCH(bool, inCurrent);
+    QVERIFY(QDir().mkpath(path("A")));
+    QVERIFY(QDir().mkpath(path("B")));
+    WriteBytes(path("A/RUN.DAT"), "ID  A\r\nZZ\r\n");
+    if (besideDeck) WriteBytes(path("A/RUN.out"), "OUTPUT OF A\n");
+    if (inCurrent) WriteBytes(path("B/RUN.out"), "OUTPUT OF B\n");
+    w->openDeck(path("A/RUN.DAT"));
+    QDir::setCurrent(path("B"));
+    if (!besideDeck) tp->prompt.answers.push_back(Prompt::Answer::No);
     w->ViewOutFile_Click();
-    QCOMPARE(tp->prompt.shown.size(), 1);
-    QCOMPARE(tp->prompt.shown[0].text,
-             QStringLiteral("Output file not found.  Do you want to run HEC1 now?"));
-    QCOMPARE(tp->prompt.shown[0].buttons, Prompt::Buttons::YesNo);
-    QVERIFY(!w->listerIfLoaded());
-    QVERIFY(!QFileInfo::exists(path("fake.log")));
-    QCOMPARE(ReadBytes(path("Dam1.out")), QByteArray("THE OUTPUT\n"));
+    if (!besideDeck) {
+        QCOMPARE(tp->prompt.shown.size(), 1);
+        QCOMPARE(tp->prompt.shown[0].text,
+                 QStringLiteral("Output file not found.  Do you want to run HEC1 now?"));
+        QCOMPARE(tp->prompt.shown[0].buttons, Prompt::Buttons::YesNo);
+        QVERIFY(!w->listerIfLoaded());
+        QVERIFY(!QFileInfo::exists(path("fake.log")));
+        return;
+    }
+    QCOMPARE(tp->prompt.shown.size(), 0);
+    QVERIFY(w->lister()->isVisible());
+    QCOMPARE(w->lister()->RichTextBox1->toPlainText(), QStringLiteral("OUTPUT OF A"));
+    QCOMPARE(w->lister()->windowTitle(), path("A/RUN.out"));
+    QCOMPARE(QDir::current().canonicalPath(), QDir(path("B")).canonicalPath());
 }
 
 void TestLister::viewOutputYesRunsOnBlankFreeName() {

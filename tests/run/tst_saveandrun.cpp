@@ -9,6 +9,7 @@
 
 #include "MainWindowFixture.h"
 #include "RunTestSupport.h"
+#include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "document/Deck.h"
 #include "run/Lister.h"
@@ -36,6 +37,7 @@ class TestSaveAndRun : public QObject, MainWindowFixture {
     void oldOutputThatCannotGoStopsTheRun();
     void secondRunRefusedWhileOneIsInProgress();
     void windowsProgramRunsThroughWine();
+    void dosProgramRunsThroughDosbox();
 
   private:
     // Opens a deck holding kOld at folder/name and changes its first line.
@@ -299,7 +301,13 @@ void TestSaveAndRun::windowsProgramRunsThroughWine() {
     // A Windows hec1.exe and a "wine" on PATH that hands it to the stand-in.
     const QString bin = tmp->filePath("bin");
     QVERIFY(QDir().mkpath(bin));
-    WriteBytes(bin + "/hec1.exe", QByteArray("MZ\x90\0", 4));
+    // "MZ" with a PE header at the offset stored at 0x3C: a Windows program, not a DOS one.
+    QByteArray pe(0x80, '\0');
+    pe[0] = 'M';
+    pe[1] = 'Z';
+    pe[0x3C] = 0x40;
+    pe.replace(0x40, 4, QByteArray("PE\0\0", 4));
+    WriteBytes(bin + "/hec1.exe", pe);
     WriteBytes(bin + "/wine",
                "#!/bin/sh\nexec \"" + QFile::encodeName(FakesDir()) + "/hec1\" \"$@\"\n");
     QFile(bin + "/wine").setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -315,6 +323,32 @@ void TestSaveAndRun::windowsProgramRunsThroughWine() {
     QCOMPARE(runs[0].args,
              QStringList({bin + "/hec1.exe", "INPUT=Dam1.dat", "OUTPUT=Dam1.out", "DSS=Dam1.dss"}));
     QVERIFY(w->lister()->isVisible());
+}
+
+void TestSaveAndRun::dosProgramRunsThroughDosbox() {
+    // The DOS stand-in through the real DOSBox: it sees 8.3 copies in a job folder, and the
+    // results come back beside the deck under the names a run in its folder would give them.
+    const QString jobs = tmp->filePath("tmp");
+    QVERIFY(QDir().mkpath(jobs));
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(jobs));
+    qputenv("BRIMWELL_HEC1", QFile::encodeName(FakesDir() + "/dos_hec1.exe"));
+    const QString dir = tmp->filePath("My Runs");
+    openEdited(dir, "Storm 1.dat");
+    WriteBytes(dir + "/Storm_1.out", "stale output");
+    w->RunHEC1_Click();
+    qputenv("TMPDIR", oldTmp);
+    QCOMPARE(tp->prompt.shown.size(), 0);
+    QCOMPARE(ReadBytes(dir + "/Storm_1.out"), kNew + "\r\n *** NORMAL END OF HEC-1 ***\r\n");
+    QCOMPARE(ReadBytes(dir + "/Storm_1.dss"), QByteArray("ZDSS fake\r\n"));
+    QCOMPARE(QDir(dir).entryList(QDir::Files, QDir::Name),
+             QStringList({"Storm 1.bak", "Storm_1.dat", "Storm_1.dss", "Storm_1.out"}));
+    QVERIFY(QDir(jobs).isEmpty());
+    Lister* viewer = w->listerIfLoaded();
+    QVERIFY(viewer && viewer->isVisible());
+    QCOMPARE(viewer->windowTitle(), dir + "/Storm_1.out");
+    QVERIFY(viewer->RichTextBox1->toPlainText().contains("NORMAL END OF HEC-1"));
+    QVERIFY(w->RunHEC1->isEnabled());
 }
 
 QTEST_MAIN(TestSaveAndRun)

@@ -51,6 +51,19 @@ struct FakeHec1 : ProcessRunner {
     Outcome startDetached(const QString&, const QStringList&, const QString&) override {
         return {};
     }
+    // A DOS build: the real one copies the deck into a job folder and moves the output back.
+    QString jobDeck;
+    Outcome runInJobFolder(const Hec1Program&, const QString& deck) override {
+        ++runs;
+        jobDeck = deck;
+        input = ReadBytes(deck);
+        const QString output = QFileInfo(deck).path() + "/" + QFileInfo(deck).completeBaseName();
+        WriteBytes(output + ".out", "output of " + input);
+        Outcome o;
+        o.started = true;
+        o.exitCode = 0;
+        return o;
+    }
 };
 
 Hec1Program Found() {
@@ -74,6 +87,7 @@ class TestSaveAndRunJob : public QObject {
     void nothingToRun();
     void deckNamedLikeItsResults_data();
     void deckNamedLikeItsResults();
+    void dosProgramRunsInAJobFolder();
 
   private:
     // A deck opened from folder/name holding kOld, then changed.
@@ -252,6 +266,23 @@ void TestSaveAndRunJob::deckNamedLikeItsResults() {
         QCOMPARE(ReadBytes(deckFile), QByteArray("ID  NEW\r\nZZ\r\n"));
         QVERIFY(ReadBytes(dir + "/run.out").startsWith("output of "));
     }
+}
+
+void TestSaveAndRunJob::dosProgramRunsInAJobFolder() {
+    const QString dir = m_tmp->filePath("My Runs");
+    openChanged(dir, "Dam 1.dat");
+    SaveAndRunJob job(m_deck, m_hec1, [] {
+        Hec1Program p = Found();
+        p.kind = ProgramKind::Dosbox;
+        return p;
+    });
+    QCOMPARE(job.run(), SaveAndRunJob::Outcome::Ran);
+    // The saved deck goes to the job folder run; nothing runs in the deck's folder.
+    QCOMPARE(m_hec1.runs, 1);
+    QCOMPARE(m_hec1.jobDeck, dir + "/Dam_1.dat");
+    QVERIFY(m_hec1.program.isEmpty());
+    QCOMPARE(m_hec1.input, QByteArray("ID  NEW\r\nZZ\r\n"));
+    QCOMPARE(job.outputPath(), dir + "/Dam_1.out");
 }
 
 QTEST_GUILESS_MAIN(TestSaveAndRunJob)

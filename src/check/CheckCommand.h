@@ -1,0 +1,17 @@
+#pragma once
+
+// `brimwell --check DECK...`: checks each deck and prints one line per finding in the form
+// compilers use, DECK:LINE:COLUMN: error: MESSAGE (or warning:), in deck and line order.
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace Check {
+
+// Exit status: 0 when no deck has an error, 1 when one has, 2 when a deck (or the card files
+// in dataFolder: COEDHEC1.HPG and CARDFIELDS.TXT) cannot be read; each such file is named on err.
+int RunCheckCommand(const QStringList& decks, const QString& dataFolder, QTextStream& out,
+                    QTextStream& err);
+
+}  // namespace Check

@@ -1,0 +1,71 @@
+#pragma once
+
+// HEC-1 run on one deck in a fresh job folder under the temporary folder ($TMPDIR): the deck
+// is copied in, HEC-1 started there in a process group of its own (directly, through wine, or
+// through DOSBox with a configuration written for the run), and its output and DSS files moved
+// beside the deck. Scratch files stay behind in the job folder, which is removed afterwards
+// unless BRIMWELL_KEEP_RUN is set.
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "platform/GroupProcess.h"
+#include "platform/Hec1Program.h"
+#include "run/DeckRun.h"
+#include "run/JobPlan.h"
+
+class Hec1Job : public DeckRun {
+    Q_OBJECT
+  public:
+    // deck: the deck's path (made absolute); label: how results name it (the path as given).
+    Hec1Job(const QString& deck, const Hec1Program& hec1, const QString& label = {},
+            QObject* parent = nullptr);
+    ~Hec1Job() override;
+
+    void start() override;
+    void stop() override;
+
+    // Time given to a stopped run between SIGTERM and SIGKILL.
+    void setGrace(int ms) { m_graceMs = ms; }
+    // Keep the job folder (BRIMWELL_KEEP_RUN decides unless this is called).
+    void setKeepFolder(bool keep) { m_keep = keep; }
+
+    bool done() const { return m_done; }
+    const DeckResult& result() const { return m_result; }
+    // Whether HEC-1 (or its runner) was started; when not, result().reason says why.
+    bool started() const { return m_started; }
+    // HEC-1's exit status, where it could be observed (DOSBox reports its own, not HEC-1's:
+    // a batch file writes HEC-1's into the job folder).
+    std::optional<int> exitStatus() const { return m_exitStatus; }
+    QString jobFolder() const { return m_folder; }
+    qint64 group() const { return m_process ? m_process->group() : 0; }
+
+    // The job folders are made under this folder (QDir::tempPath(), which honours $TMPDIR).
+    static QString JobsFolder();
+
+  private:
+    bool prepare(QString* problem);
+    bool prepareDosbox(QString* problem);
+    void onEnded();
+    void finish(DeckResult::End end, const QString& reason = {});
+    // The file HEC-1 wrote under name in the job folder; DOS may have changed its case.
+    QString produced(const QString& name) const;
+    QString consoleLine() const;
+
+    QString m_deck;
+    Hec1Program m_hec1;
+    JobPlan m_plan;
+    QString m_folder;
+    std::unique_ptr<GroupProcess> m_process;
+    DeckResult m_result;
+    std::optional<int> m_exitStatus;
+    int m_graceMs = 2000;
+    bool m_keep = false;
+    bool m_started = false;
+    bool m_done = false;
+};
+
+// Moves a file to target, replacing what is there; across file systems it is copied to a
+// temporary file beside target and renamed into place, so target is never half written.
+bool MoveReplacing(const QString& from, const QString& target, QString* error);

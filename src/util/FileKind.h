@@ -1,0 +1,19 @@
+#pragma once
+
+// What kind of file a name stands for, asked before it is opened: a named pipe or a device
+// would block a read or write for ever, so decks and output files must be regular files.
+
+#include <QString>
+
+namespace FileKind {
+
+// Why path cannot serve as a deck or output file, for a message: empty when it is a regular
+// file (symbolic links followed) or does not exist.
+QString NotRegularReason(const QString& path);
+
+// The file that path leads to through every symbolic link in turn (each target taken relative
+// to its link's folder); path itself when it is no link. A link to nothing gives the name it
+// points at. Empty when the links go round in a circle.
+QString FollowLinks(const QString& path);
+
+}  // namespace FileKind

@@ -1,0 +1,180 @@
+// brimwell --check: one line per finding in the compilers' form, in deck and line order, and an
+// exit status scripts can use; run as a program without a display.
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "CheckSupport.h"
+#include "check/CheckCommand.h"
+
+class TestCheckCommand : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void exitStatus_data();
+    void exitStatus();
+    void findingsInDeckAndLineOrder();
+    void unreadableDeckIsNamed();
+    void missingCardFiles();
+    void programWithoutDisplay();
+    void helpDescribesCheck();
+
+  private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString write(const QString& name, const QByteArray& bytes);
+    int run(const QStringList& decks, QString* out, QString* err,
+            const QString& data = QStringLiteral(BRIMWELL_DATA_DIR));
+};
+
+namespace {
+
+const QByteArray kGood = "ID  GOOD\nIT    15 01JAN99    1200     300\nKK  SUB1\nBA  2.35\nZZ\n";
+const QByteArray kWarning =
+    "ID  WARN\nIT    15 01JAN99    1200     300\nKK  SUB1\nBA  2.35\n"
+    "KK  SUB1\nBA  1.00\nZZ\n";
+const QByteArray kError = "ID  ERR\nIT    15 01JAN99    1200     300\nKK  SUB1\nBA   12O\nZZ\n";
+
+}  // namespace
+
+void TestCheckCommand::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+QString TestCheckCommand::write(const QString& name, const QByteArray& bytes) {
+    const QString path = m_dir->filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write");
+    return path;
+}
+
+int TestCheckCommand::run(const QStringList& decks, QString* out, QString* err,
+                          const QString& data) {
+    QTextStream o(out), e(err);
+    return Check::RunCheckCommand(decks, data, o, e);
+}
+
+void TestCheckCommand::exitStatus_data() {
+    QTest::addColumn<QByteArrayList>("decks");  // "-": a deck that is not there
+    QTest::addColumn<int>("status");
+    QTest::newRow("clean") << QByteArrayList{kGood} << 0;
+    QTest::newRow("warnings only") << QByteArrayList{kWarning, kGood} << 0;
+    QTest::newRow("an error in one deck") << QByteArrayList{kGood, kError, kWarning} << 1;
+    QTest::newRow("a deck not there") << QByteArrayList{kGood, "-"} << 2;
+    QTest::newRow("not there, and errors") << QByteArrayList{kError, "-"} << 2;
+    QTest::newRow("no deck") << QByteArrayList{} << 2;
+}
+
+void TestCheckCommand::exitStatus() {
+    QFETCH(QByteArrayList, decks);
+    QFETCH(int, status);
+    QStringList paths;
+    for (qsizetype i = 0; i < decks.size(); ++i) {
+        const QString name = QStringLiteral("d%1.dat").arg(i);
+        paths << (decks[i] == "-" ? m_dir->filePath(name) : write(name, decks[i]));
+    }
+    QString out, err;
+    QCOMPARE(run(paths, &out, &err), status);
+    QCOMPARE(err.isEmpty(), status != 2);
+}
+
+void TestCheckCommand::findingsInDeckAndLineOrder() {
+    const QString a = write(QStringLiteral("a b.dat"), kWarning + "XX\n");
+    const QString b = write(QStringLiteral("b.dat"), kError);
+    QString out, err;
+    QCOMPARE(run({b, a}, &out, &err), 1);
+    QCOMPARE(err, QString());
+    const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+    const QStringList expected{
+        b + ":4:6: error: '12O' in field 1 (TAREA) is not a number; HEC-1 cannot read it "
+            "(a letter O in place of a zero?)",
+        a + ":5:3: warning: station 'SUB1' is also the name of an earlier station: HEC-1 "
+            "computes both, but its output cannot tell them apart",
+        a + ":8:1: error: HEC-1 stops reading at the ZZ card: this line and every line after it "
+            "are not read",
+    };
+    QCOMPARE(lines, expected);
+}
+
+void TestCheckCommand::unreadableDeckIsNamed() {
+    const QString missing = m_dir->filePath(QStringLiteral("missing.dat"));
+    const QString folder = m_dir->filePath(QStringLiteral("folder.dat"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString bad = write(QStringLiteral("bad.dat"), kError);
+    QString out, err;
+    QCOMPARE(run({missing, folder, bad}, &out, &err), 2);
+    QVERIFY2(err.contains("cannot read " + missing + ":"), qPrintable(err));
+    QVERIFY2(err.contains("cannot read " + folder + ":"), qPrintable(err));
+    QVERIFY2(out.startsWith(bad + ":4:6: error:"), qPrintable(out));  // the others still checked
+}
+
+void TestCheckCommand::missingCardFiles() {
+    const QString good = write(QStringLiteral("good.dat"), kGood);
+    QString out, err;
+    QCOMPARE(run({good}, &out, &err, m_dir->path()), 2);
+    QVERIFY2(err.contains(QStringLiteral("COEDHEC1.HPG")), qPrintable(err));
+    QCOMPARE(out, QString());
+}
+
+namespace {
+
+// The program with no display of any kind in its environment.
+QProcess* StartWithoutDisplay(const QStringList& args) {
+    auto* p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(v);
+    p->setProcessEnvironment(env);
+    p->start(QStringLiteral(BRIMWELL_EXE), args);
+    return p;
+}
+
+}  // namespace
+
+void TestCheckCommand::programWithoutDisplay() {
+    const QString good = write(QStringLiteral("good.dat"), kGood);
+    const QString bad = write(QStringLiteral("bad.dat"), kError + "kk  late\n");
+    const QString missing = m_dir->filePath(QStringLiteral("none.dat"));
+    struct Case {
+        QStringList args;
+        int status;
+        QStringList out;
+        bool errEmpty;
+    };
+    const Case cases[] = {
+        {{"--check", good}, 0, {}, true},
+        {{"--check", good, bad},
+         1,
+         {bad + ":4:6: error", bad + ":6:1: error"},  // the "kk" after ZZ: only after-zz
+         true},
+        {{"--check", missing, good}, 2, {}, false},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QProcess> p(StartWithoutDisplay(c.args));
+        QVERIFY(p->waitForFinished(30000));
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), c.status);
+        QStringList prefixes;
+        for (const QString& l :
+             QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+            prefixes << l.section(u':', 0, 2) + u':' + l.section(u':', 3, 3);
+        QStringList expected;
+        for (const QString& l : c.out) expected << l;
+        QCOMPARE(prefixes, expected);
+        const QString err = QString::fromUtf8(p->readAllStandardError());
+        QVERIFY2(err.isEmpty() == c.errEmpty, qPrintable(err));
+        if (!c.errEmpty) QVERIFY2(err.contains(missing), qPrintable(err));
+    }
+}
+
+void TestCheckCommand::helpDescribesCheck() {
+    std::unique_ptr<QProcess> p(StartWithoutDisplay({QStringLiteral("--help")}));
+    QVERIFY(p->waitForFinished(30000));
+    QCOMPARE(p->exitCode(), 0);
+    const QString help = QString::fromUtf8(p->readAllStandardOutput());
+    QVERIFY2(help.contains(QStringLiteral("--check")), qPrintable(help));
+    QVERIFY2(help.contains(QStringLiteral("DECK:LINE:COLUMN: error: MESSAGE")), qPrintable(help));
+}
+
+QTEST_GUILESS_MAIN(TestCheckCommand)
+#include "tst_checkcommand.moc"

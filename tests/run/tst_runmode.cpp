@@ -1,0 +1,242 @@
+#include <signal.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "RunTestSupport.h"
+
+namespace {
+
+const QByteArray kDeck = "ID  RUN\nKK  A\nZZ\n";
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// Processes whose command line holds text (the runs' processes are found by their INPUT=).
+int ProcessesWith(const QByteArray& text) {
+    int n = 0;
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        if (pid.isEmpty() || !pid[0].isDigit()) continue;
+        QFile f("/proc/" + pid + "/cmdline");
+        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(text)) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+class TestRunMode : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void severalDecksOneFailing_data();
+    void severalDecksOneFailing();
+    void allNormalEndsWithZero();
+    void signalStopsEveryRun_data();
+    void signalStopsEveryRun();
+    void badCommandLines_data();
+    void badCommandLines();
+    void helpNeedsNoDisplay();
+
+  private:
+    // brimwell with the environment of a machine without a display.
+    void startBrimwell(QProcess& p, const QStringList& args);
+    int runBrimwell(const QStringList& args, QByteArray* out, QByteArray* err);
+    QString deck(const QString& path, const QByteArray& bytes = kDeck);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QProcessEnvironment m_env;
+};
+
+void TestRunMode::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkpath(m_dir->filePath("tmp")));
+    m_env = QProcessEnvironment::systemEnvironment();
+    // Were a window system touched, Qt would end the program: there is no display to reach.
+    m_env.remove("DISPLAY");
+    m_env.remove("WAYLAND_DISPLAY");
+    m_env.insert("QT_QPA_PLATFORM", "xcb");
+    m_env.insert("TMPDIR", m_dir->filePath("tmp"));
+    m_env.insert("BRIMWELL_HEC1", FakesDir() + "/hec1");
+    m_env.remove("BRIMWELL_HEC1_RUNNER");
+    m_env.remove("BRIMWELL_KEEP_RUN");
+    m_env.remove("BRIMWELL_FAKE_NO_OUTPUT");
+    m_env.remove("BRIMWELL_FAKE_SLEEP_MS");
+    m_env.insert("BRIMWELL_FAKE_LOG", m_dir->filePath("fake.log"));
+}
+
+void TestRunMode::cleanup() {
+    m_dir.reset();
+}
+
+void TestRunMode::startBrimwell(QProcess& p, const QStringList& args) {
+    p.setProcessEnvironment(m_env);
+    p.setWorkingDirectory(m_dir->path());
+    p.start(BRIMWELL_EXE, args);
+}
+
+int TestRunMode::runBrimwell(const QStringList& args, QByteArray* out, QByteArray* err) {
+    QProcess p;
+    startBrimwell(p, args);
+    if (!p.waitForFinished(60000)) return -1;
+    *out = p.readAllStandardOutput();
+    *err = p.readAllStandardError();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QString TestRunMode::deck(const QString& path, const QByteArray& bytes) {
+    const QString full = m_dir->filePath(path);
+    QDir().mkpath(QFileInfo(full).path());
+    WriteBytes(full, bytes);
+    return full;
+}
+
+void TestRunMode::severalDecksOneFailing_data() {
+    QTest::addColumn<QString>("runner");
+    QTest::newRow("Linux program") << "native";
+    QTest::newRow("DOS program through DOSBox") << "dosbox";
+    QTest::newRow("Windows program through wine") << "wine";
+}
+
+void TestRunMode::severalDecksOneFailing() {
+    QFETCH(QString, runner);
+    if (runner == "dosbox") m_env.insert("BRIMWELL_HEC1", FakesDir() + "/dos_hec1.exe");
+    if (runner == "wine") {
+        // A Windows hec1.exe and a "wine" on PATH that hands it to the stand-in.
+        const QString bin = m_dir->filePath("bin");
+        QDir().mkpath(bin);
+        QByteArray pe(0x80, '\0');
+        pe[0] = 'M';
+        pe[1] = 'Z';
+        pe[0x3C] = 0x40;
+        pe.replace(0x40, 4, QByteArray("PE\0\0", 4));
+        WriteBytes(bin + "/hec1.exe", pe);
+        WriteBytes(bin + "/wine", "#!/bin/sh\nshift\nexec \"" + QFile::encodeName(FakesDir()) +
+                                      "/hec1\" \"$@\"\n");
+        QFile(bin + "/wine").setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_env.insert("PATH", bin + ":" + m_env.value("PATH"));
+        m_env.insert("BRIMWELL_HEC1", bin + "/hec1.exe");
+    }
+    deck("Runs/A.dat");
+    deck("Runs/B,1.dat", "FAIL\nZZ\n");
+    deck("My Runs/C 1.dat");
+    QByteArray out, err;
+    const int status = runBrimwell({"--run", "Runs/A.dat", "Runs/B,1.dat", "My Runs/C 1.dat",
+                                    "Runs/gone.dat", "--jobs", "2", "--csv", "table.csv"},
+                                   &out, &err);
+    QVERIFY2(err.isEmpty(), err.constData());
+    QCOMPARE(status, 1);
+    // One line per deck, in the order the runs ended.
+    QStringList lines = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], "My Runs/C 1.dat: normal end");
+    QCOMPARE(lines[1], "Runs/A.dat: normal end");
+    QVERIFY2(lines[2].startsWith("Runs/B,1.dat: failed: the output has no NORMAL END OF HEC-1 "
+                                 "(exit status 3"),
+             qPrintable(lines[2]));
+    QCOMPARE(lines[3],
+             "Runs/gone.dat: failed: there is no deck file " + m_dir->filePath("Runs/gone.dat"));
+    // The table keeps the order given.
+    const QString d = m_dir->path();
+    const QString reason = lines[2].mid(QString("Runs/B,1.dat: failed: ").size());
+    QCOMPARE(QString::fromUtf8(ReadBytes(m_dir->filePath("table.csv"))),
+             "deck,result,reason,output\r\n"
+             "Runs/A.dat,normal end,," +
+                 d + "/Runs/A.out\r\n" + "\"Runs/B,1.dat\",failed," + reason + ",\"" + d +
+                 "/Runs/B,1.out\"\r\n" + "My Runs/C 1.dat,normal end,," + d +
+                 "/My Runs/C_1.out\r\n" + "Runs/gone.dat,failed,there is no deck file " + d +
+                 "/Runs/gone.dat,\r\n");
+    // Results beside the decks, scratch files and job folders gone.
+    QCOMPARE(Entries(m_dir->filePath("Runs")),
+             QStringList({"A.dat", "A.dss", "A.out", "B,1.dat", "B,1.dss", "B,1.out"}));
+    QCOMPARE(Entries(m_dir->filePath("My Runs")), QStringList({"C 1.dat", "C_1.dss", "C_1.out"}));
+    QVERIFY(ReadBytes(m_dir->filePath("Runs/A.out")).contains("NORMAL END OF HEC-1"));
+    QVERIFY(Entries(m_dir->filePath("tmp")).isEmpty());
+}
+
+void TestRunMode::allNormalEndsWithZero() {
+    deck("Runs/A.dat");
+    deck("Runs/B.dat");
+    QByteArray out, err;
+    QCOMPARE(runBrimwell({"--run", "Runs/A.dat", "Runs/B.dat"}, &out, &err), 0);
+    QCOMPARE(out.count('\n'), 2);
+    QVERIFY(out.contains("Runs/A.dat: normal end\n") && out.contains("Runs/B.dat: normal end\n"));
+}
+
+void TestRunMode::signalStopsEveryRun_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestRunMode::signalStopsEveryRun() {
+    QFETCH(int, signal);
+    m_env.insert("BRIMWELL_FAKE_SLEEP_MS", "60000");
+    const QByteArray tag = QFileInfo(m_dir->path()).fileName().toUtf8();
+    const QStringList decks{"Runs/" + tag + "a.dat", "Runs/" + tag + "b.dat",
+                            "Runs/" + tag + "c.dat"};
+    for (const QString& d : decks) deck(d);
+    QProcess p;
+    startBrimwell(p, QStringList{"--run", "--jobs", "2"} + decks);
+    // Two runs under way (the third waits for a place) before the signal comes.
+    QElapsedTimer t;
+    t.start();
+    while (ProcessesWith("INPUT=" + tag) < 2 && t.elapsed() < 20000) QTest::qWait(20);
+    QCOMPARE(ProcessesWith("INPUT=" + tag), 2);
+    ::kill(pid_t(p.processId()), signal);
+    QVERIFY(p.waitForFinished(20000));
+    QVERIFY(t.elapsed() < 20000);
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    QStringList lines =
+        QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    QCOMPARE(lines,
+             QStringList({decks[0] + ": stopped", decks[1] + ": stopped", decks[2] + ": stopped"}));
+    QCOMPARE(ProcessesWith("INPUT=" + tag), 0);
+    QCOMPARE(Entries(m_dir->filePath("Runs")),
+             QStringList({tag + "a.dat", tag + "b.dat", tag + "c.dat"}));
+    QVERIFY(Entries(m_dir->filePath("tmp")).isEmpty());
+}
+
+void TestRunMode::badCommandLines_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("errorHas");
+    QTest::newRow("no deck") << QStringList{"--run"} << "one or more decks";
+    QTest::newRow("no jobs") << QStringList{"--run", "A.dat", "--jobs", "0"} << "--jobs";
+    QTest::newRow("jobs not a number")
+        << QStringList{"--run", "A.dat", "--jobs", "many"} << "\"many\"";
+    QTest::newRow("table in a missing folder")
+        << QStringList{"--run", "A.dat", "--csv", "missing/t.csv"} << "missing/t.csv";
+    QTest::newRow("unknown option") << QStringList{"--run", "A.dat", "--fast"} << "fast";
+}
+
+void TestRunMode::badCommandLines() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, errorHas);
+    deck("A.dat");
+    QByteArray out, err;
+    QCOMPARE(runBrimwell(args, &out, &err), 2);
+    QVERIFY2(QString::fromUtf8(err).contains(errorHas), err.constData());
+    QVERIFY(out.isEmpty());
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("fake.log")));  // nothing was run
+}
+
+void TestRunMode::helpNeedsNoDisplay() {
+    QByteArray out, err;
+    QCOMPARE(runBrimwell({"--help"}, &out, &err), 0);
+    QVERIFY2(out.contains("--run DECK...") && out.contains("--jobs N") &&
+                 out.contains("--csv FILE") && out.contains("BRIMWELL_HEC1_RUNNER"),
+             out.constData());
+}
+
+QTEST_GUILESS_MAIN(TestRunMode)
+#include "tst_runmode.moc"
