@@ -24,6 +24,7 @@
 #include "platform/Prompt.h"
 #include "reformat/Reformat.h"
 #include "run/Lister.h"
+#include "undo/RecoveryJournal.h"
 #include "util/Version.h"
 
 using UiKit::Make;
@@ -147,6 +148,8 @@ void Brimwell::buildMenus() {
                        [this] { mFileOpen_Click(); });
     mFileOpenOutFile = action(file, "mFileOpenOutFile", QStringLiteral("Open .OU&T file"),
                               ctrl(Qt::Key_O), [this] { mFileOpenOutFile_Click(); });
+    mResults = action(file, "mResults", QStringLiteral("&Results..."), QKeySequence(Qt::Key_F8),
+                      [this] { mResults_Click(); });
     mFileSave = action(file, "mFileSave", QStringLiteral("&Save"), ctrl(Qt::Key_S),
                        [this] { mFileSave_Click(); });
     mFileSaveAs = action(file, "mFileSaveAs", QStringLiteral("Save&As"), ctrl(Qt::Key_A),
@@ -155,6 +158,7 @@ void Brimwell::buildMenus() {
         action(file, "mRunHEc1", QStringLiteral("&Run HEC-1"), {}, [this] { RunHEC1_Click(); });
     mFileExit = action(file, "mFileExit", QStringLiteral("E&xit"), ctrl(Qt::Key_X),
                        [this] { mFileExit_Click(); });
+    buildEditMenu();  // between File and Insert
     mInsert = action(nullptr, "mInsert", QStringLiteral("Insert"), {}, [this] { mInsert_Click(); });
     mConfigure = action(nullptr, "mConfigure", QStringLiteral("Configure"), {}, [this] {
         configure()->show();
@@ -257,12 +261,14 @@ bool Brimwell::maybeSave() {
 }
 
 void Brimwell::mFileExit_Click() {
-    if (!maybeSave()) return;
+    if (!mayEnd()) return;
     endProgram();
 }
 
 void Brimwell::endProgram() {
     m_ending = true;
+    // Whatever was not saved now was thrown away on purpose: nothing is left to restore.
+    m_journal->stop();
     saveSettings();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this) w->hide();
@@ -272,7 +278,7 @@ void Brimwell::endProgram() {
 
 void Brimwell::closeEvent(QCloseEvent* event) {
     // Closing the window must not throw away unsaved edits: it asks as Exit does.
-    if (!m_ending && !maybeSave()) {
+    if (!m_ending && !mayEnd()) {
         event->ignore();
         return;
     }
@@ -350,7 +356,10 @@ HEC1cards* Brimwell::hec1Cards() {
 }
 
 Lister* Brimwell::lister() {
-    if (!m_lister) m_lister = new Lister(m_platform, this);
+    if (!m_lister) {
+        m_lister = new Lister(m_platform, this);
+        connect(m_lister, &Lister::showCardInDeck, this, &Brimwell::showListingCardInDeck);
+    }
     return m_lister;
 }
 

@@ -12,9 +12,11 @@
 //   BrimwellLookup.cpp   GetVar, GetDes, the catalogue start-up step
 //   BrimwellClick.cpp    DataFileList1_Click
 //   BrimwellInsert.cpp   the Insert menu
-//   BrimwellRun.cpp      Save and Run, View Output, Open .OUT, LoadOutFileRTF
+//   BrimwellEdit.cpp     the Edit menu: undo, redo, the line commands; restoring a journal
+//   BrimwellRun.cpp      Save and Run, View Output, Open .OUT, Results, LoadOutFileRTF
 //   BrimwellOutside.cpp  outside editors, documents, About, output files in `write`
 //   BrimwellWait.cpp     the commands held off and the bar shown while an outside editor runs
+//   BrimwellResults.cpp  the Results window, Show in deck from it and from the viewer
 //   BrimwellCardList.cpp the card list as an editor: find, go to line, the station outline,
 //                        recent decks, dropped decks, resizing, what is remembered
 
@@ -44,6 +46,11 @@ class QListView;
 class QMenu;
 class StationOutline;
 class Deck;
+class DeckUndo;
+class RecoveryJournal;
+namespace Recovery {
+struct Offer;
+}
 class QAbstractListModel;
 class Configure;
 class HEC1cards;
@@ -51,6 +58,8 @@ class Hec1Edit;
 class InsertCards;
 class Lister;
 class Reformat;
+class RunResults;
+class RunProgress;
 class ZUDA_hpg;
 
 class Brimwell : public QMainWindow, public MainServices {
@@ -88,10 +97,20 @@ class Brimwell : public QMainWindow, public MainServices {
 
     QAction* mFileOpen = nullptr;
     QAction* mFileOpenOutFile = nullptr;
+    QAction* mResults = nullptr;
     QAction* mFileSave = nullptr;
     QAction* mFileSaveAs = nullptr;
     QAction* mRunHEc1 = nullptr;
     QAction* mFileExit = nullptr;
+    QMenu* mEdit = nullptr;
+    QAction* mUndo = nullptr;
+    QAction* mRedo = nullptr;
+    QAction* mCutLines = nullptr;
+    QAction* mCopyLines = nullptr;
+    QAction* mPasteLines = nullptr;
+    QAction* mDeleteLines = nullptr;
+    QAction* mMoveLinesUp = nullptr;
+    QAction* mMoveLinesDown = nullptr;
     QAction* mInsert = nullptr;
     QAction* mConfigure = nullptr;
     QAction* mHelpViewPDFfile = nullptr;
@@ -174,19 +193,43 @@ class Brimwell : public QMainWindow, public MainServices {
 
     // --- editor ---
     void DataFileList1_Click() override;
-    // A changed edit open in the field editor goes into the deck, as a click on another line
-    // would store it; the editor stays open on it. Commands that save, run or leave the deck
-    // call this first, so that a value typed without OK is not lost or left out.
+    // Ends an edit open in the field editor: a changed one is stored as a click on another line
+    // stores it (OK), an untouched one just closes. Commands that save, run, change lines or
+    // leave the deck call this first, so that a value typed without OK is neither lost nor
+    // left out.
     void storeOpenEdit();
 
     // --- insert ---
     void mInsert_Click();
+
+    // --- edit ---
+    DeckUndo& undoHistory() { return *m_undo; }
+    RecoveryJournal& journal() { return *m_journal; }
+    void mUndo_Click();
+    void mRedo_Click();
+    // The line commands act on the card list's selection (the current line when nothing is
+    // selected), and only while the card list has the focus.
+    void mCutLines_Click();
+    void mCopyLines_Click();
+    void mPasteLines_Click();
+    void mDeleteLines_Click();
+    void mMoveLinesUp_Click();
+    void mMoveLinesDown_Click();
+    // The selected lines, top first.
+    QList<int> selectedLines() const;
+    // Reads the deck's file again after an outside editor changed it: one undo step, and the
+    // saved point, since the lines are the file's again.
+    LoadStatus reloadDeck(const QString& path);
 
     // --- run ---
     void RunHEC1_Click();
     void LoadOutFileRTF(const QString& name);
     void ViewOutFile_Click();
     void mFileOpenOutFile_Click();
+
+    // --- results ---
+    // Any output file, chosen in the shared dialog, in the Results window.
+    void mResults_Click();
 
     // --- outside programs ---
     void Edit_Click();
@@ -219,10 +262,14 @@ class Brimwell : public QMainWindow, public MainServices {
     HEC1cards* hec1Cards();
     Lister* lister();
     Configure* configure();
+    RunResults* runResults();
     // The window if it exists, without creating it.
     Hec1Edit* hec1EditIfLoaded() const { return m_hec1Edit; }
     Reformat* reformatIfLoaded() const { return m_reformat; }
     Lister* listerIfLoaded() const { return m_lister; }
+    RunResults* runResultsIfLoaded() const { return m_runResults; }
+    // The window shown while HEC-1 runs; made on the first run.
+    RunProgress* runProgressIfLoaded() const { return m_runProgress; }
     // A window closed with its close box is discarded; the next use builds it anew.
     void forgetReformat();
     void forgetHec1Cards();
@@ -243,6 +290,15 @@ class Brimwell : public QMainWindow, public MainServices {
     void saveSettings() const;
     void focusEditor();
     void buildMenus();
+    void buildEditMenu();
+    void updateUndoActions();
+    // Selects the rows and makes the first current without raising the click handling.
+    void showLines(const QList<int>& rows);
+    bool linesHaveFocus() const;
+    // A deck was opened: restore what its journal holds if the user wants, then journal it.
+    void offerRecovery(const QString& path);
+    void saveRestoredCopy(const Recovery::Offer& offer);
+    LoadStatus readDeckFile(const QString& path, bool asStep);
     void loadCatalogue();                                    // start-up step 3
     bool loadOutputInWordProcessor(const QString& OutFile);  // the .OUT branch of LoadFile
     // LoadFile gives up at this many failed steps in one call, in either branch.
@@ -253,13 +309,24 @@ class Brimwell : public QMainWindow, public MainServices {
     enum class RunOutcome { Busy, Stopped, Ran };
     RunOutcome runHec1();
     void reportRunProblem(const QString& text);
+    // Show in deck: the station's KK line, or the card with that listing number, made current
+    // as a click on it would; a deck without it is said so.
+    void showStationInDeck(const QString& station);
+    void showListingCardInDeck(int listingNumber);
+    void showDeckLine(qsizetype line, const QString& missing);
+    // The output's lines from line on, in the viewer.
+    void showOutputLines(const QString& outputFile, qsizetype line);
+    // Exit and the close box while HEC-1 runs: asks whether to stop it, then whether to save;
+    // false when either answer keeps the program. Stops the run when the program is to end.
+    bool mayEnd();
 
     Platform& m_platform;
     QStringList m_args;
     Deck* m_deck = nullptr;
     Catalogue m_catalogue;
     bool m_ending = false;
-    bool m_running = false;  // Save and Run is waiting for HEC-1
+    bool m_running = false;      // Save and Run is in progress (saving, running, reporting)
+    bool m_hec1Waiting = false;  // and waiting for HEC-1 to end
     bool m_waitingForEditor = false;
     ProcessRunner::StopWaiting m_editorWait;
     QString m_reloadName;
@@ -275,6 +342,10 @@ class Brimwell : public QMainWindow, public MainServices {
     HEC1cards* m_hec1Cards = nullptr;
     Lister* m_lister = nullptr;
     Configure* m_configure = nullptr;
+    RunResults* m_runResults = nullptr;
+    RunProgress* m_runProgress = nullptr;
+    DeckUndo* m_undo = nullptr;
+    RecoveryJournal* m_journal = nullptr;
 
     StationOutline* m_outline = nullptr;
     QList<QPair<QWidget*, QRect>> m_placed;  // each control's place at the designed size

@@ -58,10 +58,6 @@ void Brimwell::DataFileList1_Click() {
     dlg->showLine(index, d);
 }
 
-void Brimwell::storeOpenEdit() {
-    if (Hec1Edit* dlg = hec1EditIfLoaded(); dlg && dlg->edited()) dlg->SaveData();
-}
-
 void Brimwell::selectLine(int i) {
     const QModelIndex idx = cards()->index(i);
     if (!idx.isValid()) return;

@@ -111,7 +111,7 @@ void EditOutside(Brimwell& w, Program program) {
     if (!launch.ok()) {
         ReportNotStarted(w, command, launch, launch.error);
         w.setWaitingForEditor(false);
-        w.LoadFile(name);
+        w.reloadDeck(name);  // one undo step
         return;
     }
     const QString editor = QFileInfo(launch.program).fileName();
@@ -125,10 +125,10 @@ void EditOutside(Brimwell& w, Program program) {
     if (!out.started) {
         w.setWaitingForEditor(false);
         ReportNotStarted(w, command, launch, out.error);
-        w.LoadFile(name);
+        w.reloadDeck(name);  // one undo step
         return;
     }
-    if (!out.stopped && elapsed < kReturnedAtOnceMs && StampOf(name) == before) {
+    if (!out.waitGivenUp && elapsed < kReturnedAtOnceMs && StampOf(name) == before) {
         // The editor most likely passed the file to a window of its own that is still open:
         // reading the deck now would miss the user's edit, and a later save would undo it.
         w.setReloadName(name);
@@ -139,7 +139,7 @@ void EditOutside(Brimwell& w, Program program) {
         return;
     }
     w.setWaitingForEditor(false);
-    w.LoadFile(name);
+    w.reloadDeck(name);  // one undo step
 }
 
 }  // namespace

@@ -72,5 +72,5 @@ void Brimwell::reloadAfterEditor() {
     const QString name = m_reloadName;
     m_reloadName.clear();
     setWaitingForEditor(false);
-    if (!name.isEmpty()) LoadFile(name);
+    if (!name.isEmpty()) reloadDeck(name);  // one undo step
 }

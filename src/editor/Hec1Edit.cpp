@@ -276,8 +276,11 @@ void Hec1Edit::SaveData() {
     // A line nobody changed keeps its bytes: composing it again would realign its columns,
     // split values that run over a column edge and drop what lies past column 80.
     if (!edited()) return;
-    // Every store sets the changed flag, also on the way to another command: Exit must ask.
-    m_deck.replaceLine(index, composedLine());
+    {
+        // Every store sets the changed flag, also on the way to another command: Exit must ask.
+        Deck::Edit edit(m_deck, tr("field edit on line %1").arg(index + 1));
+        m_deck.replaceLine(index, composedLine());
+    }
     m_main.SetListIndex(index);
 }
 

@@ -23,6 +23,7 @@
 #include "document/Deck.h"
 #include "platform/Prompt.h"
 #include "reformat/PasteCheck.h"
+#include "undo/DeckStep.h"
 #include "util/CardGeometry.h"
 
 const QString Reformat::kRuler = [] {
@@ -289,6 +290,7 @@ void Reformat::OK_Click() {
                          Prompt::Buttons::YesNo, Prompt::Icon::Warning) != Prompt::Answer::Yes)
         return;
     const int at = ReformatEngine::InsertionPoint(m_deck, m_main.ListIndex());
+    Deck::Edit edit(m_deck, tr("reformat insert (%1)").arg(DeckSteps::Lines(int(lines.size()))));
     if (!m_deck.insertLines(at, lines)) return;  // sets the changed flag
     m_main.showList();
     // The new cards in sight, the first current; nothing opens on it.

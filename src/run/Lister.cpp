@@ -1,6 +1,7 @@
 #include "run/Lister.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "platform/Platform.h"
 #include "platform/Printing.h"
 #include "platform/Prompt.h"
+#include "results/OutputReader.h"
 #include "run/OutputView.h"
 
 Lister::Lister(Platform& platform, QWidget* parent)
@@ -92,6 +94,18 @@ Lister::Lister(Platform& platform, QWidget* parent)
     connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
     connect(mFileExit, &QAction::triggered, this, &QWidget::hide);
     connect(RichTextBox1, &OutputView::doubleClicked, this, &QWidget::hide);
+    mShowInDeck = new QAction(QStringLiteral("Show in deck"), this);
+    mShowInDeck->setObjectName(QStringLiteral("mShowInDeck"));
+    connect(RichTextBox1, &OutputView::contextMenuAt, this, [this](QMenu* menu, qsizetype line) {
+        const int number = line < 0 ? 0 : listingNumberAt(line);
+        if (number <= 0) return;
+        mShowInDeck->setData(number);
+        menu->addSeparator();
+        menu->addAction(mShowInDeck);
+    });
+    connect(mShowInDeck, &QAction::triggered, this, [this] {
+        if (const int number = mShowInDeck->data().toInt(); number > 0) emit showCardInDeck(number);
+    });
     connect(Command2, &QPushButton::clicked, this, &Lister::print);
     connect(mFilePrint, &QAction::triggered, this, &Lister::print);
     connect(mFont7, &QAction::triggered, this, [this] { setTextSize(7); });
@@ -109,6 +123,15 @@ bool Lister::loadFile(const QString& path) {
         parentWidget(), tr("The file %1 could not be read:\n%2").arg(path, error),
         QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
     return false;
+}
+
+int Lister::listingNumberAt(qsizetype line) {
+    const QByteArray& bytes = RichTextBox1->content().bytes();
+    // The copy read shares the view's bytes, so the same data means the same text.
+    if (!m_read || m_read->bytes.constData() != bytes.constData() ||
+        m_read->bytes.size() != bytes.size())
+        m_read = ReadRunOutput(bytes);
+    return ListingNumberAt(*m_read, line);
 }
 
 void Lister::setTextSize(qreal points) {

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -83,6 +84,12 @@ int OutputView::visibleLineCount() const {
 
 void OutputView::scrollToLine(qsizetype line) {
     verticalScrollBar()->setValue(int(line));
+}
+
+QRect OutputView::lineRect(qsizetype line) const {
+    const qsizetype top = kMargin + (line - firstVisibleLine()) * m_lineHeight;
+    return QRect(0, int(std::clamp<qsizetype>(top, INT_MIN / 2, INT_MAX / 2)), viewport()->width(),
+                 m_lineHeight);
 }
 
 void OutputView::showMatch(OutputText::Pos from, OutputText::Pos to) {
@@ -272,5 +279,11 @@ void OutputView::contextMenuEvent(QContextMenuEvent* e) {
     QAction* copyAct = menu.addAction(tr("&Copy"), this, &OutputView::copy);
     copyAct->setEnabled(hasSelection());
     menu.addAction(tr("Select &All"), this, &OutputView::selectAll);
+    qsizetype line = m_cursor.line;  // from the keyboard: the cursor's line
+    if (e->reason() == QContextMenuEvent::Mouse) {
+        const qsizetype y = e->pos().y() - kMargin;
+        line = y < 0 ? -1 : firstVisibleLine() + y / m_lineHeight;
+    }
+    emit contextMenuAt(&menu, line >= 0 && line < m_text.lineCount() ? line : -1);
     menu.exec(e->globalPos());
 }

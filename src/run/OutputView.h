@@ -6,6 +6,8 @@
 
 #include <QAbstractScrollArea>
 
+class QMenu;
+
 #include "run/OutputText.h"
 
 class OutputView : public QAbstractScrollArea {
@@ -32,11 +34,16 @@ class OutputView : public QAbstractScrollArea {
     qsizetype firstVisibleLine() const;
     int visibleLineCount() const;
     void scrollToLine(qsizetype line);
+    // Where line is drawn, in the viewport's coordinates.
+    QRect lineRect(qsizetype line) const;
     // Selects from..to and scrolls it into sight, in the middle when it was out of sight.
     void showMatch(OutputText::Pos from, OutputText::Pos to);
 
   signals:
     void doubleClicked();
+    // The context menu is about to open on line (-1: below the text); whoever connects
+    // directly may add to it.
+    void contextMenuAt(QMenu* menu, qsizetype line);
 
   protected:
     void paintEvent(QPaintEvent*) override;
