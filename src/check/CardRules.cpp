@@ -8,15 +8,15 @@ namespace Check {
 
 namespace {
 
-bool ParseFieldRange(const QByteArray& spec, int* from, int* to) {
+bool ParseFieldRange(const QByteArray& range, int* from, int* to) {
     bool ok1 = false, ok2 = false;
-    const qsizetype dash = spec.indexOf('-');
+    const qsizetype dash = range.indexOf('-');
     if (dash < 0) {
-        *from = *to = spec.toInt(&ok1);
+        *from = *to = range.toInt(&ok1);
         ok2 = true;
     } else {
-        *from = spec.left(dash).toInt(&ok1);
-        *to = spec.mid(dash + 1).toInt(&ok2);
+        *from = range.left(dash).toInt(&ok1);
+        *to = range.mid(dash + 1).toInt(&ok2);
     }
     return ok1 && ok2 && *from >= 1 && *from <= *to && *to <= 10;
 }
