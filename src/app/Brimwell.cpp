@@ -246,6 +246,7 @@ void Brimwell::ChangeButtonStatus(bool m) {
 }
 
 bool Brimwell::maybeSave() {
+    storeOpenEdit();
     if (!fileChanged()) return true;
     switch (m_platform.prompt->message(this, QStringLiteral("Save file first?"),
                                        QStringLiteral("File was changed"),
@@ -327,7 +328,7 @@ Hec1Edit* Brimwell::hec1Edit() {
 
 Reformat* Brimwell::reformat() {
     if (!m_reformat) {
-        m_reformat = new Reformat(*m_deck, *this, this);
+        m_reformat = new Reformat(*m_deck, *this, *m_platform.prompt, this);
         connect(m_reformat, &Reformat::discarded, this, &Brimwell::forgetReformat);
     }
     return m_reformat;

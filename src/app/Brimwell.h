@@ -15,6 +15,7 @@
 //   BrimwellEdit.cpp     the Edit menu: undo, redo, the line commands; restoring a journal
 //   BrimwellRun.cpp      Save and Run, View Output, Open .OUT, Results, LoadOutFileRTF
 //   BrimwellOutside.cpp  outside editors, documents, About, output files in `write`
+//   BrimwellWait.cpp     the commands held off and the bar shown while an outside editor runs
 //   BrimwellResults.cpp  the Results window, Show in deck from it and from the viewer
 //   BrimwellCardList.cpp the card list as an editor: find, go to line, the station outline,
 //                        recent decks, dropped decks, resizing, what is remembered
@@ -27,6 +28,7 @@
 #include "cardlist/LineSearch.h"
 #include "catalogue/Catalogue.h"
 #include "platform/Platform.h"
+#include "platform/ProcessRunner.h"
 #include "platform/Prompt.h"
 
 class QAction;
@@ -156,6 +158,7 @@ class Brimwell : public QMainWindow, public MainServices {
     // Makes line i current and raises the click handling as a user's click does, also when i
     // is already current (the list's own signals would stay silent then).
     void SetListIndex(int i) override;
+    void selectLine(int i) override;
 
     // --- app ---
     void ChangeButtonStatus(bool m);
@@ -190,6 +193,11 @@ class Brimwell : public QMainWindow, public MainServices {
 
     // --- editor ---
     void DataFileList1_Click() override;
+    // Ends an edit open in the field editor: a changed one is stored as a click on another line
+    // stores it (OK), an untouched one just closes. Commands that save, run, change lines or
+    // leave the deck call this first, so that a value typed without OK is neither lost nor
+    // left out.
+    void storeOpenEdit();
 
     // --- insert ---
     void mInsert_Click();
@@ -226,6 +234,22 @@ class Brimwell : public QMainWindow, public MainServices {
     // --- outside programs ---
     void Edit_Click();
     void EditNotePad_Click();
+    // While an outside editor has the deck's file (BrimwellWait.cpp): every command that
+    // opens, saves, runs, inserts or edits is off, the card list's clicks too.
+    bool waitingForEditor() const { return m_waitingForEditor; }
+    void setWaitingForEditor(bool waiting);
+    // The bar over the foot of the card list: a text with "Stop waiting" (which gives up the
+    // wait for the editor) or "Reload" (which reads the deck again and ends the wait).
+    QFrame* WaitBar = nullptr;
+    QLabel* WaitText = nullptr;
+    QPushButton* StopWaiting = nullptr;
+    QPushButton* ReloadDeck = nullptr;
+    void showWaitBar(const QString& text, bool reloadButton);
+    void hideWaitBar();
+    ProcessRunner::StopWaiting& editorWait() { return m_editorWait; }
+    // The file the Reload button reads.
+    void setReloadName(const QString& name) { m_reloadName = name; }
+    void reloadAfterEditor();
     void mHelpViewPDFfile_Click();
     void mReadMe_Click();
     void mHelpAbout_Click();
@@ -271,7 +295,6 @@ class Brimwell : public QMainWindow, public MainServices {
     // Selects the rows and makes the first current without raising the click handling.
     void showLines(const QList<int>& rows);
     bool linesHaveFocus() const;
-    void storeOpenEdit();
     // A deck was opened: restore what its journal holds if the user wants, then journal it.
     void offerRecovery(const QString& path);
     void saveRestoredCopy(const Recovery::Offer& offer);
@@ -304,6 +327,10 @@ class Brimwell : public QMainWindow, public MainServices {
     bool m_ending = false;
     bool m_running = false;      // Save and Run is in progress (saving, running, reporting)
     bool m_hec1Waiting = false;  // and waiting for HEC-1 to end
+    bool m_waitingForEditor = false;
+    ProcessRunner::StopWaiting m_editorWait;
+    QString m_reloadName;
+    void buildWaitBar();
     // Set while the clicked line is made current again after storing the previous edit: that
     // change must not open anything by itself.
     bool m_restoringCurrent = false;

@@ -252,6 +252,7 @@ void Brimwell::rebuildRecentMenu() {
 }
 
 void Brimwell::openRecent(const QString& path) {
+    if (m_waitingForEditor) return;  // the outside editor has the deck
     if (!QFileInfo(path).isFile()) {
         m_platform.prompt->message(
             this, tr("The deck %1 no longer exists. It was taken off the list.").arg(path),
@@ -290,6 +291,7 @@ void Brimwell::dropEvent(QDropEvent* event) {
 }
 
 void Brimwell::openDropped(const QString& path) {
+    if (m_waitingForEditor) return;
     // A deck is a text file of card lines: no output file (Open would send that to the word
     // processor), no folder or device, no NUL bytes in what it begins with.
     const QFileInfo info(path);

@@ -16,6 +16,7 @@
 
 void Brimwell::DataFileList1_Click() {
     if (m_restoringCurrent) return;
+    if (m_waitingForEditor) return;  // the outside editor has the deck
     const int index = ListIndex();
 
     // An edit still open is stored first. Storing makes the stored line current; the line the
@@ -55,4 +56,14 @@ void Brimwell::DataFileList1_Click() {
     if (d.typingLimit > 0)
         dlg->setWholeLineWidth(QFontMetrics(font()).horizontalAdvance(QString(78, u'W')));
     dlg->showLine(index, d);
+}
+
+void Brimwell::selectLine(int i) {
+    const QModelIndex idx = cards()->index(i);
+    if (!idx.isValid()) return;
+    {
+        QScopedValueRollback quiet(m_restoringCurrent, true);
+        DataFileList1->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+    }
+    DataFileList1->scrollTo(idx);
 }

@@ -84,7 +84,13 @@ void Brimwell::storeOpenEdit() {
     // What the field editor holds is stored first, as a step of its own, so that undo and the
     // line commands work on the lines the user sees. The store makes its line the only one
     // chosen: the line commands take the chosen lines before it.
-    if (Hec1Edit* editor = hec1EditIfLoaded(); editor && editor->isVisible()) editor->OK_Click();
+    Hec1Edit* editor = hec1EditIfLoaded();
+    if (!editor || !editor->isVisible()) return;
+    // Only a changed line is written back: an untouched one keeps its bytes and the flag.
+    if (editor->edited())
+        editor->OK_Click();
+    else
+        editor->CancelEdit_Click();
 }
 
 // The current line the list moves along with lines that come and go is no click: nothing

@@ -119,6 +119,8 @@ bool Brimwell::FileSave(QString& DataFile) {
 }
 
 bool Brimwell::mFileSave_Click() {
+    if (m_waitingForEditor) return false;  // the outside editor has the file
+    storeOpenEdit();
     if (fileName().isEmpty()) return mFileSaveAs_Click();
     const DeckSave::Outcome o = DeckSave::Save(*m_deck);
     if (!o.ok) reportSaveFailure(o.message);
@@ -126,6 +128,8 @@ bool Brimwell::mFileSave_Click() {
 }
 
 bool Brimwell::mFileSaveAs_Click() {
+    if (m_waitingForEditor) return false;
+    storeOpenEdit();
     Prompt::FileDialog d;
     d.save = true;
     d.filter = kSaveAsFilter;
@@ -139,6 +143,7 @@ bool Brimwell::mFileSaveAs_Click() {
 }
 
 void Brimwell::mFileOpen_Click() {
+    if (m_waitingForEditor) return;
     Prompt::FileDialog d;
     d.filter = kOpenFilter;
     d.title = tr("Open");

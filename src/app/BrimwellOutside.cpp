@@ -1,7 +1,10 @@
 // Outside programs: editors, documents, About, and output files in the word processor.
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -34,49 +37,108 @@ QString Quoted(const QString& s) {
     return u'"' + s + u'"';
 }
 
-// Starts the program a command line names, with its document as one argument. A program that
-// cannot be started is reported; false then. pid receives the process id of a detached start.
-bool RunOutside(Brimwell& w, const OutsidePrograms::Command& command, bool wait,
-                qint64* pid = nullptr) {
+// Tells the user that a command line's program could not be started.
+void ReportNotStarted(Brimwell& w, const OutsidePrograms::Command& command,
+                      const OutsidePrograms::Launch& launch, const QString& why) {
+    const QString name = OutsidePrograms::Name(command.program);
+    const QString shown = launch.program.isEmpty() || launch.program == name
+                              ? name
+                              : QStringLiteral("%1 (%2)").arg(name, launch.program);
+    w.platform().prompt->message(
+        &w,
+        QObject::tr("%1 could not be started:\n%2\n\nSet %3 to choose another program.")
+            .arg(shown, why, QLatin1String(OutsidePrograms::Variable(command.program))),
+        QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
+}
+
+// Starts the program a command line names, with its document as one argument, without
+// waiting. A program that cannot be started is reported; false then. pid receives the process
+// id of the start.
+bool RunOutside(Brimwell& w, const OutsidePrograms::Command& command, qint64* pid = nullptr) {
     Platform& p = w.platform();
     const OutsidePrograms::Launch launch = p.outside->resolve(command);
     QString why = launch.error;
     if (launch.ok()) {
-        const ProcessRunner::Outcome out =
-            wait ? p.processes->runAndWait(launch.program, launch.args)
-                 : p.processes->startDetached(launch.program, launch.args);
+        const ProcessRunner::Outcome out = p.processes->startDetached(launch.program, launch.args);
         if (out.started) {
             if (pid) *pid = out.pid;
             return true;
         }
         why = out.error;
     }
-    const QString name = OutsidePrograms::Name(command.program);
-    const QString shown = launch.program.isEmpty() || launch.program == name
-                              ? name
-                              : QStringLiteral("%1 (%2)").arg(name, launch.program);
-    p.prompt->message(
-        &w,
-        QObject::tr("%1 could not be started:\n%2\n\nSet %3 to choose another program.")
-            .arg(shown, why, QLatin1String(OutsidePrograms::Variable(command.program))),
-        QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
+    ReportNotStarted(w, command, launch, why);
     return false;
 }
 
+// What a file looked like, to tell whether an editor saved it.
+struct FileStamp {
+    QByteArray bytes;
+    QDateTime modified;
+    qint64 size = -1;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const QString& path) {
+    FileStamp s;
+    const QFileInfo info(path);
+    s.modified = info.lastModified();
+    s.size = info.exists() ? info.size() : -1;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) s.bytes = f.readAll();
+    return s;
+}
+
+// An editor that hands the file to a window already open returns this soon.
+constexpr qint64 kReturnedAtOnceMs = 2000;
+
 void EditOutside(Brimwell& w, Program program) {
+    if (w.waitingForEditor()) return;
+    w.storeOpenEdit();
     QString name = w.fileName();
     if (CardUtil::FileBaseName(name).isEmpty()) return;
-    w.ChangeButtonStatus(false);
+    w.setWaitingForEditor(true);
     // The reload would throw away edits that did not reach the disk, so a failed save
     // (already reported) ends the command here.
     if (!w.FileSave(name)) {
-        w.ChangeButtonStatus(true);
+        w.setWaitingForEditor(false);
         return;
     }
     const QString line = program == Program::EditCom ? QStringLiteral("Edit.com ") + Quoted(name)
                                                      : QStringLiteral("Notepad ") + name;
-    RunOutside(w, {program, line, name}, true);
-    w.ChangeButtonStatus(true);
+    const OutsidePrograms::Command command{program, line, name};
+    Platform& p = w.platform();
+    const OutsidePrograms::Launch launch = p.outside->resolve(command);
+    if (!launch.ok()) {
+        ReportNotStarted(w, command, launch, launch.error);
+        w.setWaitingForEditor(false);
+        w.reloadDeck(name);  // one undo step
+        return;
+    }
+    const QString editor = QFileInfo(launch.program).fileName();
+    const FileStamp before = StampOf(name);
+    QElapsedTimer clock;
+    clock.start();
+    w.showWaitBar(QObject::tr("Waiting for %1 to close...").arg(editor), false);
+    const ProcessRunner::Outcome out =
+        p.processes->runAndWaitStoppable(launch.program, launch.args, w.editorWait());
+    const qint64 elapsed = clock.elapsed();
+    if (!out.started) {
+        w.setWaitingForEditor(false);
+        ReportNotStarted(w, command, launch, out.error);
+        w.reloadDeck(name);  // one undo step
+        return;
+    }
+    if (!out.waitGivenUp && elapsed < kReturnedAtOnceMs && StampOf(name) == before) {
+        // The editor most likely passed the file to a window of its own that is still open:
+        // reading the deck now would miss the user's edit, and a later save would undo it.
+        w.setReloadName(name);
+        w.showWaitBar(QObject::tr("%1 returned at once. Reload the deck when you have finished "
+                                  "editing.")
+                          .arg(editor),
+                      true);
+        return;
+    }
+    w.setWaitingForEditor(false);
     w.reloadDeck(name);  // one undo step
 }
 
@@ -98,7 +160,7 @@ void Brimwell::mHelpViewPDFfile_Click() {
 
 void Brimwell::mReadMe_Click() {
     const QString readme = CardUtil::AppFolder() + QStringLiteral("readme.wri");
-    RunOutside(*this, {Program::Write, QStringLiteral("write ") + Quoted(readme), readme}, false);
+    RunOutside(*this, {Program::Write, QStringLiteral("write ") + Quoted(readme), readme});
 }
 
 void Brimwell::mHelpAbout_Click() {
@@ -126,7 +188,7 @@ bool Brimwell::loadOutputInWordProcessor(const QString& OutFile) {
     }
     qint64 started = 0;
     if (!RunOutside(*this, {Program::Write, QStringLiteral("write ") + Quoted(OutFile), OutFile},
-                    false, &started))
+                    &started))
         return false;
     QCoreApplication::processEvents();
 
@@ -158,6 +220,7 @@ bool Brimwell::loadOutputInWordProcessor(const QString& OutFile) {
         if (!parsed.ok) return false;
         if (!retry([&] { return keys->sendKeys(parsed.keys); })) return false;
     }
-    setFileChanged(false);
+    // The deck was not touched, so its changed flag stays: clearing it would let Exit drop
+    // unsaved edits without asking.
     return true;
 }

@@ -54,8 +54,9 @@ void Brimwell::RunHEC1_Click() {
 Brimwell::RunOutcome Brimwell::runHec1() {
     // The wait below lets events run, so the File menu could start a second run on the same
     // files; it is refused while one is in progress.
-    if (m_running) return RunOutcome::Busy;
+    if (m_running || m_waitingForEditor) return RunOutcome::Busy;
     if (!listShown()) return RunOutcome::Stopped;
+    storeOpenEdit();  // the run must see the value typed last
     m_running = true;
     bool buttonsOff = false;
     OnExit restore{[&] {
@@ -167,6 +168,7 @@ void Brimwell::ViewOutFile_Click() {
 }
 
 void Brimwell::mFileOpenOutFile_Click() {
+    if (m_waitingForEditor) return;
     const QString base = CardUtil::FileBaseName(fileName());
     if (!base.isEmpty()) Hec1filesFileName = base + QStringLiteral(".out");
     Prompt::FileDialog d;

@@ -15,6 +15,8 @@ class MainServices {
     virtual void DataFileList1_Click() = 0;
     // The card list is hidden until the first deck is loaded, or lines are inserted.
     virtual void showList() = 0;
+    // Makes line i current and scrolls it into view, without the click handling: nothing opens.
+    virtual void selectLine(int i) = 0;
 
   protected:
     MainServices() = default;

@@ -1,5 +1,7 @@
 #include "editor/CardLine.h"
 
+#include <algorithm>
+
 #include "util/CardGeometry.h"
 #include "util/CardUtil.h"
 
@@ -18,22 +20,46 @@ QString ComposeWholeLine(const QString& cardId, const QString& text) {
     return cardId + text;
 }
 
-QString ComposeFixed(const QString& cardId, const QStringList& fields) {
+namespace {
+
+QString Fixed(const QString& cardId, const QStringList& fields, qsizetype count) {
     QString line = cardId;
-    for (int i = 0; i < CardGeometry::kFieldCount; ++i) {
-        const int width = CardGeometry::FieldWidth(i + 1);
+    for (int i = 0; i < count; ++i) {
+        const int width = CardGeometry::FieldWidth(std::min(i + 1, CardGeometry::kFieldCount));
         const QString v = FieldValue(fields, i);
         line += v.size() >= width ? v.right(width) : QString(width - v.size(), u' ') + v;
     }
     return line;
 }
 
-QString ComposeFree(const QString& cardId, const QStringList& fields) {
+QString Free(const QString& cardId, const QStringList& fields, qsizetype count) {
     QString values;
-    for (int i = 0; i < CardGeometry::kFieldCount; ++i) values += u',' + FieldValue(fields, i);
+    for (int i = 0; i < count; ++i) values += u',' + FieldValue(fields, i);
     // Only the values' commas go: a card ID that itself ends in a comma stays as it was.
     CardUtil::StripTrailingCommas(values);
     return cardId + values;
+}
+
+qsizetype AtLeastTen(const QStringList& fields) {
+    return std::max<qsizetype>(fields.size(), CardGeometry::kFieldCount);
+}
+
+}  // namespace
+
+QString ComposeFixed(const QString& cardId, const QStringList& fields) {
+    return Fixed(cardId, fields, CardGeometry::kFieldCount);
+}
+
+QString ComposeFree(const QString& cardId, const QStringList& fields) {
+    return Free(cardId, fields, CardGeometry::kFieldCount);
+}
+
+QString ComposeFixedKeepingAll(const QString& cardId, const QStringList& fields) {
+    return Fixed(cardId, fields, AtLeastTen(fields));
+}
+
+QString ComposeFreeKeepingAll(const QString& cardId, const QStringList& fields) {
+    return Free(cardId, fields, AtLeastTen(fields));
 }
 
 }  // namespace CardLine

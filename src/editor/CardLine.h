@@ -20,4 +20,10 @@ QString ComposeFixed(const QString& cardId, const QStringList& fields);
 // after the last filled value removed. Commas of empty fields between filled ones stay.
 QString ComposeFree(const QString& cardId, const QStringList& fields);
 
+// As above, but values past the tenth are kept after the tenth: a free line may hold more
+// than the editor's ten boxes, and storing it must drop none. In fixed form they follow
+// column 80 in eight columns each.
+QString ComposeFixedKeepingAll(const QString& cardId, const QStringList& fields);
+QString ComposeFreeKeepingAll(const QString& cardId, const QStringList& fields);
+
 }  // namespace CardLine

@@ -167,6 +167,7 @@ Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
 }
 
 void Hec1Edit::ClearFields(int layout) {
+    m_beyond.clear();
     for (FieldBox* f : Field) {
         f->setText(QString());
         f->hide();
@@ -208,6 +209,8 @@ void Hec1Edit::showLine(int index, const CardLine::LineDescription& line) {
             Var[i]->setText(f.name);
             showDescription(Des[i], f.description);
         }
+        // Values past the tenth have no box; they are kept for the store.
+        m_beyond = line.values.mid(CardGeometry::kFieldCount);
     }
     showDescription(CardDescription, line.cardDescription);
     openEdit(index);
@@ -243,8 +246,23 @@ QString Hec1Edit::composedLine() const {
     if (!Field[0]->isHidden()) return CardLine::ComposeWholeLine(id, Field[0]->text());
     QStringList values;
     for (int i = 1; i <= 10; ++i) values.append(Field[i]->text());
-    return Fixed->isChecked() ? CardLine::ComposeFixed(id, values)
-                              : CardLine::ComposeFree(id, values);
+    values += m_beyond;
+    return Fixed->isChecked() ? CardLine::ComposeFixedKeepingAll(id, values)
+                              : CardLine::ComposeFreeKeepingAll(id, values);
+}
+
+QStringList Hec1Edit::boxState() const {
+    QStringList state;
+    for (const FieldBox* f : Field)
+        if (!f->isHidden()) state.append(f->text());
+    // The format counts in the field layout only; whole lines are composed as they stand.
+    if (Field[0]->isHidden())
+        state.append(Fixed->isChecked() ? QStringLiteral("fixed") : QStringLiteral("free"));
+    return state;
+}
+
+bool Hec1Edit::edited() const {
+    return m_editOpen && boxState() != m_opened;
 }
 
 void Hec1Edit::SaveData() {
@@ -255,9 +273,11 @@ void Hec1Edit::SaveData() {
     if (CardID->text() == QLatin1String("ZZ")) return;  // the end card is never written back
     const int index = m_editIndex;
     if (index < 0 || index >= m_deck.count()) return;
+    // A line nobody changed keeps its bytes: composing it again would realign its columns,
+    // split values that run over a column edge and drop what lies past column 80.
+    if (!edited()) return;
     {
-        // The flag is set by OK, not by a store on the way to another command.
-        Deck::HoldChangedFlag hold(m_deck);
+        // Every store sets the changed flag, also on the way to another command: Exit must ask.
         Deck::Edit edit(m_deck, tr("field edit on line %1").arg(index + 1));
         m_deck.replaceLine(index, composedLine());
     }
@@ -283,6 +303,7 @@ void Hec1Edit::openEdit(int index) {
     raise();
     activateWindow();
     m_editOpen = true;
+    m_opened = boxState();
     for (FieldBox* f : Field) {
         if (!f->isHidden()) {
             f->setFocus();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <array>
 
@@ -41,9 +42,13 @@ class Hec1Edit : public QWidget {
     void ClearFields(int layout);
     // Composes the card line and puts it back into the deck at the open edit's index,
     // then makes that line current. Does nothing without an open edit, while it is already
-    // running (the current-line change calls back in), or for a "ZZ" card. The deck's changed
-    // flag stays as it was: OK sets it, a store on the way to another command does not.
+    // running (the current-line change calls back in), for a "ZZ" card, or when no box was
+    // changed since the line was opened (the line keeps its bytes). A store sets the deck's
+    // changed flag.
     void SaveData();
+    // Whether an edit is open and its boxes (or, in the field layout, the format) differ from
+    // what the line was opened with.
+    bool edited() const;
     // SaveData, then the deck's changed flag on, then hide.
     void OK_Click();
     void CancelEdit_Click();
@@ -77,6 +82,7 @@ class Hec1Edit : public QWidget {
     // Esc (Cancel) and Ctrl+Enter (OK); true when e was one of them.
     bool editorKey(QKeyEvent* e);
     void fitWidth();
+    QStringList boxState() const;
     void followEdit(int index);
     void dropEdit();
 
@@ -85,4 +91,6 @@ class Hec1Edit : public QWidget {
     bool m_editOpen = false;
     int m_editIndex = -1;
     bool m_savingData = false;
+    QStringList m_opened;  // boxState() when the edit was opened
+    QStringList m_beyond;  // a free line's values past the tenth
 };

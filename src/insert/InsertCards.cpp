@@ -99,11 +99,8 @@ void InsertCards::InsertTheCards(const QString& CaptionTxt) {
     QString group = CaptionTxt.left(CaptionTxt.indexOf(u'(')).trimmed();
     if (group.isEmpty()) group = tr("%1 card").arg(ids->join(u' '));
     Deck::Edit edit(m_deck, tr("insert of %1 (%2)").arg(group, DeckSteps::Lines(int(ids->size()))));
-    {
-        // The insert leaves the flag alone; the field editor's store that follows sets it.
-        Deck::HoldChangedFlag hold(m_deck);
-        m_deck.insertLines(s, *ids);
-    }
+    // Sets the changed flag: in the reformat editor's click mode no field editor store follows.
+    m_deck.insertLines(s, *ids);
     m_main.SetListIndex(s);  // raises the click handling on the first new card
     m_main.DataFileList1_Click();
 }

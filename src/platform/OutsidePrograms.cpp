@@ -57,15 +57,43 @@ QStringList InTerminal(const QStringList& words) {
     return QStringList{QStringLiteral("xterm"), QStringLiteral("-e")} + words;
 }
 
-// Editors that return at once unless told to wait for their window to close.
-void AddWaitFlag(QStringList& words) {
-    if (words.isEmpty()) return;
+// Editors that hand the file to a window already open and return at once, unless told to
+// wait for it to close (or to open a window of their own).
+struct WaitFlag {
+    const char* program;
+    const char* flag;
+};
+constexpr WaitFlag kWaitFlags[] = {
+    {"gedit", "--wait"},
+    {"kate", "--block"},
+    {"kwrite", "--block"},
+    {"gnome-text-editor", "--standalone"},
+    {"geany", "-i"},
+    {"code", "--wait"},
+    {"code-oss", "--wait"},
+    {"codium", "--wait"},
+    {"vscodium", "--wait"},
+    {"subl", "--wait"},
+    {"sublime_text", "--wait"},
+    {"mousepad", "--disable-server"},
+    {"gvim", "-f"},
+};
+
+}  // namespace
+
+QStringList OutsidePrograms::WithWaitFlag(QStringList words) {
+    if (words.isEmpty()) return words;
     const QString name = QFileInfo(words.first()).fileName();
-    if (name == QStringLiteral("gedit"))
-        words.insert(1, QStringLiteral("--wait"));
-    else if (name == QStringLiteral("kate"))
-        words.insert(1, QStringLiteral("--block"));
+    for (const WaitFlag& w : kWaitFlags) {
+        if (name != QLatin1String(w.program)) continue;
+        const QString flag = QLatin1String(w.flag);
+        if (!words.contains(flag)) words.insert(1, flag);
+        break;
+    }
+    return words;
 }
+
+namespace {
 
 bool IsUnixWrite(const QStringList& words) {
     return !words.isEmpty() && QFileInfo(words.first()).fileName() == QStringLiteral("write");
@@ -94,8 +122,7 @@ OutsidePrograms::Launch DesktopOutsidePrograms::resolve(const Command& command) 
             if (app.words.isEmpty()) return FromWords(InTerminal(TerminalEditor() << doc));
             QStringList words = ExecLine::WithFile(app.words, doc);
             if (app.terminal) return FromWords(InTerminal(words));
-            AddWaitFlag(words);
-            return FromWords(words);
+            return FromWords(WithWaitFlag(words));
         }
         case Program::Write: {
             DesktopApp app = DefaultAppForType(ContentTypeOf(doc));

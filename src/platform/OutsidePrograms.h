@@ -35,6 +35,10 @@ class OutsidePrograms {
     static QString Name(Program program);
     // The environment variable that overrides it.
     static const char* Variable(Program program);
+    // A desktop editor's program and arguments with the flag that makes it stay until its
+    // window is closed, for the editors that would otherwise hand the file to a window
+    // already open and return at once.
+    static QStringList WithWaitFlag(QStringList words);
 };
 
 class DesktopOutsidePrograms : public OutsidePrograms {

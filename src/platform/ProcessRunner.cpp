@@ -55,6 +55,51 @@ ProcessRunner::Outcome QProcessRunner::startDetached(const QString& program,
     return out;
 }
 
+ProcessRunner::Outcome QProcessRunner::runAndWaitStoppable(const QString& program,
+                                                           const QStringList& args,
+                                                           StopWaiting& stop,
+                                                           const QString& workDir) {
+    Outcome out;
+    // On the heap: a wait given up leaves the program running, and deleting a QProcess would
+    // kill it. It goes once the program has ended.
+    auto* proc = new QProcess;
+    proc->setProgram(program);
+    proc->setArguments(args);
+    if (!workDir.isEmpty()) proc->setWorkingDirectory(workDir);
+    proc->setProcessChannelMode(QProcess::ForwardedChannels);
+    proc->setStandardInputFile(QProcess::nullDevice());
+    QEventLoop loop;
+    bool failedToStart = false;
+    QObject::connect(proc, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(proc, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            failedToStart = true;
+            loop.quit();
+        }
+    });
+    stop.requested = false;
+    stop.wake = [&loop] { loop.quit(); };
+    proc->start();
+    if (!failedToStart && proc->state() != QProcess::NotRunning) loop.exec();
+    stop.wake = nullptr;
+    if (failedToStart || proc->error() == QProcess::FailedToStart) {
+        out.error = proc->errorString();
+        delete proc;
+        return out;
+    }
+    out.started = true;
+    if (stop.requested && proc->state() != QProcess::NotRunning) {
+        proc->disconnect(&loop);
+        QObject::connect(proc, &QProcess::finished, proc, &QObject::deleteLater);
+        out.waitGivenUp = true;
+        return out;
+    }
+    if (proc->state() != QProcess::NotRunning) proc->waitForFinished(-1);
+    out.exitCode = proc->exitStatus() == QProcess::NormalExit ? proc->exitCode() : -1;
+    delete proc;
+    return out;
+}
+
 ProcessRunner::Outcome QProcessRunner::runInJobFolder(const Hec1Program& hec1,
                                                       const QString& deck) {
     Outcome out;

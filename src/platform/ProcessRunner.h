@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/Hec1Program.h"
 
@@ -23,6 +24,18 @@ class ProcessRunner {
         bool crashed = false;  // it ended on a signal (exitCode is then -1)
         bool stopped = false;  // stopRun() ended it
         QByteArray console;    // the end of what it printed, stdout and stderr together
+        // runAndWaitStoppable: the wait was given up; the program may still be running.
+        bool waitGivenUp = false;
+    };
+
+    // Lets a wait be given up from an event handler that runs during it.
+    struct StopWaiting {
+        bool requested = false;
+        std::function<void()> wake;  // set by the runner while it waits
+        void stop() {
+            requested = true;
+            if (wake) wake();
+        }
     };
 
     virtual ~ProcessRunner() = default;
@@ -48,6 +61,13 @@ class ProcessRunner {
     // Ends the HEC-1 run now waited for, with every process it started; the waiting call then
     // returns with stopped set. Nothing happens when no run is waiting.
     virtual void stopRun() {}
+    // As runAndWait, but stop.stop() during the wait returns at once with Outcome::waitGivenUp,
+    // leaving the program running. A runner that cannot stop a wait just waits.
+    virtual Outcome runAndWaitStoppable(const QString& program, const QStringList& args,
+                                        StopWaiting& stop, const QString& workDir = {}) {
+        (void)stop;
+        return runAndWait(program, args, workDir);
+    }
 };
 
 class QProcessRunner : public ProcessRunner {
@@ -57,6 +77,8 @@ class QProcessRunner : public ProcessRunner {
     Outcome startDetached(const QString& program, const QStringList& args,
                           const QString& workDir) override;
     Outcome runInJobFolder(const Hec1Program& hec1, const QString& deck) override;
+    Outcome runAndWaitStoppable(const QString& program, const QStringList& args, StopWaiting& stop,
+                                const QString& workDir) override;
     Outcome runHec1InFolder(const Hec1Program& hec1, const QStringList& args,
                             const QString& workDir) override;
     void stopRun() override;

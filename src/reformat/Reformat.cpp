@@ -21,6 +21,8 @@
 #include "app/Twips.h"
 #include "app/UiKit.h"
 #include "document/Deck.h"
+#include "platform/Prompt.h"
+#include "reformat/PasteCheck.h"
 #include "undo/DeckStep.h"
 #include "util/CardGeometry.h"
 
@@ -64,8 +66,8 @@ QLineEdit* IdBox(const char* name, const QString& text, QWidget* parent) {
 
 }  // namespace
 
-Reformat::Reformat(Deck& deck, MainServices& main, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_deck(deck), m_main(main) {
+Reformat::Reformat(Deck& deck, MainServices& main, Prompt& prompt, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_deck(deck), m_main(main), m_prompt(prompt) {
     setObjectName(QStringLiteral("Reformat"));
     setWindowTitle(QStringLiteral("Brimwell Reformat Editor - Enter Text Data"));
 
@@ -115,6 +117,13 @@ Reformat::Reformat(Deck& deck, MainServices& main, QWidget* parent)
     PlaceTwips(CancelButton, 4980, 6620, 1500, 390);
     PlaceTwips(OK, 6660, 6620, 3960, 390);
 
+    ProblemsLabel = PlainLabel("ProblemsLabel", QStringLiteral("Check before inserting:"), this);
+    PlaceTwips(ProblemsLabel, 120, 7080, 4000, 255);
+    Problems = Named<QPlainTextEdit>("Problems", this);
+    Problems->setReadOnly(true);
+    Problems->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    PlaceTwips(Problems, 120, 7335, 10500, 900);
+
     connect(ClearTextBox, &QPushButton::clicked, this, &Reformat::ClearTextBox_Click);
     connect(ReformatButton, &QPushButton::clicked, this, &Reformat::ReformatButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &Reformat::CancelButton_Click);
@@ -122,7 +131,7 @@ Reformat::Reformat(Deck& deck, MainServices& main, QWidget* parent)
 
     // Somewhat larger than the boxes alone need: the button row sits below the output box and
     // the frames' captions wrap in the system font.
-    setFixedSize(Twips(10740), Twips(7110));
+    setFixedSize(Twips(10740), Twips(8340));
     alignRuler();
 }
 
@@ -232,10 +241,13 @@ ReformatEngine::ReformatOptions Reformat::options() const {
 }
 
 void Reformat::loadCard(const ReformatEngine::ClickedCard& card) {
+    // One card is one series of its own ID, whatever layout an earlier table chose.
+    Single->setChecked(true);
+    setInputFormat(card.id, {}, {}, QStringLiteral("150"), false);
     (card.fixed ? Fixed : Free)->setChecked(true);
-    IDcode1->setText(card.id);
     PasteText->setPlainText(card.text);
     Reformatted->clear();
+    showProblems({});
     show();
     raise();
 }
@@ -243,16 +255,23 @@ void Reformat::loadCard(const ReformatEngine::ClickedCard& card) {
 void Reformat::ClearTextBox_Click() {
     PasteText->clear();
     Reformatted->clear();
+    showProblems({});
 }
 
 void Reformat::ReformatButton_Click() {
-    const QStringList lines = ReformatEngine::ReformatLines(PasteText->toPlainText(), options());
+    const QString text = PasteText->toPlainText();
+    const QStringList lines = ReformatEngine::ReformatLines(text, options());
+    showProblems(ReformatEngine::CheckInput(text, options()));
     if (lines.isEmpty()) {
         Reformatted->clear();
         return;
     }
     // Every card ends with a line break, the last one too.
     Reformatted->setPlainText(lines.join(u'\n') + u'\n');
+}
+
+void Reformat::showProblems(const QStringList& problems) {
+    Problems->setPlainText(problems.join(u'\n'));
 }
 
 void Reformat::CancelButton_Click() {
@@ -266,10 +285,16 @@ void Reformat::OK_Click() {
     if (lines.isEmpty()) return;
     for (QString& l : lines)
         if (l.endsWith(u'\r')) l.chop(1);
-    const int at = m_main.ListIndex();
+    if (!Problems->toPlainText().isEmpty() &&
+        m_prompt.message(this, QStringLiteral("Insert anyway?"), windowTitle(),
+                         Prompt::Buttons::YesNo, Prompt::Icon::Warning) != Prompt::Answer::Yes)
+        return;
+    const int at = ReformatEngine::InsertionPoint(m_deck, m_main.ListIndex());
     Deck::Edit edit(m_deck, tr("reformat insert (%1)").arg(DeckSteps::Lines(int(lines.size()))));
-    m_deck.insertLines(at < 0 ? m_deck.count() : at, lines);  // sets the changed flag
+    if (!m_deck.insertLines(at, lines)) return;  // sets the changed flag
     m_main.showList();
+    // The new cards in sight, the first current; nothing opens on it.
+    m_main.selectLine(at);
     hide();
 }
 

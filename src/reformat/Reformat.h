@@ -10,6 +10,7 @@
 
 class Deck;
 class MainServices;
+class Prompt;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -21,7 +22,7 @@ class QRadioButton;
 class Reformat : public QWidget {
     Q_OBJECT
   public:
-    Reformat(Deck& deck, MainServices& main, QWidget* parent);
+    Reformat(Deck& deck, MainServices& main, Prompt& prompt, QWidget* parent);
 
     // The 81-character ruler: "ID", then a mark in column 9 and every eighth column after it.
     static const QString kRuler;
@@ -50,6 +51,10 @@ class Reformat : public QWidget {
     QRadioButton* Fixed = nullptr;   // "*FIX format"
     QCheckBox* InsertFormatCommand = nullptr;
 
+    // What looks wrong in the text last reformatted, one finding a line.
+    QLabel* ProblemsLabel = nullptr;
+    QPlainTextEdit* Problems = nullptr;
+
     QPushButton* ClearTextBox = nullptr;
     QPushButton* ReformatButton = nullptr;
     QPushButton* CancelButton = nullptr;
@@ -66,8 +71,10 @@ class Reformat : public QWidget {
     void ClearTextBox_Click();
     void ReformatButton_Click();
     void CancelButton_Click();
-    // Inserts the lines of Reformatted before the card list's current line (at the end when
-    // there is none) and hides the dialog. An empty output changes nothing.
+    // Inserts the lines of Reformatted before the card list's current line, or with none before
+    // the last ZZ card (at the end without one), makes the first of them current and hides the
+    // dialog. When the last reformat found problems, asks "Insert anyway?" first. An empty
+    // output changes nothing.
     void OK_Click();
 
   signals:
@@ -84,6 +91,9 @@ class Reformat : public QWidget {
                         const QString& maxValues, bool reverse);
     void alignRuler();
 
+    void showProblems(const QStringList& problems);
+
     Deck& m_deck;
     MainServices& m_main;
+    Prompt& m_prompt;
 };

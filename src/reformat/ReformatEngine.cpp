@@ -1,7 +1,9 @@
 #include "reformat/ReformatEngine.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "document/Deck.h"
 #include "reformat/FixCRLF.h"
 #include "util/CardGeometry.h"
 #include "util/CardUtil.h"
@@ -53,20 +55,55 @@ void CardBuffers::AppendValue(int i, const QString& value, int position) {
     }
 }
 
+namespace {
+
+// Tabs, line ends and other control characters at the end of a text end no value.
+QString WithoutSeparatorsAtEnd(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].unicode() <= 13) --end;
+    return text.left(end);
+}
+
+}  // namespace
+
+bool IsTable(const QString& text) {
+    return WithoutSeparatorsAtEnd(text).contains(u'\t');
+}
+
+std::optional<QStringList> InputValues(const QString& text) {
+    if (IsTable(text)) {
+        QStringList values;
+        // An empty cell at the end of the last row is a cell all the same.
+        qsizetype end = text.size();
+        while (end > 0 && (text[end - 1] == u'\n' || text[end - 1] == u'\r')) --end;
+        QString rows = text.left(end);
+        rows.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        rows.replace(u'\r', u'\n');
+        for (const QString& row : rows.split(u'\n')) {
+            // A line without a cell boundary and without a value is no row of the table.
+            if (!row.contains(u'\t') && CardUtil::TrimBlanks(row).isEmpty()) continue;
+            for (const QString& cell : row.split(u'\t')) values.append(CardUtil::TrimBlanks(cell));
+        }
+        return values;
+    }
+    QString t = text;
+    FixCRLF(t);
+    qsizetype end = t.size();
+    while (end > 0 && t[end - 1].unicode() <= 13) --end;
+    if (end == 0) return std::nullopt;
+    t.truncate(end);
+    return CardUtil::ParseWords(t);
+}
+
 QStringList ReformatLines(const QString& text, const ReformatOptions& options) {
     QStringList out;
     if (options.insertFormatCommand)
         out.append(options.freeFormat ? QStringLiteral("*FREE") : QStringLiteral("*FIX"));
     const int n = std::clamp(options.series, 1, 3);
 
-    QString t = text;
-    FixCRLF(t);
-    qsizetype end = t.size();
-    while (end > 0 && t[end - 1].unicode() <= 13) --end;
-    if (end == 0) return out;
-    t.truncate(end);
-
-    const QStringList values = CardUtil::ParseWords(t);
+    const std::optional<QStringList> input = InputValues(text);
+    if (!input) return out;
+    const QStringList& values = *input;
     const qsizetype rows = (values.size() + n - 1) / n;
     out.reserve(out.size() + n * (rows / CardGeometry::kFieldCount + 1));
 
@@ -92,11 +129,43 @@ QStringList ReformatLines(const QString& text, const ReformatOptions& options) {
     return out;
 }
 
+int InsertionPoint(const Deck& deck, int current) {
+    if (current >= 0 && current <= deck.count()) return current;
+    for (int i = deck.count() - 1; i >= 0; --i)
+        if (deck.lineBytes(i).startsWith("ZZ")) return i;
+    return deck.count();
+}
+
+namespace {
+
+// A fixed card's values by its columns, so that values filling their eight columns do not run
+// together; nothing when the card is not laid out in columns (a value holds a blank or a tab,
+// as in "SV 0 10 25 45"). A blank field between two values is HEC-1's zero.
+std::optional<QString> ValuesByColumns(const QString& rest) {
+    if (rest.contains(u'\t')) return std::nullopt;
+    QString copy = rest;
+    QStringList fields = CardUtil::SplitCardFields(copy, true);
+    for (const QString& f : fields)
+        if (f.contains(u' ')) return std::nullopt;
+    while (!fields.isEmpty() && fields.last().isEmpty()) fields.removeLast();
+    for (QString& f : fields)
+        if (f.isEmpty()) f = QStringLiteral("0");
+    return fields.join(u' ');
+}
+
+}  // namespace
+
 ClickedCard CardForReformat(const QString& line) {
     ClickedCard c;
     c.fixed = !line.contains(u',');
     c.id = line.left(CardGeometry::kIdWidth).toUpper();
     c.text = line.mid(CardGeometry::kIdWidth);
+    if (c.fixed) {
+        if (std::optional<QString> columns = ValuesByColumns(c.text)) {
+            c.text = *columns;
+            return c;
+        }
+    }
     FixCRLF(c.text);
     // Only its effect on the text counts: a leading comma goes in free format.
     CardUtil::SplitCardFields(c.text, c.fixed);

@@ -6,6 +6,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+class Deck;
 
 namespace ReformatEngine {
 
@@ -46,13 +49,30 @@ class CardBuffers {
     QStringList& m_out;
 };
 
+// Whether a text is a table pasted from a spreadsheet: it holds a tab before the separators
+// that end it.
+bool IsTable(const QString& text);
+
+// The values of a text to reformat, in text order. Typed text: every run of characters that
+// are not blanks, after FixCRLF (commas, tabs and line ends separate; an empty field between
+// two commas is 0); nothing when the text is empty once cleaned. A table (IsTable): each line
+// a row, each tab-separated cell one value in its place, blanks trimmed, an empty cell an
+// empty value; a line with neither a tab nor a value is skipped.
+std::optional<QStringList> InputValues(const QString& text);
+
 // The whole run: the optional format command, then every series' cards, ten values a card.
 // An input that is empty once cleaned gives the format command alone (or nothing).
 QStringList ReformatLines(const QString& text, const ReformatOptions& options);
 
+// Where reformatted cards go into the deck: before the current line, or with none before the
+// last ZZ card (HEC-1 reads nothing after it), at the end when there is no ZZ card.
+int InsertionPoint(const Deck& deck, int current);
+
 // A card line opened in the reformat editor by a click: its card ID in upper case, its values
-// as text to reformat (separators made blanks, as FixCRLF does; a free line loses its leading
-// comma), and whether it is in fixed format (it has no comma).
+// as text to reformat, and whether it is in fixed format (it has no comma). A fixed card laid
+// out in columns gives its fields, blank-separated, a blank field between values as 0 and the
+// blank fields at its end left out; any other card its text with separators made blanks, as
+// FixCRLF does (a free line loses its leading comma).
 struct ClickedCard {
     QString id;
     QString text;

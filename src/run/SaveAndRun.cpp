@@ -17,6 +17,14 @@ QString tr(const char* text) {
     return QCoreApplication::translate("SaveAndRunJob", text);
 }
 
+// Whether two names in one folder are the same file: exact on Linux's file systems, without
+// regard to case where the system's own file systems ignore it.
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseSensitive;
+#endif
+
 }  // namespace
 
 SaveAndRunJob::SaveAndRunJob(Deck& deck, ProcessRunner& processes, FindProgram findProgram)
@@ -54,6 +62,13 @@ bool SaveAndRunJob::enterFolder() {
 }
 
 bool SaveAndRunJob::removeOldResults() {
+    // Removing the old results would delete the deck itself, and HEC-1 would write over it.
+    const QString input = m_files.input();
+    if (input.compare(m_files.output(), kNameCase) == 0 ||
+        input.compare(m_files.dss(), kNameCase) == 0)
+        return fail(
+            tr("The deck has the name of its output file. Save it under a .dat name "
+               "first."));
     m_earlier.reset();
     // Once the old output is gone, so is what this run is to be compared with.
     if (const QString old = outputPath(); QFileInfo(old).isFile()) {

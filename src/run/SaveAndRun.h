@@ -10,7 +10,8 @@
 //   prepare()           the run's files, named after the deck's name with blanks made "_"
 //   enterFolder()       the deck's folder becomes the current folder
 //   removeOldResults()  the old output and DSS files go, so that what is shown later is this
-//                       run's; a file that cannot go stops the run before anything is saved.
+//                       run's; a file that cannot go stops the run before anything is saved,
+//                       and so does a deck named like its own output or DSS file.
 //                       The old output's runoff summary is kept first, to compare the new with
 //   save()              Save: the previous version kept as .bak, the deck takes the new name
 //   findProgram()       HEC-1 is looked for

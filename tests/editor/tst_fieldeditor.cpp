@@ -109,8 +109,11 @@ class TestFieldEditor : public QObject {
     void idLine();
     void nothingOpens_data();
     void nothingOpens();
-    void writtenBackOnOk_data();
-    void writtenBackOnOk();
+    void untouchedLineKeepsItsBytes_data();
+    void untouchedLineKeepsItsBytes();
+    void changedLineComposed_data();
+    void changedLineComposed();
+    void valuesPastTheTenthKept();
     void typedAndComposed();
     void typingLimits_data();
     void typingLimits();
@@ -304,29 +307,101 @@ void TestFieldEditor::nothingOpens() {
     QCOMPARE(s.line(1), line);
 }
 
-void TestFieldEditor::writtenBackOnOk_data() {
+// A line the user did not change is never written back: composing it would realign fixed
+// columns, split a value that runs over a column edge and drop what lies past column 80.
+void TestFieldEditor::untouchedLineKeepsItsBytes_data() {
     QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("fixed, realigned and cut at column 80") << "BA1.5   2" + Blanks(71) + "XYZ"
-                                                           << "BA   1.5       2" + Blanks(64);
-    QTest::newRow("free, blanks and trailing comma dropped") << "BA, 1.5 ,2,"
-                                                             << "BA,1.5,2";
-    QTest::newRow("free, leading comma") << "LS,,75"
-                                         << "LS,,75";
-    QTest::newRow("comment") << "* a comment,  with commas "
-                             << "* a comment,  with commas ";
+    QTest::newRow("fixed, not in its columns") << "BA1.5   2" + Blanks(71) + "XYZ";
+    QTest::newRow("value over a column edge") << "ZW  A=CREEK B=OUTLET C=FLOW F=OBS";
+    QTest::newRow("free, blanks and trailing comma") << "BA, 1.5 ,2,";
+    QTest::newRow("free, twelve values") << "QI,1,2,3,4,5,6,7,8,9,10,11,12";
+    QTest::newRow("comment") << "* a comment,  with commas ";
 }
 
-void TestFieldEditor::writtenBackOnOk() {
+void TestFieldEditor::untouchedLineKeepsItsBytes() {
     QFETCH(QString, line);
+    const QStringList deck{line, line, line, "ZZ"};
+    Session s(deck);
+    QSignalSpy changes(s.w->cards(), &QAbstractItemModel::dataChanged);
+    s.click(0);  // the first line of the deck is handled like any other
+    s.ok();
+    QVERIFY(!s.shown());
+    // From line to line with the editor open: by clicks, then by the arrow keys.
+    s.click(1);
+    s.click(0);
+    s.w->DataFileList1->setFocus();
+    for (int k = 0; k < 3; ++k) QTest::keyClick(s.w->DataFileList1, Qt::Key_Down);
+    QCOMPARE(s.w->ListIndex(), 3);
+    // Typing a value and typing it back is no change either.
+    s.click(1);
+    FieldBox* box = s.field(0)->isHidden() ? s.field(1) : s.field(0);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClicks(box, "7");
+    QTest::keyClick(box, Qt::Key_Backspace);
+    s.ok();
+    QCOMPARE(s.w->deck().lines(), deck);
+    QCOMPARE(changes.count(), 0);
+}
+
+// A changed line is composed whole, as the editor shows it.
+void TestFieldEditor::changedLineComposed_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("fixed, realigned and cut at column 80")
+        << "BA1.5   2" + Blanks(71) + "XYZ" << 3 << "7"
+        << "BA   1.5       2       7" + Blanks(56);
+    QTest::newRow("free, blanks and trailing comma dropped") << "BA, 1.5 ,2," << 3 << "3"
+                                                             << "BA,1.5,2,3";
+    QTest::newRow("free, leading comma") << "LS,,75" << 2 << "80"
+                                         << "LS,,80";
+    QTest::newRow("comment") << "* a comment,  with commas " << 0 << "X"
+                             << "* a comment,  with commas X";
+}
+
+void TestFieldEditor::changedLineComposed() {
+    QFETCH(QString, line);
+    QFETCH(int, box);
+    QFETCH(QString, typed);
     QFETCH(QString, stored);
     Session s({line, "ZZ"});
-    s.click(0);  // the first line of the deck is stored like any other
+    s.click(0);
+    if (box == 0) {
+        s.field(0)->setFocus();
+        QTest::keyClick(s.field(0), Qt::Key_End);
+        QTest::keyClicks(s.field(0), typed);
+    } else {
+        s.retype(box, typed);
+    }
     s.ok();
     QVERIFY(!s.shown());
     QCOMPARE(s.line(0), stored);
     QCOMPARE(s.line(1), QString("ZZ"));
     QVERIFY(s.w->fileChanged());
+}
+
+// The editor shows ten values; a free line's eleventh and later values are kept after them.
+void TestFieldEditor::valuesPastTheTenthKept() {
+    Session s({"QI,1,2,3,4,5,6,7,8,9,10,11,12", "QI,1,2,3,4,5,6,7,8,9,10,,12,"});
+    s.click(0);
+    QCOMPARE(s.field(10)->text(), QString("10"));
+    s.retype(1, "9");
+    s.ok();
+    QCOMPARE(s.line(0), QString("QI,9,2,3,4,5,6,7,8,9,10,11,12"));
+    // Emptied tenth value: its comma stays, since values follow it.
+    s.click(1);
+    s.retype(10, "");
+    s.ok();
+    QCOMPARE(s.line(1), QString("QI,1,2,3,4,5,6,7,8,9,,,12"));
+    // Stored in fixed columns, they follow column 80.
+    s.click(0);
+    QTest::mouseClick(s.find<QRadioButton>("Fixed"), Qt::LeftButton);
+    s.ok();
+    QCOMPARE(s.line(0), "QI     9" + QString("       %1").arg(2) +
+                            "       3       4       5"
+                            "       6       7       8       9      10      11      12");
 }
 
 void TestFieldEditor::typedAndComposed() {
@@ -533,8 +608,8 @@ void TestFieldEditor::clickToClick() {
     Session s({"BA, 1 ,2,", "KK SUB", "BA,4", "ZZ"});
     s.click(0);
     s.click(1);
-    // The line the dialog left is written back in its composed form.
-    QCOMPARE(s.line(0), QString("BA,1,2"));
+    // The line the dialog left unchanged keeps its bytes; the OK of the click marks the deck.
+    QCOMPARE(s.line(0), QString("BA, 1 ,2,"));
     QVERIFY(s.w->fileChanged());
     QVERIFY(s.shown());
     QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString("1"));
@@ -684,7 +759,7 @@ void TestFieldEditor::reformatBranch_data() {
                                     << "" << false;
     QTest::newRow("fixed") << "PI   0.1  0.2"
                            << "PI"
-                           << "   0.1  0.2" << true;
+                           << "0.1 0.2" << true;
 }
 
 void TestFieldEditor::reformatBranch() {

@@ -163,10 +163,11 @@ void TestInsert::groupGoesBeforeCurrentLine() {
     QCOMPARE(w->ListIndex(), current);
     QCOMPARE(clicks.count(), 1);  // the new line made current raises the click handling
     QVERIFY(!dlg->isVisible());
-    // The reformat editor holds the first new card; the deck is not marked changed.
+    // The reformat editor holds the first new card, and no field editor store follows: the
+    // insertion itself marks the deck changed, or Exit would lose it.
     QCOMPARE(w->reformat()->IDcode1->text(), inserted[0].left(2).toUpper());
     QVERIFY(w->reformat()->isVisible());
-    QVERIFY(!w->fileChanged());
+    QVERIFY(w->fileChanged());
 }
 
 void TestInsert::fieldEditorOpensOnFirstNewCard() {

@@ -346,6 +346,34 @@ class TestAssociations : public QObject {
         QCOMPARE(QStringList{l.program} + l.args, words);
     }
 
+    // Editors that would hand the file to a window already open get the flag that makes
+    // them stay until the user closes the file.
+    void waitFlags_data() {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<QStringList>("told");
+        const QString f = QStringLiteral("/r/run.dat");
+        QTest::newRow("gedit") << QStringList{"/usr/bin/gedit", f}
+                               << QStringList{"/usr/bin/gedit", "--wait", f};
+        QTest::newRow("kate") << QStringList{"kate", f} << QStringList{"kate", "--block", f};
+        QTest::newRow("kwrite") << QStringList{"kwrite", f} << QStringList{"kwrite", "--block", f};
+        QTest::newRow("gnome-text-editor") << QStringList{"gnome-text-editor", f}
+                                           << QStringList{"gnome-text-editor", "--standalone", f};
+        QTest::newRow("geany") << QStringList{"geany", f} << QStringList{"geany", "-i", f};
+        QTest::newRow("code") << QStringList{"code", f} << QStringList{"code", "--wait", f};
+        QTest::newRow("codium") << QStringList{"codium", f} << QStringList{"codium", "--wait", f};
+        QTest::newRow("mousepad") << QStringList{"mousepad", f}
+                                  << QStringList{"mousepad", "--disable-server", f};
+        QTest::newRow("flag given already")
+            << QStringList{"gedit", "--wait", f} << QStringList{"gedit", "--wait", f};
+        QTest::newRow("an editor of its own process")
+            << QStringList{"leafpad", f} << QStringList{"leafpad", f};
+    }
+    void waitFlags() {
+        QFETCH(QStringList, words);
+        QFETCH(QStringList, told);
+        QCOMPARE(OutsidePrograms::WithWaitFlag(words), told);
+    }
+
     // A text editor opens output files but is no word processor for their keys.
     void writeSkipsTextEditors() {
         qunsetenv("BRIMWELL_WRITE");

@@ -88,7 +88,7 @@ class TestKeysX11 : public QObject {
                                  out + QStringLiteral("<Return>");
         QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(ReadBytes(log)), expected, 15000);
         QCOMPARE(own.typed, QString());
-        QVERIFY(!ow.w->fileChanged());
+        QVERIFY(ow.w->fileChanged());  // the output leaves the deck's flag alone
         qunsetenv("KEY_WINDOW_DELAY_MS");
         qunsetenv("KEY_WINDOW_LOG");
     }

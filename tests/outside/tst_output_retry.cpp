@@ -30,7 +30,7 @@ class TestOutputRetry : public QObject {
         QCOMPARE(ow.keys.titles.size(), activationFailures + 1);
         QCOMPARE(ow.keys.sendCalls, finishes ? firstSendFailures + 5 : firstSendFailures);
         QCOMPARE(ow.keys.sent.size(), finishes ? 5 : 0);
-        QCOMPARE(ow.w->fileChanged(), !finishes);
+        QVERIFY(ow.w->fileChanged());  // the deck's flag is not the output's business
     }
 };
 

@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -75,19 +77,113 @@ class TestOutsideCommands : public QObject {
         QVERIFY(ReadEditorLog(ow.log).isEmpty());
     }
 
-    void buttonsWaitWithTheEditor() {
+    // While the editor has the file nothing may change or replace the deck: a deck opened
+    // meanwhile would be overwritten by the reload, and saved over the second file after it.
+    void commandsWaitWithTheEditor() {
         OutsideWindow ow;
-        qputenv("FAKE_EDITOR_SLEEP_MS", "400");
+        qputenv("FAKE_EDITOR_SLEEP_MS", "600");
+        qputenv("FAKE_EDITOR_APPEND", "KK  EDITED");
         ow.openDeck(QStringLiteral("r"), QStringLiteral("run.dat"), "ZZ\r\n");
-        QList<bool> during;
-        QTimer::singleShot(150, [&] {
-            during << ow.w->Edit->isEnabled() << ow.w->EditNotePad->isEnabled()
-                   << ow.w->RunHEC1->isEnabled();
+        const QString second = ow.tmp->filePath(QStringLiteral("second.dat"));
+        WriteBytes(second, "ID  SECOND\r\n");
+        ow.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(ow.w.get()));
+        const char* actions[] = {"mFileOpen",   "mFileOpenOutFile", "mFileSave",
+                                 "mFileSaveAs", "mRunHEc1",         "mInsert"};
+        QList<bool> enabled;
+        QString bar;
+        bool editorOpened = true;
+        QTimer::singleShot(200, [&] {
+            for (QPushButton* b : {ow.w->Edit, ow.w->EditNotePad, ow.w->RunHEC1, ow.w->InsertText,
+                                   ow.w->ViewOutFile})
+                enabled << b->isEnabled();
+            for (const char* a : actions) {
+                QAction* act = ow.w->findChild<QAction*>(QLatin1String(a));
+                enabled << act->isEnabled();
+                act->trigger();  // refused: no dialog opens
+            }
+            // Their keys too.
+            for (QWidget* target :
+                 {static_cast<QWidget*>(ow.w.get()), static_cast<QWidget*>(ow.w->DataFileList1)}) {
+                QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
+                QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+            }
+            // And the commands themselves, however they are reached.
+            ow.w->mFileOpen_Click();
+            ow.w->mFileOpenOutFile_Click();
+            ow.w->mFileSaveAs_Click();
+            ow.w->RunHEC1_Click();
+            ow.clickLine(0);
+            editorOpened = ow.w->hec1EditIfLoaded() != nullptr;
+            bar = ow.w->WaitBar && ow.w->WaitBar->isVisible() ? ow.w->WaitText->text() : QString();
         });
         ow.w->EditNotePad->click();
-        QCOMPARE(during, (QList<bool>{false, false, false}));
+        QCOMPARE(enabled, QList<bool>(11, false));
+        QVERIFY(ow.tp->prompt.dialogs.isEmpty());
+        QVERIFY(!editorOpened);
+        QCOMPARE(bar, QStringLiteral("Waiting for fake_editor to close..."));
+        // Afterwards: the edited deck, every command back, the bar gone.
+        QCOMPARE(ow.w->deck().lines(), (QStringList{"ZZ", "KK  EDITED"}));
+        for (const char* a : actions)
+            QVERIFY(ow.w->findChild<QAction*>(QLatin1String(a))->isEnabled());
         QVERIFY(ow.w->Edit->isEnabled() && ow.w->EditNotePad->isEnabled() &&
-                ow.w->RunHEC1->isEnabled());
+                ow.w->RunHEC1->isEnabled() && ow.w->InsertText->isEnabled());
+        QVERIFY(!ow.w->WaitBar->isVisible());
+    }
+
+    // "Stop waiting" reads the deck back at once; the editor runs on.
+    void stopWaitingReloadsAtOnce() {
+        OutsideWindow ow;
+        qputenv("FAKE_EDITOR_SLEEP_MS", "4000");
+        const QString deck = ow.openDeck(QStringLiteral("r"), QStringLiteral("run.dat"), "ZZ\r\n");
+        ow.w->show();
+        QTimer::singleShot(300, [&] {
+            WriteBytes(deck, "ID  CHANGED MEANWHILE\r\nZZ\r\n");
+            QVERIFY(ow.w->StopWaiting && ow.w->StopWaiting->isVisible());
+            QTest::mouseClick(ow.w->StopWaiting, Qt::LeftButton);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        ow.w->Edit->click();
+        QVERIFY(clock.elapsed() < 3000);
+        QCOMPARE(ow.w->deck().lines(), (QStringList{"ID  CHANGED MEANWHILE", "ZZ"}));
+        QVERIFY(ow.w->mFileOpen->isEnabled() && ow.w->Edit->isEnabled());
+        QVERIFY(!ow.w->WaitBar->isVisible());
+        QCOMPARE(ReadEditorLog(ow.log).size(), 1);
+    }
+
+    // An editor that returns within two seconds without changing the file most likely handed
+    // it to a window of its own: the deck is read only when the user says so.
+    void editorReturningAtOnceWaitsForReload() {
+        OutsideWindow ow;
+        const QString deck = ow.openDeck(QStringLiteral("r"), QStringLiteral("run.dat"), "ZZ\r\n");
+        ow.w->show();
+        ow.w->EditNotePad->click();
+        QVERIFY(ow.w->WaitBar->isVisible());
+        QCOMPARE(ow.w->WaitText->text(), QStringLiteral("fake_editor returned at once. Reload the "
+                                                        "deck when you have finished editing."));
+        QVERIFY(ow.w->ReloadDeck->isVisible() && !ow.w->StopWaiting->isVisible());
+        QVERIFY(!ow.w->mFileSave->isEnabled() && !ow.w->mFileOpen->isEnabled());
+        QVERIFY(ow.tp->prompt.shown.isEmpty());  // a bar, no message box
+        // The user edits in the editor's window, then asks for the deck.
+        WriteBytes(deck, "ID  EDITED OUTSIDE\r\nZZ\r\n");
+        QCOMPARE(ow.w->deck().lines(), QStringList{"ZZ"});
+        QTest::mouseClick(ow.w->ReloadDeck, Qt::LeftButton);
+        QCOMPARE(ow.w->deck().lines(), (QStringList{"ID  EDITED OUTSIDE", "ZZ"}));
+        QVERIFY(ow.w->mFileSave->isEnabled() && ow.w->mFileOpen->isEnabled());
+        QVERIFY(!ow.w->WaitBar->isVisible());
+        QVERIFY(!ow.w->fileChanged());
+    }
+
+    // Past two seconds the editor's window was open for the user: read the deck, changed or not.
+    void editorClosedLaterReloads() {
+        OutsideWindow ow;
+        qputenv("FAKE_EDITOR_SLEEP_MS", "2100");
+        ow.openDeck(QStringLiteral("r"), QStringLiteral("run.dat"), "ZZ\r\n");
+        ow.w->Edit->click();
+        QVERIFY(!ow.w->WaitBar->isVisible());
+        QVERIFY(ow.w->mFileOpen->isEnabled());
+        QCOMPARE(ow.w->deck().lines(), QStringList{"ZZ"});
     }
 
     void editorThatCannotStartIsNamed() {
@@ -192,9 +288,26 @@ class TestOutsideCommands : public QObject {
                  (QStringList{"<A-e>l", "<A-o>fcourier new<Tab><Tab>7<Return>",
                               "<A-F>u<A-L>0.51<A-R>0.31<Return>", "<Home>", out + "<Return>"}));
         QCOMPARE(ow.keys.sendCalls, 8);
-        QVERIFY(!ow.w->fileChanged());
+        QVERIFY(ow.w->fileChanged());                // the deck was not saved: Exit must still ask
         QCOMPARE(ow.w->DataFileName->text(), deck);  // the document stays
         QCOMPARE(ow.w->deck().lines(), QStringList{QStringLiteral("ZZ")});
+    }
+
+    // File > Open with an output file leaves the open deck and its unsaved edits alone.
+    void outputChosenInOpenKeepsTheChangedFlag() {
+        OutsideWindow ow;
+        ow.openDeck(QStringLiteral("r"), QStringLiteral("run.dat"), "ZZ\r\n");
+        ow.w->deck().replaceLine(0, QStringLiteral("ID  UNSAVED"));
+        QVERIFY(ow.w->fileChanged());
+        ow.tp->prompt.files.push_back(ow.tmp->filePath(QStringLiteral("r/run.OUT")));
+        ow.w->mFileOpen->trigger();
+        QTRY_COMPARE(ReadEditorLog(ow.log).size(), 1);
+        QVERIFY(ow.w->fileChanged());
+        ow.w->mFileExit->trigger();
+        QCOMPARE(ow.tp->prompt.shown.size(), 1);
+        QCOMPARE(ow.tp->prompt.shown[0].text, QStringLiteral("Save file first?"));
+        QCOMPARE(ow.tp->ended, 0);  // cancelled by the prompt's default answer
+        ow.tp->prompt.unexpected = 0;
     }
 
     void outputWithoutWordProcessorStops() {

@@ -17,6 +17,7 @@
 #include "app/Twips.h"
 #include "document/CardListView.h"
 #include "document/Deck.h"
+#include "editor/Hec1Edit.h"
 #include "reformat/Reformat.h"
 
 class TestReformatDialog : public QObject, MainWindowFixture {
@@ -39,6 +40,9 @@ class TestReformatDialog : public QObject, MainWindowFixture {
     void okInserts_data();
     void okInserts();
     void okWithEmptyOutputChangesNothing();
+    void clickedCardIsOneSeries();
+    void pastedTableIsChecked_data();
+    void pastedTableIsChecked();
 
   private:
     Reformat* shown();
@@ -344,8 +348,11 @@ void TestReformatDialog::okInserts_data() {
         << deck << 1 << QStringList{"KK DAM", "SE,1,3", "SQ,2,4", "RS    1  STOR     0", "ZZ"};
     QTest::newRow("before the first line")
         << deck << 0 << QStringList{"SE,1,3", "SQ,2,4", "KK DAM", "RS    1  STOR     0", "ZZ"};
-    QTest::newRow("no current line: at the end")
-        << deck << -1 << QStringList{"KK DAM", "RS    1  STOR     0", "ZZ", "SE,1,3", "SQ,2,4"};
+    QTest::newRow("no current line: before the last ZZ")
+        << deck << -1 << QStringList{"KK DAM", "RS    1  STOR     0", "SE,1,3", "SQ,2,4", "ZZ"};
+    QTest::newRow("no current line, no ZZ: at the end")
+        << QStringList{"KK DAM", "RS    1  STOR     0"} << -1
+        << QStringList{"KK DAM", "RS    1  STOR     0", "SE,1,3", "SQ,2,4"};
     QTest::newRow("empty document") << QStringList{} << -1 << QStringList{"SE,1,3", "SQ,2,4"};
 }
 
@@ -372,6 +379,73 @@ void TestReformatDialog::okInserts() {
     QVERIFY(w->fileChanged());
     QVERIFY(w->listShown());
     QVERIFY(!r->isVisible());
+    // The first new card is current and in sight; no editor opened on it.
+    const int first = int(expected.indexOf("SE,1,3"));
+    QCOMPARE(w->ListIndex(), first);
+    QVERIFY(w->DataFileList1->viewport()->rect().intersects(
+        w->DataFileList1->visualRect(w->cards()->index(first))));
+    QVERIFY(!w->hec1EditIfLoaded() || !w->hec1EditIfLoaded()->isVisible());
+}
+
+// A card clicked in the reformat mode is one series of its own ID, whatever table came before.
+void TestReformatDialog::clickedCardIsOneSeries() {
+    w->deck().setLines({"KK DAM", "SV 0 10 25 45", "SV   0.0  1250.512345.6723456.78", "ZZ"});
+    w->showList();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    Reformat* r = shown();
+    click("ElevDisch");
+    QTest::mouseClick(w->ClickOption2, Qt::LeftButton);
+    clickLine(1);
+    QVERIFY(r->Single->isChecked());
+    QCOMPARE(r->IDcode1->text(), "SV");
+    QCOMPARE(r->IDcode2->text(), "");
+    QVERIFY(!r->ReverseOrder->isChecked());
+    click("ReformatButton");
+    QCOMPARE(outputLines(), QStringList{"SV    0.     10.     25.     45."});
+    clickLine(2);
+    click("ReformatButton");
+    QCOMPARE(outputLines(), QStringList{"SV   0.0  1250.512345.6723456.78"});
+}
+
+// A table pasted from a spreadsheet: what looks wrong is listed, and OK asks before it inserts.
+void TestReformatDialog::pastedTableIsChecked_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("inserted");
+    QTest::newRow("No: nothing inserted") << int(Prompt::Answer::No) << false;
+    QTest::newRow("Yes: inserted anyway") << int(Prompt::Answer::Yes) << true;
+}
+
+void TestReformatDialog::pastedTableIsChecked() {
+    QFETCH(int, answer);
+    QFETCH(bool, inserted);
+    w->deck().setLines({"KK DAM", "ZZ"});
+    Reformat* r = shown();
+    click("ElevDisch");
+    r->PasteText->setPlainText("Elev\tFlow\n100\t0\n101\t\n102\t1,350\n103\t123456789\n");
+    click("ReformatButton");
+    QCOMPARE(outputLines(), (QStringList{"SQ Flow.      0.          1,350.12345678",
+                                         "SE Elev.    100.    101.    102.    103."}));
+    const QStringList problems = r->Problems->toPlainText().split(u'\n');
+    QCOMPARE(problems, (QStringList{"Thousands separators, which a card cannot hold: \"1,350\"",
+                                    "Not numbers: \"Elev\", \"Flow\"",
+                                    "Cut to fit their fields: 123456789 to \"12345678\""}));
+    tp->prompt.answers.push_back(Prompt::Answer(answer));
+    click("OK");
+    QCOMPARE(tp->prompt.shown.size(), 1);
+    QCOMPARE(tp->prompt.shown[0].text, "Insert anyway?");
+    QCOMPARE(w->deck().count(), inserted ? 4 : 2);
+    QCOMPARE(w->fileChanged(), inserted);
+    QCOMPARE(r->isVisible(), !inserted);
+    // A clean text asks nothing.
+    if (!inserted) {
+        r->PasteText->setPlainText("100\t0\n101\t5\n");
+        click("ReformatButton");
+        QCOMPARE(r->Problems->toPlainText(), "");
+        click("OK");
+        QCOMPARE(tp->prompt.shown.size(), 1);
+        QCOMPARE(w->deck().count(), 4);
+    }
 }
 
 void TestReformatDialog::okWithEmptyOutputChangesNothing() {

@@ -184,6 +184,19 @@ void TestReformatEngine::reformat_data() {
     QTest::newRow("trailing comma stays in value, fixed")
         << "1,2," << fixed << QStringList{"UI    1.     2,."};
     QTest::newRow("trailing comma stripped, free") << "1,2," << free << QStringList{"UI,1,2"};
+
+    // A table pasted from a spreadsheet: every cell keeps its place.
+    QTest::newRow("table: an empty cell is an empty field")
+        << "1\t10\r\n2\t\r\n3\t30\r\n"
+        << sesq << QStringList{"SE    1.      2.      3.", "SQ   10.             30."};
+    QTest::newRow("table: an empty cell in free format")
+        << "1\t10\n2\t\n3\t30\n"
+        << sesqFree << QStringList{"SE,1,2,3", "SQ,10,,30"};
+    QTest::newRow("table: an empty cell first")
+        << "\t10\n2\t20" << sesqFree << QStringList{"SE,,2", "SQ,10,20"};
+    QTest::newRow("table: blank cells trimmed, empty lines skipped")
+        << " 1 \t 10\n\n2\t20\n"
+        << sesqFree << QStringList{"SE,1,2", "SQ,10,20"};
 }
 
 void TestReformatEngine::reformat() {
@@ -223,9 +236,19 @@ void TestReformatEngine::clickedCard_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("fixed");
-    QTest::newRow("fixed columns as they are") << "SV   0.0  1250.5"
-                                               << "SV"
-                                               << "   0.0  1250.5" << true;
+    QTest::newRow("fixed: by its columns") << "SV   0.0  1250.5"
+                                           << "SV"
+                                           << "0.0 1250.5" << true;
+    QTest::newRow("fixed: values filling their columns stay apart")
+        << "SV   0.0  1250.512345.6723456.78"
+        << "SV"
+        << "0.0 1250.5 12345.67 23456.78" << true;
+    QTest::newRow("fixed: a blank field between values is zero, none after the last")
+        << "SQ     5               7" + QString(20, u' ') << "SQ"
+        << "5 0 7" << true;
+    QTest::newRow("fixed: not in columns, split at blanks") << "SV 0 10 25 45"
+                                                            << "SV"
+                                                            << " 0 10 25 45" << true;
     QTest::newRow("tabs become blanks but the last character") << "qi\t1\t2\t"
                                                                << "QI"
                                                                << " 1 2\t" << true;

@@ -162,20 +162,27 @@ void TestBadInput::binaryDeck() {
 
 void TestBadInput::megabyteLine_data() {
     QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("typed");  // into the first value box; empty: nothing typed
     QTest::addColumn<QString>("stored");
     const QString digits = QString("1234567890").repeated(100000);
-    QTest::newRow("fixed: cut at column 80") << "BA" + digits << "BA" + digits.left(78);
+    QTest::newRow("fixed, untouched: kept whole") << "BA" + digits << ""
+                                                  << "BA" + digits;
+    QTest::newRow("fixed, changed: cut at column 80") << "BA" + digits << "9"
+                                                      << "BA     9" + digits.mid(6, 72);
     QStringList values;
     for (int i = 0; i < 250000; ++i) values << QString::number(i % 10) + ".5";
-    QTest::newRow("free: ten values kept")
-        << "BA," + values.join(u',') << "BA," + values.mid(0, 10).join(u',');
+    QTest::newRow("free, changed: every value kept") << "BA," + values.join(u',') << "9"
+                                                     << "BA,9," + values.mid(1).join(u',');
     const QString words = QString("STATION ").repeated(131072);
-    QTest::newRow("station name kept whole") << "KK" + words << "KK" + words;
-    QTest::newRow("comment kept whole") << "*" + words << "*" + words;
+    QTest::newRow("station name kept whole") << "KK" + words << ""
+                                             << "KK" + words;
+    QTest::newRow("comment kept whole") << "*" + words << ""
+                                        << "*" + words;
 }
 
 void TestBadInput::megabyteLine() {
     QFETCH(QString, line);
+    QFETCH(QString, typed);
     QFETCH(QString, stored);
     QVERIFY(line.size() >= 1000000);
     startWindow();
@@ -187,6 +194,12 @@ void TestBadInput::megabyteLine() {
     click(1);
     Hec1Edit* e = w->hec1EditIfLoaded();
     QVERIFY(e && e->isVisible());
+    if (!typed.isEmpty()) {
+        FieldBox* first = e->findChild<FieldBox*>("Field1");
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(first, typed);
+    }
     ok();
     qInfo("a %lld-character line opened in the field editor and stored back", qint64(line.size()));
     QVERIFY(!e->isVisible());

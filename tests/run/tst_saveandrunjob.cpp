@@ -100,6 +100,8 @@ class TestSaveAndRunJob : public QObject {
     void failingStep();
     void nothingToRun_data();
     void nothingToRun();
+    void deckNamedLikeItsResults_data();
+    void deckNamedLikeItsResults();
     void earlierSummary_data();
     void earlierSummary();
     void dosProgramRunsInAJobFolder();
@@ -248,6 +250,41 @@ void TestSaveAndRunJob::nothingToRun() {
     QCOMPARE(m_hec1.runs, 0);
     QVERIFY(m_deck.isChanged());
     QCOMPARE(QDir::currentPath(), m_startDir);
+}
+
+// A deck named like the output or DSS file of its own run: the run would delete it and HEC-1
+// write over it, so nothing is touched. Names differing in case only are two files here.
+void TestSaveAndRunJob::deckNamedLikeItsResults_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("output name") << "run.out" << true;
+    QTest::newRow("DSS name") << "run.dss" << true;
+    QTest::newRow("blank made _ gives the output name") << "my run.out" << true;
+    QTest::newRow("output name in capitals, another file on Linux") << "run.OUT" << false;
+    QTest::newRow("a .dat deck") << "run.dat" << false;
+}
+
+void TestSaveAndRunJob::deckNamedLikeItsResults() {
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    const QString dir = m_tmp->filePath("Runs");
+    openChanged(dir, name);
+    SaveAndRunJob job(m_deck, m_hec1, Found);
+    const SaveAndRunJob::Outcome outcome = job.run();
+    const QString deckFile = dir + "/" + QString(name).replace(' ', '_');
+    if (refused) {
+        QCOMPARE(outcome, SaveAndRunJob::Outcome::Stopped);
+        QCOMPARE(job.message(), QString("The deck has the name of its output file. Save it under "
+                                        "a .dat name first."));
+        QCOMPARE(m_hec1.runs, 0);
+        QCOMPARE(ReadBytes(dir + "/" + name), kOld);
+        QVERIFY(m_deck.isChanged());
+    } else {
+        QCOMPARE(outcome, SaveAndRunJob::Outcome::Ran);
+        QCOMPARE(m_hec1.runs, 1);
+        QCOMPARE(ReadBytes(deckFile), QByteArray("ID  NEW\r\nZZ\r\n"));
+        QVERIFY(ReadBytes(dir + "/run.out").startsWith("output of "));
+    }
 }
 
 // The old output's summary is read before the file goes, and only what it really holds.

@@ -1,0 +1,76 @@
+// Waiting for an outside editor: while it has the deck's file, nothing in the program may
+// change or replace the deck, and a bar says what the program is waiting for.
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+#include "app/Brimwell.h"
+#include "app/Twips.h"
+#include "app/UiKit.h"
+#include "editor/Hec1Edit.h"
+#include "insert/HEC1cards.h"
+#include "insert/InsertCards.h"
+#include "reformat/Reformat.h"
+
+void Brimwell::buildWaitBar() {
+    WaitBar = UiKit::Make<QFrame>(centralWidget(), "WaitBar");
+    WaitBar->setFrameShape(QFrame::StyledPanel);
+    WaitBar->setAutoFillBackground(true);
+    QPalette pal = WaitBar->palette();
+    pal.setColor(QPalette::Window, QColor(255, 255, 192));
+    WaitBar->setPalette(pal);
+    // Over the foot of the card list, which cannot be clicked meanwhile anyway.
+    PlaceTwips(WaitBar, 0, 6216, 9495, 480);
+    auto* row = new QHBoxLayout(WaitBar);
+    row->setContentsMargins(6, 2, 4, 2);
+    WaitText = UiKit::Make<QLabel>(WaitBar, "WaitText");
+    WaitText->setTextFormat(Qt::PlainText);
+    StopWaiting = UiKit::Make<QPushButton>(WaitBar, "StopWaiting", QStringLiteral("Stop waiting"));
+    ReloadDeck = UiKit::Make<QPushButton>(WaitBar, "ReloadDeck", QStringLiteral("Reload"));
+    row->addWidget(WaitText, 1);
+    row->addWidget(StopWaiting);
+    row->addWidget(ReloadDeck);
+    WaitBar->hide();
+    connect(StopWaiting, &QPushButton::clicked, this, [this] { m_editorWait.stop(); });
+    connect(ReloadDeck, &QPushButton::clicked, this, &Brimwell::reloadAfterEditor);
+}
+
+void Brimwell::showWaitBar(const QString& text, bool reloadButton) {
+    if (!WaitBar) buildWaitBar();
+    WaitText->setText(text);
+    StopWaiting->setVisible(!reloadButton);
+    ReloadDeck->setVisible(reloadButton);
+    WaitBar->show();
+    WaitBar->raise();
+}
+
+void Brimwell::hideWaitBar() {
+    if (WaitBar) WaitBar->hide();
+}
+
+void Brimwell::setWaitingForEditor(bool waiting) {
+    m_waitingForEditor = waiting;
+    // Every command that opens, saves, runs, inserts or edits; Exit and the viewers stay.
+    for (QAction* a : {mFileOpen, mFileOpenOutFile, mFileSave, mFileSaveAs, mRunHEc1, mInsert})
+        a->setEnabled(!waiting);
+    if (mFileRecent) mFileRecent->setEnabled(!waiting && !mFileRecent->isEmpty());
+    for (QWidget* b :
+         std::initializer_list<QWidget*>{RunHEC1, Edit, EditNotePad, InsertText, ViewOutFile})
+        b->setEnabled(!waiting);
+    // The other windows that write into the deck; they still paint.
+    for (QWidget* win :
+         std::initializer_list<QWidget*>{m_hec1Edit, m_reformat, m_insertCards, m_hec1Cards})
+        if (win) win->setEnabled(!waiting);
+    if (!waiting) hideWaitBar();
+}
+
+void Brimwell::reloadAfterEditor() {
+    const QString name = m_reloadName;
+    m_reloadName.clear();
+    setWaitingForEditor(false);
+    if (!name.isEmpty()) reloadDeck(name);  // one undo step
+}
