@@ -43,6 +43,7 @@ Brimwell::Brimwell(Platform& platform, QStringList args, QWidget* parent)
     m_deck = new Deck(this);
     buildControls();
     buildMenus();
+    buildCheck();
 }
 
 Brimwell::~Brimwell() = default;

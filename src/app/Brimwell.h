@@ -14,6 +14,8 @@
 //   BrimwellInsert.cpp   the Insert menu
 //   BrimwellRun.cpp      Save and Run, View Output, Open .OUT, LoadOutFileRTF
 //   BrimwellOutside.cpp  outside editors, documents, About, output files in `write`
+//   BrimwellCheck.cpp    the deck check: Tools > Check Deck, the card list's marks, the
+//                        question before a run
 
 #include <QMainWindow>
 #include <QStringList>
@@ -41,6 +43,12 @@ class InsertCards;
 class Lister;
 class Reformat;
 class ZUDA_hpg;
+class DeckCheck;
+class QMenu;
+namespace Check {
+class CheckMarks;
+class LiveCheck;
+}  // namespace Check
 
 class Brimwell : public QMainWindow, public MainServices {
     Q_OBJECT
@@ -86,6 +94,8 @@ class Brimwell : public QMainWindow, public MainServices {
     QAction* mHelpViewPDFfile = nullptr;
     QAction* mReadMe = nullptr;
     QAction* mHelpAbout = nullptr;
+    QMenu* mTools = nullptr;
+    QAction* mCheckDeck = nullptr;  // "Check Deck", F7
 
     // The shared file dialog Hec1files is one object: it proposes again the file name last
     // chosen in it (or set into it).
@@ -156,6 +166,12 @@ class Brimwell : public QMainWindow, public MainServices {
     void mReadMe_Click();
     void mHelpAbout_Click();
 
+    // --- deck check ---
+    // The findings of the deck, following its edits.
+    Check::LiveCheck& liveCheck() { return *m_liveCheck; }
+    Check::CheckMarks& checkMarks() { return *m_checkMarks; }
+    void mCheckDeck_Click();
+
     // --- the other windows, created on first use ---
     ZUDA_hpg* zudaHpg();
     Hec1Edit* hec1Edit();
@@ -164,6 +180,7 @@ class Brimwell : public QMainWindow, public MainServices {
     HEC1cards* hec1Cards();
     Lister* lister();
     Configure* configure();
+    DeckCheck* deckCheck();
     // The window if it exists, without creating it.
     Hec1Edit* hec1EditIfLoaded() const { return m_hec1Edit; }
     Reformat* reformatIfLoaded() const { return m_reformat; }
@@ -189,6 +206,11 @@ class Brimwell : public QMainWindow, public MainServices {
     enum class RunOutcome { Busy, Stopped, Ran };
     RunOutcome runHec1();
     void reportRunProblem(const QString& text);
+    // The deck check's part of the window: findings, marks, the Tools menu.
+    void buildCheck();
+    void loadCardRules();  // after the catalogue, from the same folder
+    // With errors in the deck, asks whether to run anyway; No shows the DeckCheck window.
+    bool runDespiteErrors();
 
     Platform& m_platform;
     QStringList m_args;
@@ -207,4 +229,7 @@ class Brimwell : public QMainWindow, public MainServices {
     HEC1cards* m_hec1Cards = nullptr;
     Lister* m_lister = nullptr;
     Configure* m_configure = nullptr;
+    Check::LiveCheck* m_liveCheck = nullptr;
+    Check::CheckMarks* m_checkMarks = nullptr;
+    DeckCheck* m_deckCheck = nullptr;
 };
