@@ -75,7 +75,7 @@ int CheckMarks::rowAt(int y) const {
 bool CheckMarks::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_list.viewport()) return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::Resize) {
-        m_band->follow();
+        if (m_band) m_band->follow();
     } else if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int row = rowAt(help->pos().y());

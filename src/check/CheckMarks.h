@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 
 #include "check/Finding.h"
 
@@ -19,7 +20,8 @@ class LiveCheck;
 class CheckMarks : public QObject {
     Q_OBJECT
   public:
-    static constexpr int kWidth = 4;
+    // Narrow enough to leave the first column of text clear.
+    static constexpr int kWidth = 3;
 
     CheckMarks(QAbstractItemView& list, const LiveCheck& check, QObject* parent = nullptr);
 
@@ -36,7 +38,7 @@ class CheckMarks : public QObject {
     class Band;
     QAbstractItemView& m_list;
     const LiveCheck& m_check;
-    Band* m_band = nullptr;
+    QPointer<Band> m_band;  // the viewport's child: it may go first
 };
 
 }  // namespace Check

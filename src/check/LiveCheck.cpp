@@ -19,6 +19,9 @@ LiveCheck::LiveCheck(const Deck& deck, QObject* parent) : QObject(parent), m_dec
         changed(std::min(first, to), span, span);
     });
     connect(&deck, &Deck::reset, this, &LiveCheck::checkWhole);
+    connect(&deck, &Deck::fileNameChanged, this, [this] {
+        if (m_deck.isEmpty()) checkWhole();
+    });
 }
 
 LiveCheck::~LiveCheck() = default;
@@ -45,6 +48,9 @@ void LiveCheck::changed(int first, int removed, int inserted) {
 }
 
 void LiveCheck::take(QList<Finding> findings, bool always) {
+    // Before a deck is opened or begun there is nothing to check; an empty file is another
+    // matter (HEC-1 would have nothing to read).
+    if (m_deck.isEmpty() && m_deck.fileName().isEmpty()) findings.clear();
     // A deck without findings that stays so is no news; the windows need not hear of it.
     if (!always && findings.isEmpty() && m_findings.isEmpty()) return;
     m_findings = std::move(findings);
