@@ -3,7 +3,8 @@
 // The checker's marks in the card list: a narrow band at the left edge of each line with a
 // finding, red for an error and amber for a warning, and the line's messages as its tooltip.
 // The band is a child of the list's viewport that paints only the rows in sight; it repaints
-// whenever the findings change.
+// whenever the findings change. A list that draws per-line marks of its own can take
+// colourAt() instead, and the band goes.
 
 #include <QColor>
 #include <QObject>
