@@ -25,6 +25,7 @@
 #include "platform/Prompt.h"
 #include "reformat/Reformat.h"
 #include "run/Lister.h"
+#include "undo/RecoveryJournal.h"
 #include "util/Version.h"
 
 using UiKit::Make;
@@ -44,6 +45,7 @@ Brimwell::Brimwell(Platform& platform, QStringList args, QWidget* parent)
     m_deck = new Deck(this);
     buildControls();
     buildMenus();
+    buildCardListParts();
     buildCheck();
 }
 
@@ -99,7 +101,7 @@ void Brimwell::buildControls() {
     DataFileList1 = Make<CardListView>(central, "DataFileList1");
     PlaceTwips(DataFileList1, 0, 120, 9495, 6576);
     DataFileList1->setFont(UiKit::Courier(9));
-    DataFileList1->setModel(m_deck->model());
+    DataFileList1->setDeck(m_deck);
     DataFileList1->hide();
     connect(DataFileList1, &CardListView::lineClicked, this, &Brimwell::DataFileList1_Click);
 
@@ -152,6 +154,8 @@ void Brimwell::buildMenus() {
                        [this] { mFileOpen_Click(); });
     mFileOpenOutFile = action(file, "mFileOpenOutFile", QStringLiteral("Open .OU&T file"),
                               ctrl(Qt::Key_O), [this] { mFileOpenOutFile_Click(); });
+    mResults = action(file, "mResults", QStringLiteral("&Results..."), QKeySequence(Qt::Key_F8),
+                      [this] { mResults_Click(); });
     mFileSave = action(file, "mFileSave", QStringLiteral("&Save"), ctrl(Qt::Key_S),
                        [this] { mFileSave_Click(); });
     mFileSaveAs = action(file, "mFileSaveAs", QStringLiteral("Save&As"), ctrl(Qt::Key_A),
@@ -160,6 +164,7 @@ void Brimwell::buildMenus() {
         action(file, "mRunHEc1", QStringLiteral("&Run HEC-1"), {}, [this] { RunHEC1_Click(); });
     mFileExit = action(file, "mFileExit", QStringLiteral("E&xit"), ctrl(Qt::Key_X),
                        [this] { mFileExit_Click(); });
+    buildEditMenu();  // between File and Insert
     mInsert = action(nullptr, "mInsert", QStringLiteral("Insert"), {}, [this] { mInsert_Click(); });
     mConfigure = action(nullptr, "mConfigure", QStringLiteral("Configure"), {}, [this] {
         configure()->show();
@@ -180,6 +185,7 @@ void Brimwell::startUp() {
     setWindowTitle(windowTitle() + u' ' + brimwell::VersionText());
     loadCatalogue();
     move(0, 0);
+    restoreWindowPlace();  // the size and place of the last session, when there was one
     // Beyond the Load event: a deck named on the command line opens as the Open command would.
     for (const QString& a : m_args) {
         // Switches such as /test; a path has a second separator.
@@ -260,12 +266,15 @@ bool Brimwell::maybeSave() {
 }
 
 void Brimwell::mFileExit_Click() {
-    if (!maybeSave()) return;
+    if (!mayEnd()) return;
     endProgram();
 }
 
 void Brimwell::endProgram() {
     m_ending = true;
+    // Whatever was not saved now was thrown away on purpose: nothing is left to restore.
+    m_journal->stop();
+    saveSettings();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this) w->hide();
     hide();
@@ -274,7 +283,7 @@ void Brimwell::endProgram() {
 
 void Brimwell::closeEvent(QCloseEvent* event) {
     // Closing the window must not throw away unsaved edits: it asks as Exit does.
-    if (!m_ending && !maybeSave()) {
+    if (!m_ending && !mayEnd()) {
         event->ignore();
         return;
     }
@@ -288,6 +297,7 @@ void Brimwell::closeEvent(QCloseEvent* event) {
 }
 
 bool Brimwell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize) layoutControls();
     if (watched == centralWidget() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // A click that a label, a frame or the blank part of a check box passed on to us is
@@ -351,7 +361,10 @@ HEC1cards* Brimwell::hec1Cards() {
 }
 
 Lister* Brimwell::lister() {
-    if (!m_lister) m_lister = new Lister(m_platform, this);
+    if (!m_lister) {
+        m_lister = new Lister(m_platform, this);
+        connect(m_lister, &Lister::showCardInDeck, this, &Brimwell::showListingCardInDeck);
+    }
     return m_lister;
 }
 

@@ -12,8 +12,12 @@
 //   BrimwellLookup.cpp   GetVar, GetDes, the catalogue start-up step
 //   BrimwellClick.cpp    DataFileList1_Click
 //   BrimwellInsert.cpp   the Insert menu
-//   BrimwellRun.cpp      Save and Run, View Output, Open .OUT, LoadOutFileRTF
+//   BrimwellEdit.cpp     the Edit menu: undo, redo, the line commands; restoring a journal
+//   BrimwellRun.cpp      Save and Run, View Output, Open .OUT, Results, LoadOutFileRTF
 //   BrimwellOutside.cpp  outside editors, documents, About, output files in `write`
+//   BrimwellResults.cpp  the Results window, Show in deck from it and from the viewer
+//   BrimwellCardList.cpp the card list as an editor: find, go to line, the station outline,
+//                        recent decks, dropped decks, resizing, what is remembered
 //   BrimwellCheck.cpp    the deck check: Tools > Check Deck, the card list's marks, the
 //                        question before a run
 
@@ -22,11 +26,14 @@
 #include <optional>
 
 #include "app/MainServices.h"
+#include "cardlist/LineSearch.h"
 #include "catalogue/Catalogue.h"
 #include "platform/Platform.h"
 #include "platform/Prompt.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -34,7 +41,16 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class CardListView;
+class FindBar;
+class QListView;
+class QMenu;
+class StationOutline;
 class Deck;
+class DeckUndo;
+class RecoveryJournal;
+namespace Recovery {
+struct Offer;
+}
 class QAbstractListModel;
 class Configure;
 class HEC1cards;
@@ -42,9 +58,10 @@ class Hec1Edit;
 class InsertCards;
 class Lister;
 class Reformat;
+class RunResults;
+class RunProgress;
 class ZUDA_hpg;
 class DeckCheck;
-class QMenu;
 namespace Check {
 class CheckMarks;
 class LiveCheck;
@@ -85,10 +102,20 @@ class Brimwell : public QMainWindow, public MainServices {
 
     QAction* mFileOpen = nullptr;
     QAction* mFileOpenOutFile = nullptr;
+    QAction* mResults = nullptr;
     QAction* mFileSave = nullptr;
     QAction* mFileSaveAs = nullptr;
     QAction* mRunHEc1 = nullptr;
     QAction* mFileExit = nullptr;
+    QMenu* mEdit = nullptr;
+    QAction* mUndo = nullptr;
+    QAction* mRedo = nullptr;
+    QAction* mCutLines = nullptr;
+    QAction* mCopyLines = nullptr;
+    QAction* mPasteLines = nullptr;
+    QAction* mDeleteLines = nullptr;
+    QAction* mMoveLinesUp = nullptr;
+    QAction* mMoveLinesDown = nullptr;
     QAction* mInsert = nullptr;
     QAction* mConfigure = nullptr;
     QAction* mHelpViewPDFfile = nullptr;
@@ -96,6 +123,29 @@ class Brimwell : public QMainWindow, public MainServices {
     QAction* mHelpAbout = nullptr;
     QMenu* mTools = nullptr;
     QAction* mCheckDeck = nullptr;  // "Check Deck", F7
+
+    // --- the card list as an editor ---
+    FindBar* Find = nullptr;           // under the card list while shown; also "Go to line"
+    QListView* Stations = nullptr;     // the station outline, at the left while shown
+    QAction* mFind = nullptr;          // "&Find..." (Ctrl+F stays Open)
+    QAction* mFindNext = nullptr;      // F3
+    QAction* mFindPrevious = nullptr;  // Shift+F3
+    QAction* mGoToLine = nullptr;      // Ctrl+G
+    QAction* mViewStations = nullptr;
+    QMenu* mFileRecent = nullptr;  // the last decks opened, newest first
+    QStringList recentDecks() const { return m_recent; }
+    // Opens a deck of the recent list as Open does; one that is gone is said so and dropped.
+    void openRecent(const QString& path);
+    // A file dropped on the window: a deck opens as Open does; anything else is refused.
+    void openDropped(const QString& path);
+    // The next or previous match of text in the deck, from the last match or the current line;
+    // it is highlighted and scrolled into sight. The current line stays.
+    void findInDeck(const QString& text, LineSearch::Direction direction);
+    // Makes the typed line (from 1) current, as a click on it does.
+    void goToLine(const QString& text);
+    // Places every control for the window's size: the list grows, the buttons and frames keep
+    // their places at the right edge, the box and the label stay under the list.
+    void layoutControls();
 
     // The shared file dialog Hec1files is one object: it proposes again the file name last
     // chosen in it (or set into it).
@@ -153,11 +203,34 @@ class Brimwell : public QMainWindow, public MainServices {
     // --- insert ---
     void mInsert_Click();
 
+    // --- edit ---
+    DeckUndo& undoHistory() { return *m_undo; }
+    RecoveryJournal& journal() { return *m_journal; }
+    void mUndo_Click();
+    void mRedo_Click();
+    // The line commands act on the card list's selection (the current line when nothing is
+    // selected), and only while the card list has the focus.
+    void mCutLines_Click();
+    void mCopyLines_Click();
+    void mPasteLines_Click();
+    void mDeleteLines_Click();
+    void mMoveLinesUp_Click();
+    void mMoveLinesDown_Click();
+    // The selected lines, top first.
+    QList<int> selectedLines() const;
+    // Reads the deck's file again after an outside editor changed it: one undo step, and the
+    // saved point, since the lines are the file's again.
+    LoadStatus reloadDeck(const QString& path);
+
     // --- run ---
     void RunHEC1_Click();
     void LoadOutFileRTF(const QString& name);
     void ViewOutFile_Click();
     void mFileOpenOutFile_Click();
+
+    // --- results ---
+    // Any output file, chosen in the shared dialog, in the Results window.
+    void mResults_Click();
 
     // --- outside programs ---
     void Edit_Click();
@@ -180,22 +253,45 @@ class Brimwell : public QMainWindow, public MainServices {
     HEC1cards* hec1Cards();
     Lister* lister();
     Configure* configure();
+    RunResults* runResults();
     DeckCheck* deckCheck();
     // The window if it exists, without creating it.
     Hec1Edit* hec1EditIfLoaded() const { return m_hec1Edit; }
     Reformat* reformatIfLoaded() const { return m_reformat; }
     Lister* listerIfLoaded() const { return m_lister; }
+    RunResults* runResultsIfLoaded() const { return m_runResults; }
+    // The window shown while HEC-1 runs; made on the first run.
+    RunProgress* runProgressIfLoaded() const { return m_runProgress; }
     // A window closed with its close box is discarded; the next use builds it anew.
     void forgetReformat();
     void forgetHec1Cards();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildControls();
+    void buildCardListParts();
+    void rememberDeck(const QString& path);
+    void rebuildRecentMenu();
+    void restoreSettings();
+    void restoreWindowPlace();
+    void saveSettings() const;
+    void focusEditor();
     void buildMenus();
+    void buildEditMenu();
+    void updateUndoActions();
+    // Selects the rows and makes the first current without raising the click handling.
+    void showLines(const QList<int>& rows);
+    bool linesHaveFocus() const;
+    void storeOpenEdit();
+    // A deck was opened: restore what its journal holds if the user wants, then journal it.
+    void offerRecovery(const QString& path);
+    void saveRestoredCopy(const Recovery::Offer& offer);
+    LoadStatus readDeckFile(const QString& path, bool asStep);
     void loadCatalogue();                                    // start-up step 3
     bool loadOutputInWordProcessor(const QString& OutFile);  // the .OUT branch of LoadFile
     // LoadFile gives up at this many failed steps in one call, in either branch.
@@ -206,6 +302,16 @@ class Brimwell : public QMainWindow, public MainServices {
     enum class RunOutcome { Busy, Stopped, Ran };
     RunOutcome runHec1();
     void reportRunProblem(const QString& text);
+    // Show in deck: the station's KK line, or the card with that listing number, made current
+    // as a click on it would; a deck without it is said so.
+    void showStationInDeck(const QString& station);
+    void showListingCardInDeck(int listingNumber);
+    void showDeckLine(qsizetype line, const QString& missing);
+    // The output's lines from line on, in the viewer.
+    void showOutputLines(const QString& outputFile, qsizetype line);
+    // Exit and the close box while HEC-1 runs: asks whether to stop it, then whether to save;
+    // false when either answer keeps the program. Stops the run when the program is to end.
+    bool mayEnd();
     // The deck check's part of the window: findings, marks, the Tools menu.
     void buildCheck();
     void loadCardRules();  // after the catalogue, from the same folder
@@ -217,7 +323,8 @@ class Brimwell : public QMainWindow, public MainServices {
     Deck* m_deck = nullptr;
     Catalogue m_catalogue;
     bool m_ending = false;
-    bool m_running = false;  // Save and Run is waiting for HEC-1
+    bool m_running = false;      // Save and Run is in progress (saving, running, reporting)
+    bool m_hec1Waiting = false;  // and waiting for HEC-1 to end
     // Set while the clicked line is made current again after storing the previous edit: that
     // change must not open anything by itself.
     bool m_restoringCurrent = false;
@@ -229,6 +336,15 @@ class Brimwell : public QMainWindow, public MainServices {
     HEC1cards* m_hec1Cards = nullptr;
     Lister* m_lister = nullptr;
     Configure* m_configure = nullptr;
+    RunResults* m_runResults = nullptr;
+    RunProgress* m_runProgress = nullptr;
+    DeckUndo* m_undo = nullptr;
+    RecoveryJournal* m_journal = nullptr;
+
+    StationOutline* m_outline = nullptr;
+    QList<QPair<QWidget*, QRect>> m_placed;  // each control's place at the designed size
+    QStringList m_recent;
+    LineSearch::Match m_match;  // the find bar's last match
     Check::LiveCheck* m_liveCheck = nullptr;
     Check::CheckMarks* m_checkMarks = nullptr;
     DeckCheck* m_deckCheck = nullptr;

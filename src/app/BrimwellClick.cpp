@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 
 #include "app/Brimwell.h"
 #include "document/CardListView.h"
@@ -21,12 +22,18 @@ void Brimwell::DataFileList1_Click() {
     // user chose becomes current again, so that the list shows what the editor will show and
     // the arrow keys go on from there.
     if (Hec1Edit* dlg = hec1EditIfLoaded(); dlg && dlg->isVisible()) {
+        // Storing scrolls the list to the stored line; the line the user clicked stays where it
+        // was under the pointer.
+        const int top = DataFileList1->verticalScrollBar()->value();
+        const int left = DataFileList1->horizontalScrollBar()->value();
         dlg->OK_Click();
         if (index >= 0 && ListIndex() != index) {
             QScopedValueRollback quiet(m_restoringCurrent, true);
             DataFileList1->selectionModel()->setCurrentIndex(cards()->index(index),
                                                              QItemSelectionModel::ClearAndSelect);
         }
+        DataFileList1->verticalScrollBar()->setValue(top);
+        DataFileList1->horizontalScrollBar()->setValue(left);
     }
     if (index < 0 || index >= m_deck->count()) return;
     const QString line = m_deck->line(index);

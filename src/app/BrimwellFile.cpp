@@ -9,6 +9,8 @@
 #include "document/DeckFile.h"
 #include "document/DeckSave.h"
 #include "platform/Prompt.h"
+#include "undo/DeckUndo.h"
+#include "undo/RecoveryJournal.h"
 
 namespace {
 
@@ -37,16 +39,40 @@ bool Brimwell::isOutputName(const QString& path) {
 Brimwell::LoadStatus Brimwell::LoadFile(const QString& OutFile) {
     if (isOutputName(OutFile))
         return loadOutputInWordProcessor(OutFile) ? LoadStatus::Loaded : LoadStatus::Failed;
+    return readDeckFile(OutFile, false);
+}
+
+Brimwell::LoadStatus Brimwell::reloadDeck(const QString& path) {
+    return readDeckFile(path, true);
+}
+
+// Opening replaces the deck and its history; a reload (asStep) changes only the lines that
+// differ, as one undo step.
+Brimwell::LoadStatus Brimwell::readDeckFile(const QString& OutFile, bool asStep) {
+    const QString reloadText = tr("reload after outside editor");
     // Read into a buffer first, so that a file that cannot be read leaves the document as it was.
     int failures = 0;
     for (;;) {
         DeckFile::ReadResult r = DeckFile::ReadDeck(OutFile);
         if (r.status == DeckFile::ReadStatus::Ok) {
-            m_deck->load(std::move(r.lines));
+            if (asStep) {
+                Deck::Edit edit(*m_deck, reloadText);
+                m_deck->replaceAll(r.lines);
+            } else {
+                m_journal->stop();  // the deck it kept is gone
+                m_deck->load(std::move(r.lines));
+            }
             break;
         }
         if (r.status == DeckFile::ReadStatus::NotFound) {
-            m_deck->clear();  // a name that does not exist starts an empty deck
+            // A name that does not exist starts an empty deck.
+            if (asStep) {
+                Deck::Edit edit(*m_deck, reloadText);
+                m_deck->replaceAll({});
+            } else {
+                m_journal->stop();
+                m_deck->clear();
+            }
             return LoadStatus::NotFound;
         }
         // Another program may still hold the file: let events run, then try again. A pipe or a
@@ -61,12 +87,20 @@ Brimwell::LoadStatus Brimwell::LoadFile(const QString& OutFile) {
     }
     showList();
     setFileChanged(false);
+    if (asStep) {
+        // The lines are the file's again.
+        m_undo->markSaved();
+        m_journal->begin(OutFile, FileIdentity::OfFile(OutFile));
+    }
     return LoadStatus::Loaded;
 }
 
 void Brimwell::openDeck(const QString& path) {
     const LoadStatus st = LoadFile(path);
-    if (!isOutputName(path) && st != LoadStatus::Failed) setFileName(path);
+    if (isOutputName(path) || st == LoadStatus::Failed) return;
+    setFileName(path);
+    if (st == LoadStatus::Loaded) rememberDeck(path);
+    offerRecovery(path);
 }
 
 void Brimwell::reportSaveFailure(const QString& message) {

@@ -77,7 +77,7 @@ void EditOutside(Brimwell& w, Program program) {
                                                      : QStringLiteral("Notepad ") + name;
     RunOutside(w, {program, line, name}, true);
     w.ChangeButtonStatus(true);
-    w.LoadFile(name);
+    w.reloadDeck(name);  // one undo step
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include "app/Brimwell.h"
 #include "platform/Hec1Program.h"
+#include "platform/ProcessRunner.h"
 #include "platform/Prompt.h"
+#include "results/RunResults.h"
 #include "run/Lister.h"
 #include "run/OutputView.h"
+#include "run/RunProgress.h"
 #include "run/SaveAndRun.h"
 #include "util/CardUtil.h"
 
@@ -30,6 +33,18 @@ OnExit(F) -> OnExit<F>;
 void Brimwell::reportRunProblem(const QString& text) {
     m_platform.prompt->message(this, text, QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
                                Prompt::Icon::Warning);
+}
+
+bool Brimwell::mayEnd() {
+    if (m_hec1Waiting &&
+        m_platform.prompt->message(this, tr("HEC-1 is still running. Stop it and exit?"),
+                                   QStringLiteral("Brimwell"), Prompt::Buttons::YesNo,
+                                   Prompt::Icon::Warning) != Prompt::Answer::Yes)
+        return false;
+    if (!maybeSave()) return false;
+    // The run waits in an event loop below this call; it ends once the group has gone.
+    if (m_hec1Waiting) m_platform.processes->stopRun();
+    return true;
 }
 
 void Brimwell::RunHEC1_Click() {
@@ -57,16 +72,37 @@ Brimwell::RunOutcome Brimwell::runHec1() {
 
     ChangeButtonStatus(false);
     buttonsOff = true;
-    if (!job.enterFolder() || !job.removeOldResults() || !job.save() || !job.findProgram()) {
+    const bool cleared = job.enterFolder() && job.removeOldResults();
+    // The output the Results window shows may just have been deleted: it must not stand for
+    // this run's.
+    if (cleared && m_runResults &&
+        QFileInfo(m_runResults->outputFile()).absoluteFilePath() ==
+            QFileInfo(job.outputPath()).absoluteFilePath())
+        m_runResults->hide();
+    if (!cleared || !job.save() || !job.findProgram()) {
         reportRunProblem(job.message());
         return RunOutcome::Stopped;
     }
-    const bool started = job.runProgram();
+    if (!m_runProgress) {
+        m_runProgress = new RunProgress(this);
+        connect(m_runProgress, &RunProgress::stopRequested, this,
+                [this] { m_platform.processes->stopRun(); });
+    }
+    m_runProgress->begin(job.files().input());
+    m_hec1Waiting = true;
+    const bool ran = job.runProgram();
+    m_hec1Waiting = false;
+    m_runProgress->finish();
     ChangeButtonStatus(true);
     buttonsOff = false;
     m_running = false;
     if (m_ending) return RunOutcome::Ran;  // the program was closed meanwhile
-    if (!started) {
+    if (!ran && job.interrupted()) {
+        m_platform.prompt->message(this, job.message(), QStringLiteral("Brimwell"),
+                                   Prompt::Buttons::Ok, Prompt::Icon::Information);
+        return RunOutcome::Ran;
+    }
+    if (!ran) {
         reportRunProblem(job.message());
         return RunOutcome::Stopped;
     }
@@ -74,9 +110,17 @@ Brimwell::RunOutcome Brimwell::runHec1() {
         reportRunProblem(job.message());
         return RunOutcome::Ran;
     }
+    // A non-zero exit status is said first; the output may tell why.
+    if (!job.checkExitStatus()) reportRunProblem(job.message());
     // The output is named as HEC-1 got it, relative to the data file's folder.
     QDir::setCurrent(job.folder());
     LoadOutFileRTF(job.files().output());
+    // The summary over the viewer, with the changes since the output this run replaced.
+    RunResults* results = runResults();
+    results->loadFile(job.outputPath(), job.earlierSummary());
+    results->show();
+    results->raise();
+    results->activateWindow();
     return RunOutcome::Ran;
 }
 
@@ -135,4 +179,21 @@ void Brimwell::mFileOpenOutFile_Click() {
     Lister* viewer = lister();
     if (!viewer->loadFile(*chosen)) return;
     viewer->show();
+}
+
+void Brimwell::mResults_Click() {
+    const QString base = CardUtil::FileBaseName(fileName());
+    if (!base.isEmpty()) Hec1filesFileName = base + QStringLiteral(".out");
+    Prompt::FileDialog d;
+    d.filter = kOutputFilter;
+    d.mustExist = true;
+    d.title = tr("Results");
+    const std::optional<QString> chosen = showHec1files(d);
+    if (!chosen) return;
+    // A file that cannot be read is said so in the window's status line.
+    RunResults* results = runResults();
+    results->loadFile(QFileInfo(*chosen).absoluteFilePath());
+    results->show();
+    results->raise();
+    results->activateWindow();
 }

@@ -6,6 +6,7 @@
 #include "app/Brimwell.h"
 #include "app/CommandLine.h"
 #include "check/CheckCommand.h"
+#include "platform/StopSignals.h"
 #include "run/RunMode.h"
 #include "util/CardUtil.h"
 
@@ -62,5 +63,9 @@ int main(int argc, char** argv) {
     Brimwell window(platform.platform, cl.windowArguments);
     window.startUp();
     window.show();
+    // Told to end (SIGTERM, Ctrl+C), the program still ends through its event loop, so that a
+    // HEC-1 run and every process it started are killed on the way out.
+    StopSignals stops;
+    QObject::connect(&stops, &StopSignals::received, &window, [&window] { window.endProgram(); });
     return app.exec();
 }

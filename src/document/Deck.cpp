@@ -72,58 +72,71 @@ bool Deck::replaceLine(int i, const QString& text) {
     return replaceLines(i, {text});
 }
 
+namespace {
+
+QByteArrayList ToBytes(const QStringList& texts) {
+    QByteArrayList bytes;
+    bytes.reserve(texts.size());
+    for (const QString& t : texts) bytes.append(t.toLatin1());
+    return bytes;
+}
+
+}  // namespace
+
 bool Deck::replaceLines(int first, const QStringList& texts) {
-    if (m_busy || texts.isEmpty() || first < 0 || first + texts.size() > m_lines.size())
-        return false;
-    int from = -1, to = -1;
-    {
-        Busy busy(m_busy);
-        for (int k = 0; k < texts.size(); ++k) {
-            QByteArray bytes = texts[k].toLatin1();
-            QByteArray& stored = m_lines[first + k];
-            if (bytes == stored) continue;
-            stored = std::move(bytes);
-            if (from < 0) from = first + k;
-            to = first + k;
-        }
-        if (from < 0) return false;
-        m_model->rowsChanged(from, to);
-    }
-    ++m_revision;
-    emit linesReplaced(from, to - from + 1);
-    markChanged();
-    return true;
+    if (texts.isEmpty() || first < 0 || first + texts.size() > m_lines.size()) return false;
+    return splice(first, int(texts.size()), ToBytes(texts));
 }
 
 bool Deck::insertLines(int at, const QStringList& texts) {
-    if (m_busy || texts.isEmpty() || at < 0 || at > m_lines.size()) return false;
-    const int n = int(texts.size());
-    {
-        Busy busy(m_busy);
-        m_model->beginInsertRows({}, at, at + n - 1);
-        QByteArrayList bytes;
-        bytes.reserve(n);
-        for (const QString& t : texts) bytes.append(t.toLatin1());
-        m_lines.insert(at, n, QByteArray());
-        for (int k = 0; k < n; ++k) m_lines[at + k] = std::move(bytes[k]);
-        m_model->endInsertRows();
-    }
-    ++m_revision;
-    emit linesInserted(at, n);
-    markChanged();
-    return true;
+    if (texts.isEmpty() || at < 0 || at > m_lines.size()) return false;
+    return splice(at, 0, ToBytes(texts));
 }
 
 bool Deck::removeLines(int first, int n) {
-    if (m_busy || n <= 0 || first < 0 || first + n > m_lines.size()) return false;
+    if (n <= 0 || first < 0 || first + n > m_lines.size()) return false;
+    return splice(first, n, {});
+}
+
+// The one place lines are replaced, inserted or removed. A replace of as many lines as it
+// writes keeps only the span between the first and the last line that differ.
+bool Deck::splice(int first, int nRemove, QByteArrayList after) {
+    if (m_busy) return false;
+    if (nRemove == after.size()) {
+        int lead = 0, trail = 0;
+        while (lead < nRemove && m_lines.at(first + lead) == after.at(lead)) ++lead;
+        if (lead == nRemove) return false;
+        while (m_lines.at(first + nRemove - 1 - trail) == after.at(nRemove - 1 - trail)) ++trail;
+        after = after.mid(lead, nRemove - lead - trail);
+        first += lead;
+        nRemove = int(after.size());
+    }
+    if (nRemove == 0 && after.isEmpty()) return false;
+    const int nAfter = int(after.size());
+    const int common = std::min(nRemove, nAfter);
+    QByteArrayList before = m_lines.mid(first, nRemove);
     {
         Busy busy(m_busy);
-        m_model->beginRemoveRows({}, first, first + n - 1);
-        m_lines.remove(first, n);
-        m_model->endRemoveRows();
+        if (common > 0) {
+            for (int k = 0; k < common; ++k) m_lines[first + k] = after.at(k);
+            m_model->rowsChanged(first, first + common - 1);
+        }
+        if (nRemove > common) {
+            m_model->beginRemoveRows({}, first + common, first + nRemove - 1);
+            m_lines.remove(first + common, nRemove - common);
+            m_model->endRemoveRows();
+        } else if (nAfter > common) {
+            m_model->beginInsertRows({}, first + common, first + nAfter - 1);
+            m_lines.insert(first + common, nAfter - common, QByteArray());
+            for (int k = common; k < nAfter; ++k) m_lines[first + k] = after.at(k);
+            m_model->endInsertRows();
+        }
     }
     ++m_revision;
-    emit linesRemoved(first, n);
+    emit changed(DeckChange::Splice(first, std::move(before), std::move(after)));
+    if (common > 0) emit linesReplaced(first, common);
+    if (nRemove > common) emit linesRemoved(first + common, nRemove - common);
+    if (nAfter > common) emit linesInserted(first + common, nAfter - common);
     markChanged();
     return true;
 }
@@ -144,9 +157,30 @@ bool Deck::moveLines(int first, int n, int to) {
         m_model->endMoveRows();
     }
     ++m_revision;
+    emit changed(DeckChange::Move(first, n, to));
     emit linesMoved(first, n, to);
     markChanged();
     return true;
+}
+
+bool Deck::apply(const DeckChange& c) {
+    if (m_busy) return false;
+    if (c.kind == DeckChange::Kind::Move) return moveLines(c.first, c.count, c.to);
+    const int n = int(c.before.size());
+    if (c.first < 0 || c.first + n > m_lines.size()) return false;
+    for (int k = 0; k < n; ++k)
+        if (m_lines.at(c.first + k) != c.before.at(k)) return false;
+    return splice(c.first, n, c.after);
+}
+
+bool Deck::replaceAll(const QByteArrayList& lines) {
+    const int n = count(), m = int(lines.size());
+    int lead = 0, trail = 0;
+    while (lead < n && lead < m && m_lines.at(lead) == lines.at(lead)) ++lead;
+    while (trail < n - lead && trail < m - lead &&
+           m_lines.at(n - 1 - trail) == lines.at(m - 1 - trail))
+        ++trail;
+    return splice(lead, n - lead - trail, lines.mid(lead, m - lead - trail));
 }
 
 bool Deck::load(QByteArrayList lines) {
@@ -167,6 +201,19 @@ bool Deck::setLines(const QStringList& lines) {
     bytes.reserve(lines.size());
     for (const QString& l : lines) bytes.append(l.toLatin1());
     return load(std::move(bytes));
+}
+
+Deck::Edit::Edit(Deck& deck, const QString& text) : m_deck(deck), m_outer(deck.m_editDepth == 0) {
+    ++m_deck.m_editDepth;
+    if (m_outer) m_deck.m_editText = text;
+}
+
+Deck::Edit::~Edit() {
+    if (--m_deck.m_editDepth == 0) emit m_deck.editEnded(std::exchange(m_deck.m_editText, {}));
+}
+
+void Deck::Edit::setText(const QString& text) {
+    if (m_outer) m_deck.m_editText = text;
 }
 
 void Deck::setFileName(const QString& name) {

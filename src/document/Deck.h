@@ -17,6 +17,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include "document/DeckChange.h"
+
 class QAbstractListModel;
 
 class Deck : public QObject {
@@ -48,6 +50,12 @@ class Deck : public QObject {
     // Moves n lines from first so that the first of them ends at index to (counted in the deck
     // after the move); moveLines(to, n, first) moves them back.
     bool moveLines(int first, int n, int to);
+    // Makes a recorded change again (the inverse takes it back). A change that does not fit
+    // these lines (indexes out of range, `before` not what is there) changes nothing.
+    bool apply(const DeckChange& change);
+    // Replaces every line by the fewest changed ones: one change spanning the lines between
+    // the first and the last that differ, announced like any other (not a reset).
+    bool replaceAll(const QByteArrayList& lines);
 
     // Replaces every line, as opening a file does.
     bool load(QByteArrayList lines);
@@ -58,11 +66,32 @@ class Deck : public QObject {
     void setFileName(const QString& name);
     bool isChanged() const { return m_changed; }
     void setChanged(bool changed);
+    // Says that the lines were just written to the file at path (a save): the undo history
+    // moves its saved point here and the recovery journal starts again from that file.
+    void announceSaved(const QString& path) { emit saved(path); }
     // Counts every change of lines and every load; equal revisions mean equal lines.
     quint64 revision() const { return m_revision; }
 
     // The lines as a read-only list model for the card list's view.
     QAbstractListModel* model() const;
+
+    // One command's changes, taken as one: the undo history makes everything announced
+    // between the outermost Edit's start and end one step, named by its text ("delete of 3
+    // lines"; empty: named from the changes). Edits nest; an inner one's text is ignored.
+    class Edit {
+      public:
+        Edit(Deck& deck, const QString& text);
+        ~Edit();
+        // For a command that knows its name only once it has made its changes.
+        void setText(const QString& text);
+        Edit(const Edit&) = delete;
+        Edit& operator=(const Edit&) = delete;
+
+      private:
+        Deck& m_deck;
+        bool m_outer;
+    };
+    bool inEdit() const { return m_editDepth > 0; }
 
     // While one lives, changes of lines leave the changed flag as it is.
     class HoldChangedFlag {
@@ -77,6 +106,11 @@ class Deck : public QObject {
     };
 
   signals:
+    // Every change of lines, right after it is made and before the signals that name it;
+    // load() is no change. Followers that keep the history or the journal listen here.
+    void changed(const DeckChange& change);
+    // The outermost Edit ended, with its text.
+    void editEnded(const QString& text);
     void linesReplaced(int first, int count);
     void linesInserted(int first, int count);
     void linesRemoved(int first, int count);
@@ -84,17 +118,21 @@ class Deck : public QObject {
     // Every line was replaced (load): indexes into the old lines mean nothing now.
     void reset();
     void fileNameChanged(const QString& name);
+    void saved(const QString& path);
     void changedFlagChanged(bool changed);
 
   private:
     class ListModel;
     void markChanged();
+    bool splice(int first, int nRemove, QByteArrayList after);
 
     QByteArrayList m_lines;
     QString m_fileName;
     bool m_changed = false;
     int m_flagHolds = 0;
     bool m_busy = false;
+    int m_editDepth = 0;
+    QString m_editText;
     quint64 m_revision = 0;
     ListModel* m_model;
 };

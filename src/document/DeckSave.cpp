@@ -32,12 +32,16 @@ Outcome Save(Deck& deck) {
     if (!o.ok) return o;
     deck.setFileName(target);
     deck.setChanged(false);
+    deck.announceSaved(target);
     return o;
 }
 
 Outcome SaveAs(Deck& deck, const QString& name) {
     Outcome o = Write(deck, CardUtil::SafeName(name), {name});
-    if (o.ok) deck.setChanged(false);
+    if (o.ok) {
+        deck.setChanged(false);
+        deck.announceSaved(o.target);
+    }
     return o;
 }
 

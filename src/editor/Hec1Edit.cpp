@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -132,6 +133,8 @@ Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
         previous = w;
     }
 
+    // From the keyboard: Esc cancels, Ctrl+Enter stores, in whichever box the focus is.
+    for (FieldBox* f : Field) f->installEventFilter(this);
     connect(OK, &QPushButton::clicked, this, &Hec1Edit::OK_Click);
     connect(CancelEdit, &QPushButton::clicked, this, &Hec1Edit::CancelEdit_Click);
 
@@ -255,6 +258,7 @@ void Hec1Edit::SaveData() {
     {
         // The flag is set by OK, not by a store on the way to another command.
         Deck::HoldChangedFlag hold(m_deck);
+        Deck::Edit edit(m_deck, tr("field edit on line %1").arg(index + 1));
         m_deck.replaceLine(index, composedLine());
     }
     m_main.SetListIndex(index);
@@ -285,6 +289,29 @@ void Hec1Edit::openEdit(int index) {
             break;
         }
     }
+}
+
+bool Hec1Edit::editorKey(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (e->key() == Qt::Key_Escape && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        CancelEdit_Click();
+        return true;
+    }
+    if (enter && (e->modifiers() & Qt::ControlModifier)) {
+        OK_Click();
+        return true;
+    }
+    return false;
+}
+
+void Hec1Edit::keyPressEvent(QKeyEvent* e) {
+    if (!editorKey(e)) QWidget::keyPressEvent(e);
+}
+
+bool Hec1Edit::eventFilter(QObject* watched, QEvent* e) {
+    // The value boxes would take Esc themselves.
+    if (e->type() == QEvent::KeyPress && editorKey(static_cast<QKeyEvent*>(e))) return true;
+    return QWidget::eventFilter(watched, e);
 }
 
 void Hec1Edit::closeEvent(QCloseEvent* e) {

@@ -68,10 +68,14 @@ class Hec1Edit : public QWidget {
     QString composedLine() const;
 
   protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
   private:
+    // Esc (Cancel) and Ctrl+Enter (OK); true when e was one of them.
+    bool editorKey(QKeyEvent* e);
     void fitWidth();
     void followEdit(int index);
     void dropEdit();

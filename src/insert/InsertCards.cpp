@@ -10,6 +10,7 @@
 #include "app/Twips.h"
 #include "document/Deck.h"
 #include "insert/CardGroups.h"
+#include "undo/DeckStep.h"
 
 InsertCards::InsertCards(Deck& deck, MainServices& main, QWidget* parent)
     : QWidget(parent, Qt::Window), m_deck(deck), m_main(main) {
@@ -93,6 +94,11 @@ void InsertCards::InsertTheCards(const QString& CaptionTxt) {
     if (!ids) return;
     const int s = m_main.ListIndex();
     if (s < 0) return;  // no current line: nowhere to insert
+    // One undo step with whatever the click handling below stores, named after the group or
+    // the card from the alphabetical list.
+    QString group = CaptionTxt.left(CaptionTxt.indexOf(u'(')).trimmed();
+    if (group.isEmpty()) group = tr("%1 card").arg(ids->join(u' '));
+    Deck::Edit edit(m_deck, tr("insert of %1 (%2)").arg(group, DeckSteps::Lines(int(ids->size()))));
     {
         // The insert leaves the flag alone; the field editor's store that follows sets it.
         Deck::HoldChangedFlag hold(m_deck);

@@ -28,6 +28,8 @@ void ReapGroup(pid_t group) {
 
 GroupProcess::GroupProcess(QObject* parent) : QObject(parent) {
     m_proc.setStandardInputFile(QProcess::nullDevice());
+    m_proc.setProcessChannelMode(QProcess::MergedChannels);
+    connect(&m_proc, &QProcess::readyReadStandardOutput, this, &GroupProcess::keepOutput);
     m_proc.setChildProcessModifier([] {
         // Runs in the child between fork and exec: only async-signal-safe calls.
         setpgid(0, 0);
@@ -53,6 +55,7 @@ GroupProcess::~GroupProcess() {
 
 void GroupProcess::setOutputFile(const QString& path) {
     m_proc.setStandardOutputFile(path);
+    m_toFile = true;
     m_proc.setProcessChannelMode(QProcess::MergedChannels);
 }
 
@@ -76,8 +79,16 @@ void GroupProcess::stop(int graceMs) {
     m_grace.start(graceMs);
 }
 
+void GroupProcess::keepOutput() {
+    // Read as it comes, so that a program that prints a lot never blocks on a full pipe.
+    if (m_toFile) return;
+    m_output += m_proc.readAllStandardOutput();
+    if (m_output.size() > kKeptOutput) m_output.remove(0, m_output.size() - kKeptOutput);
+}
+
 void GroupProcess::onFinished(int code, QProcess::ExitStatus status) {
     m_grace.stop();
+    keepOutput();
     m_exitCode = code;
     m_crashed = status != QProcess::NormalExit;
     // What the program left behind in its group ends with it.

@@ -24,7 +24,10 @@ class GroupProcess : public QObject {
     void setWorkingDirectory(const QString& dir) { m_proc.setWorkingDirectory(dir); }
     void setEnvironment(const QProcessEnvironment& env) { m_proc.setProcessEnvironment(env); }
     // Standard output and error go to this file (standard input is always the null device).
+    // Without one they are kept here, the last kKeptOutput bytes of them: output().
     void setOutputFile(const QString& path);
+    static constexpr qsizetype kKeptOutput = 1 << 16;
+    QByteArray output() const { return m_output; }
 
     // False when the program could not be started; error() says why.
     bool start();
@@ -45,9 +48,12 @@ class GroupProcess : public QObject {
 
   private:
     void onFinished(int code, QProcess::ExitStatus status);
+    void keepOutput();
 
     QProcess m_proc;
     QTimer m_grace;
+    QByteArray m_output;
+    bool m_toFile = false;
     qint64 m_group = 0;
     QString m_error;
     int m_exitCode = -1;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/DosboxSetup.h"
+#include "run/RunBatch.h"
 
 namespace {
 
@@ -204,11 +205,16 @@ QString Hec1Job::produced(const QString& name) const {
     return {};
 }
 
-QString Hec1Job::consoleLine() const {
+void Hec1Job::readConsole() {
+    // Read before the job folder goes.
     QFile f(m_folder + u'/' + QString::fromLatin1(Dosbox::kConsole));
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    if (!f.open(QIODevice::ReadOnly)) return;
     if (f.size() > (1 << 16)) f.seek(f.size() - (1 << 16));
-    const QList<QByteArray> lines = f.readAll().split('\n');
+    m_console = f.readAll();
+}
+
+QString Hec1Job::consoleLine() const {
+    const QList<QByteArray> lines = m_console.split('\n');
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         const QByteArray line = it->trimmed();
         if (!line.isEmpty()) return QString::fromLatin1(line.left(160));
@@ -217,6 +223,7 @@ QString Hec1Job::consoleLine() const {
 }
 
 void Hec1Job::onEnded() {
+    readConsole();
     if (m_hec1.kind == ProgramKind::Dosbox) {
         QFile f(m_folder + u'/' + QString::fromLatin1(Dosbox::kExitStatus));
         if (f.open(QIODevice::ReadOnly)) m_exitStatus = Dosbox::ExitStatus(f.readAll());
@@ -249,6 +256,8 @@ void Hec1Job::onEnded() {
         return;
     }
     m_result.output = m_plan.outputTarget;
+    // Its line and the table give the peak at the last station, whether or not it ended well.
+    ReadLastStation(m_result);
     const QString dss = produced(m_plan.dss);
     if (!dss.isEmpty() && !MoveReplacing(dss, m_plan.dssTarget, &error)) {
         finish(DeckResult::End::Failed,

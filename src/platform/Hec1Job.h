@@ -38,6 +38,8 @@ class Hec1Job : public DeckRun {
     // HEC-1's exit status, where it could be observed (DOSBox reports its own, not HEC-1's:
     // a batch file writes HEC-1's into the job folder).
     std::optional<int> exitStatus() const { return m_exitStatus; }
+    // The end of what HEC-1 printed (up to 64 KiB), once the run has ended.
+    QByteArray console() const { return m_console; }
     QString jobFolder() const { return m_folder; }
     qint64 group() const { return m_process ? m_process->group() : 0; }
 
@@ -52,6 +54,7 @@ class Hec1Job : public DeckRun {
     // The file HEC-1 wrote under name in the job folder; DOS may have changed its case.
     QString produced(const QString& name) const;
     QString consoleLine() const;
+    void readConsole();
 
     QString m_deck;
     Hec1Program m_hec1;
@@ -60,6 +63,7 @@ class Hec1Job : public DeckRun {
     std::unique_ptr<GroupProcess> m_process;
     DeckResult m_result;
     std::optional<int> m_exitStatus;
+    QByteArray m_console;
     int m_graceMs = 2000;
     bool m_keep = false;
     bool m_started = false;

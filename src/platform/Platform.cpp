@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 
 #include "platform/Associations.h"
 #include "platform/KeySender.h"
@@ -13,6 +14,9 @@ DefaultPlatform::DefaultPlatform()
     platform.prompt = m_prompt.get();
     platform.processes = m_processes.get();
     platform.endProgram = [] { QCoreApplication::exit(0); };
+    platform.settingsFile =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/brimwell/brimwell.ini");
 }
 
 DefaultPlatform::~DefaultPlatform() = default;

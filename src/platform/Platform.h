@@ -3,6 +3,7 @@
 // The operating-system services the windows use, each behind an interface so that tests
 // replace it. The program fills this with the real implementations (DefaultPlatform).
 
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -27,6 +28,9 @@ struct Platform {
     OutsidePrograms* outside = SystemOutsidePrograms();
     Associations* associations = SystemAssociations();
     KeySender* keys = SystemKeySender();
+    // The file that keeps what the main window remembers between sessions (recent decks, its
+    // size and place, its options); empty: nothing is remembered, as in tests.
+    QString settingsFile;
 };
 
 // The real services, owned by the returned holder.

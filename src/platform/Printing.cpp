@@ -24,6 +24,18 @@ std::unique_ptr<QPrinter> DefaultPrinter() {
 
 bool PrintLines(QPrinter& printer, const QFont& font, qsizetype count,
                 const std::function<QString(qsizetype)>& line, QString* error) {
+    return PrintLinesWithControl(
+        printer, font, count,
+        [&](qsizetype i) {
+            return CarriageControl::PrintLine{CarriageControl::Advance::Line, line(i)};
+        },
+        error);
+}
+
+bool PrintLinesWithControl(QPrinter& printer, const QFont& font, qsizetype count,
+                           const std::function<CarriageControl::PrintLine(qsizetype)>& line,
+                           QString* error) {
+    using CarriageControl::Advance;
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
@@ -38,17 +50,37 @@ bool PrintLines(QPrinter& printer, const QFont& font, qsizetype count,
     const qreal lineHeight = fm.lineSpacing();
     const qreal charWidth = std::max<qreal>(1, fm.horizontalAdvance(u'M'));
     const qsizetype perLine = std::max<qsizetype>(1, qsizetype(std::floor(width / charWidth)));
-    qreal y = 0;
+    qreal y = 0;        // top of the next printed line
+    bool blank = true;  // nothing on this page yet
+    const auto newPage = [&] {
+        if (blank) return;  // the first page, or a page still empty: no empty page before it
+        printer.newPage();
+        y = 0;
+        blank = true;
+    };
     const auto put = [&](const QString& text) {
-        if (y > 0 && y + lineHeight > height) {
-            printer.newPage();
-            y = 0;
-        }
+        if (y > 0 && y + lineHeight > height) newPage();
         if (!text.isEmpty()) painter.drawText(QPointF(0, y + fm.ascent()), text);
         y += lineHeight;
+        blank = false;
     };
     for (qsizetype i = 0; i < count; ++i) {
-        QString text = line(i);
+        CarriageControl::PrintLine printed = line(i);
+        QString& text = printed.text;
+        switch (printed.advance) {
+            case Advance::Page:
+                newPage();
+                break;
+            case Advance::SkipLine:
+                put(QString());
+                break;
+            case Advance::Overprint:
+                // Over the line printed last, on the same page.
+                if (y >= lineHeight && !blank) y -= lineHeight;
+                break;
+            case Advance::Line:
+                break;
+        }
         // Tabs to blanks, eight columns apart, as the screen shows them.
         if (text.contains(u'\t')) {
             QString expanded;

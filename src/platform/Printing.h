@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "cardlist/CarriageControl.h"
+
 class QPrinter;
 
 namespace Printing {
@@ -21,5 +23,11 @@ std::unique_ptr<QPrinter> DefaultPrinter();
 // False (with the reason) when the job could not be started.
 bool PrintLines(QPrinter& printer, const QFont& font, qsizetype count,
                 const std::function<QString(qsizetype)>& line, QString* error = nullptr);
+
+// The same, each line with its carriage control already read: page breaks, empty lines and
+// lines printed over the one before.
+bool PrintLinesWithControl(QPrinter& printer, const QFont& font, qsizetype count,
+                           const std::function<CarriageControl::PrintLine(qsizetype)>& line,
+                           QString* error = nullptr);
 
 }  // namespace Printing

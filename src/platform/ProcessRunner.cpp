@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QProcess>
 
+#include "platform/GroupProcess.h"
 #include "platform/Hec1Job.h"
 
 ProcessRunner::Outcome QProcessRunner::runAndWait(const QString& program, const QStringList& args,
@@ -61,10 +62,52 @@ ProcessRunner::Outcome QProcessRunner::runInJobFolder(const Hec1Program& hec1,
     QEventLoop loop;
     QObject::connect(&job, &DeckRun::finished, &loop, &QEventLoop::quit);
     job.start();
+    m_inJob = &job;
     // The loop also ends when the application quits; the job then kills its run on the way out.
     if (!job.done()) loop.exec();
+    m_inJob = nullptr;
     out.started = job.started();
     if (!out.started) out.error = job.result().reason;
     out.exitCode = job.exitStatus().value_or(-1);
+    out.stopped = !job.done() || job.result().end == DeckResult::End::Stopped;
+    out.console = job.console();
     return out;
+}
+
+ProcessRunner::Outcome QProcessRunner::runHec1InFolder(const Hec1Program& hec1,
+                                                       const QStringList& args,
+                                                       const QString& workDir) {
+    Outcome out;
+    GroupProcess proc;
+    proc.setProgram(hec1.program);
+    proc.setArguments(hec1.arguments + args);
+    if (!workDir.isEmpty()) proc.setWorkingDirectory(workDir);
+    if (!proc.start()) {
+        out.error = proc.error();
+        return out;
+    }
+    out.started = true;
+    QEventLoop loop;
+    QObject::connect(&proc, &GroupProcess::ended, &loop, &QEventLoop::quit);
+    m_inFolder = &proc;
+    // The loop also ends when the application quits; the group is then killed on the way out,
+    // so that nothing of the run outlives the program.
+    if (proc.running()) loop.exec();
+    m_inFolder = nullptr;
+    const bool ended = !proc.running();
+    out.stopped = !ended || proc.stopRequested();
+    out.crashed = ended && proc.crashed() && !out.stopped;
+    out.exitCode = ended && !proc.crashed() ? proc.exitCode() : -1;
+    out.console = proc.output();
+    return out;
+}
+
+void QProcessRunner::stopRun() {
+    if (m_inFolder) m_inFolder->stop();
+    if (m_inJob) m_inJob->stop();
+}
+
+qint64 QProcessRunner::runningGroup() const {
+    if (m_inFolder) return m_inFolder->group();
+    return m_inJob ? m_inJob->group() : 0;
 }

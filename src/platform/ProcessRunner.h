@@ -3,10 +3,14 @@
 // Starting outside programs. A program is never started through a shell and its command line
 // is never split at blanks: it gets a list of arguments, each reaching it whole.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-struct Hec1Program;
+#include "platform/Hec1Program.h"
+
+class GroupProcess;
+class Hec1Job;
 
 class ProcessRunner {
   public:
@@ -15,6 +19,10 @@ class ProcessRunner {
         int exitCode = -1;
         QString error;   // why it did not start, for a message box
         qint64 pid = 0;  // of a program started without waiting, to find its windows by
+        // HEC-1 runs only (runHec1InFolder, runInJobFolder):
+        bool crashed = false;  // it ended on a signal (exitCode is then -1)
+        bool stopped = false;  // stopRun() ended it
+        QByteArray console;    // the end of what it printed, stdout and stderr together
     };
 
     virtual ~ProcessRunner() = default;
@@ -30,6 +38,16 @@ class ProcessRunner {
     // does; the output and DSS files are moved beside the deck. For DOS builds, which see 8.3
     // names only. Not started: error says why (no job folder, no runner, ...).
     virtual Outcome runInJobFolder(const Hec1Program& hec1, const QString& deck) = 0;
+    // Runs HEC-1 with these arguments in workDir and waits as runAndWait does, in a process
+    // group of its own, its console output kept in the outcome instead of going to ours.
+    // Stand-ins that only record may leave it to runAndWait.
+    virtual Outcome runHec1InFolder(const Hec1Program& hec1, const QStringList& args,
+                                    const QString& workDir) {
+        return runAndWait(hec1.program, hec1.arguments + args, workDir);
+    }
+    // Ends the HEC-1 run now waited for, with every process it started; the waiting call then
+    // returns with stopped set. Nothing happens when no run is waiting.
+    virtual void stopRun() {}
 };
 
 class QProcessRunner : public ProcessRunner {
@@ -39,4 +57,14 @@ class QProcessRunner : public ProcessRunner {
     Outcome startDetached(const QString& program, const QStringList& args,
                           const QString& workDir) override;
     Outcome runInJobFolder(const Hec1Program& hec1, const QString& deck) override;
+    Outcome runHec1InFolder(const Hec1Program& hec1, const QStringList& args,
+                            const QString& workDir) override;
+    void stopRun() override;
+    // The process group of the HEC-1 run now waited for; 0 when there is none.
+    qint64 runningGroup() const;
+
+  private:
+    // The run now waited for: one of the two.
+    GroupProcess* m_inFolder = nullptr;
+    Hec1Job* m_inJob = nullptr;
 };

@@ -21,6 +21,7 @@
 #include "app/Twips.h"
 #include "app/UiKit.h"
 #include "document/Deck.h"
+#include "undo/DeckStep.h"
 #include "util/CardGeometry.h"
 
 const QString Reformat::kRuler = [] {
@@ -266,6 +267,7 @@ void Reformat::OK_Click() {
     for (QString& l : lines)
         if (l.endsWith(u'\r')) l.chop(1);
     const int at = m_main.ListIndex();
+    Deck::Edit edit(m_deck, tr("reformat insert (%1)").arg(DeckSteps::Lines(int(lines.size()))));
     m_deck.insertLines(at < 0 ? m_deck.count() : at, lines);  // sets the changed flag
     m_main.showList();
     hide();

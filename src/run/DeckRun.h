@@ -4,6 +4,9 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
+
+#include "results/RunOutput.h"
 
 struct DeckResult {
     enum class End { Normal, Failed, Stopped };
@@ -12,8 +15,10 @@ struct DeckResult {
     QString reason;     // why it failed, a short phrase
     QString output;     // the output file beside the deck; empty when there is none
     QString jobFolder;  // the job folder when it was kept (BRIMWELL_KEEP_RUN), to look into
-    // The peak flow and its time at the deck's last station join here once the output
-    // reader exists; ResultLine() and CsvTable() grow with them.
+    // The last row of the output's runoff summary (ReadLastStation); empty where not read.
+    QString lastStation;
+    std::optional<double> peakFlow, peakTime;  // the time in hours from the start of the run
+    UnitSystem units = UnitSystem::Unknown;
 };
 
 // One run of HEC-1 on one deck. finished is emitted exactly once, after start() (it may be

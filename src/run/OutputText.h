@@ -36,6 +36,7 @@ class OutputText {
     // The widest line in columns, tabs expanded.
     qsizetype maxColumns() const { return m_maxColumns; }
     qsizetype byteSize() const { return m_bytes.size(); }
+    const QByteArray& bytes() const { return m_bytes; }
 
     // The text from a to b (in either order), lines joined by "\n".
     QString text(Pos a, Pos b) const;

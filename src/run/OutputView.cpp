@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -28,17 +30,25 @@ OutputView::OutputView(QWidget* parent) : QAbstractScrollArea(parent) {
 bool OutputView::loadFile(const QString& path, QString* error) {
     OutputText t;
     if (!t.load(path, error)) return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    // Shown again (View Output after a look elsewhere, or after the next run): the reader is
+    // left where they were reading.
+    const bool same = absolute == m_path;
+    const int top = same ? verticalScrollBar()->value() : 0;
+    const int left = same ? horizontalScrollBar()->value() : 0;
     m_text = std::move(t);
+    m_path = absolute;
     m_anchor = m_cursor = {};
-    verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
     updateScrollBars();
+    verticalScrollBar()->setValue(top);
+    horizontalScrollBar()->setValue(left);
     viewport()->update();
     return true;
 }
 
 void OutputView::setBytes(QByteArray bytes) {
     m_text.setBytes(std::move(bytes));
+    m_path.clear();
     m_anchor = m_cursor = {};
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -74,6 +84,26 @@ int OutputView::visibleLineCount() const {
 
 void OutputView::scrollToLine(qsizetype line) {
     verticalScrollBar()->setValue(int(line));
+}
+
+QRect OutputView::lineRect(qsizetype line) const {
+    const qsizetype top = kMargin + (line - firstVisibleLine()) * m_lineHeight;
+    return QRect(0, int(std::clamp<qsizetype>(top, INT_MIN / 2, INT_MAX / 2)), viewport()->width(),
+                 m_lineHeight);
+}
+
+void OutputView::showMatch(OutputText::Pos from, OutputText::Pos to) {
+    select(from, to);
+    const qsizetype first = firstVisibleLine();
+    const int lines = visibleLineCount();
+    if (from.line < first || from.line >= first + lines)
+        scrollToLine(std::max<qsizetype>(0, from.line - lines / 2));
+    const QString line = m_text.line(from.line);
+    const qreal left = OutputText::IndexToColumn(line, from.index) * m_charWidth;
+    const qreal right = OutputText::IndexToColumn(line, to.index) * m_charWidth + 2 * kMargin;
+    QScrollBar* h = horizontalScrollBar();
+    if (left < h->value() || right > h->value() + viewport()->width())
+        h->setValue(int(std::max<qreal>(0, left - viewport()->width() / 3)));
 }
 
 void OutputView::updateMetrics() {
@@ -249,5 +279,11 @@ void OutputView::contextMenuEvent(QContextMenuEvent* e) {
     QAction* copyAct = menu.addAction(tr("&Copy"), this, &OutputView::copy);
     copyAct->setEnabled(hasSelection());
     menu.addAction(tr("Select &All"), this, &OutputView::selectAll);
+    qsizetype line = m_cursor.line;  // from the keyboard: the cursor's line
+    if (e->reason() == QContextMenuEvent::Mouse) {
+        const qsizetype y = e->pos().y() - kMargin;
+        line = y < 0 ? -1 : firstVisibleLine() + y / m_lineHeight;
+    }
+    emit contextMenuAt(&menu, line >= 0 && line < m_text.lineCount() ? line : -1);
     menu.exec(e->globalPos());
 }

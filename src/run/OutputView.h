@@ -6,6 +6,8 @@
 
 #include <QAbstractScrollArea>
 
+class QMenu;
+
 #include "run/OutputText.h"
 
 class OutputView : public QAbstractScrollArea {
@@ -14,6 +16,7 @@ class OutputView : public QAbstractScrollArea {
     explicit OutputView(QWidget* parent = nullptr);
 
     // Replaces the whole text with the file's. On failure the text stays and error says why.
+    // The same file shown again keeps its scroll position.
     bool loadFile(const QString& path, QString* error = nullptr);
     void setBytes(QByteArray bytes);
     const OutputText& content() const { return m_text; }
@@ -31,9 +34,16 @@ class OutputView : public QAbstractScrollArea {
     qsizetype firstVisibleLine() const;
     int visibleLineCount() const;
     void scrollToLine(qsizetype line);
+    // Where line is drawn, in the viewport's coordinates.
+    QRect lineRect(qsizetype line) const;
+    // Selects from..to and scrolls it into sight, in the middle when it was out of sight.
+    void showMatch(OutputText::Pos from, OutputText::Pos to);
 
   signals:
     void doubleClicked();
+    // The context menu is about to open on line (-1: below the text); whoever connects
+    // directly may add to it.
+    void contextMenuAt(QMenu* menu, qsizetype line);
 
   protected:
     void paintEvent(QPaintEvent*) override;
@@ -52,6 +62,7 @@ class OutputView : public QAbstractScrollArea {
     OutputText::Pos posAt(const QPoint& viewportPoint) const;
 
     OutputText m_text;
+    QString m_path;  // the file shown, absolute; empty for text set from code
     OutputText::Pos m_anchor, m_cursor;
     bool m_dragging = false;
     qreal m_charWidth = 8;

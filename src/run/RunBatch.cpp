@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include "results/OutputReader.h"
+#include "results/ResultsText.h"
 #include "run/RunCommand.h"
 
 RunBatch::RunBatch(const QStringList& decks, int jobs, Factory make, QObject* parent)
@@ -122,10 +124,34 @@ QString EndText(DeckResult::End end) {
     return QStringLiteral("failed");
 }
 
+void SetLastStation(DeckResult& result, const RunOutput& output) {
+    result.lastStation.clear();
+    result.peakFlow.reset();
+    result.peakTime.reset();
+    result.units = output.units;
+    if (!output.summary || output.summary->rows.empty()) return;
+    const SummaryRow& last = output.summary->rows.back();
+    result.lastStation = last.station;
+    result.peakFlow = last.peakFlow;
+    result.peakTime = last.peakTime;
+}
+
+void ReadLastStation(DeckResult& result) {
+    RunOutput output;
+    if (result.output.isEmpty() || !ReadRunOutputFile(result.output, &output)) output = {};
+    SetLastStation(result, output);
+}
+
 QString ResultLine(const DeckResult& result) {
     QString line = result.deck + QStringLiteral(": ") + EndText(result.end);
     if (result.end == DeckResult::End::Failed && !result.reason.isEmpty())
         line += QStringLiteral(": ") + result.reason;
+    if (result.peakFlow) {
+        line += QStringLiteral("; %1 peak flow %2 %3")
+                    .arg(result.lastStation, ValueText(result.peakFlow),
+                         UnitNamesOf(result.units).flow);
+        if (result.peakTime) line += QStringLiteral(" at %1 hours").arg(ValueText(result.peakTime));
+    }
     if (!result.jobFolder.isEmpty())
         line += QStringLiteral(" (job folder ") + result.jobFolder + u')';
     return line;
@@ -141,11 +167,14 @@ QString CsvField(const QString& text) {
 }
 
 QByteArray CsvTable(const QList<DeckResult>& results) {
-    // Columns for the peak flow and its time go after "output" once they are read.
-    QString t = QStringLiteral("deck,result,reason,output\r\n");
+    // Decks may differ in their units, so the flow's unit is a column of its own.
+    QString t = QStringLiteral(
+        "deck,result,reason,output,last station,peak flow,flow unit,time of peak (hours)\r\n");
     for (const DeckResult& r : results) {
         t += CsvField(r.deck) + u',' + CsvField(EndText(r.end)) + u',' + CsvField(r.reason) + u',' +
-             CsvField(r.output) + QStringLiteral("\r\n");
+             CsvField(r.output) + u',' + CsvField(r.lastStation) + u',' + ValueText(r.peakFlow) +
+             u',' + (r.peakFlow ? CsvField(UnitNamesOf(r.units).flow) : QString()) + u',' +
+             ValueText(r.peakTime) + QStringLiteral("\r\n");
     }
     return t.toUtf8();
 }

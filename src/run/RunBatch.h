@@ -61,10 +61,15 @@ class RunBatch : public QObject {
 // Dam_1.out) cannot both run: for each deck, the earlier deck it clashes with, or -1.
 std::vector<int> ClashingDecks(const QStringList& absoluteDecks);
 
+// Takes the deck's last station and its peak from the runoff summary of result.output; an
+// output that cannot be read, or has no summary, leaves them empty.
+void ReadLastStation(DeckResult& result);
+void SetLastStation(DeckResult& result, const RunOutput& output);
+
 // "normal end", "failed", "stopped".
 QString EndText(DeckResult::End end);
 // The line printed when a deck's run ends: "DECK: normal end", "DECK: failed: REASON",
-// "DECK: stopped".
+// "DECK: stopped", with "; STATION peak flow 1165 cfs at 13.5 hours" where they were read.
 QString ResultLine(const DeckResult& result);
 // The CSV table (RFC 4180: CRLF line ends, fields quoted where needed) with a header row.
 QByteArray CsvTable(const QList<DeckResult>& results);

@@ -7,6 +7,8 @@
 
 #include "document/Deck.h"
 #include "document/DeckSave.h"
+#include "results/OutputReader.h"
+#include "run/RunReport.h"
 #include "util/CardUtil.h"
 
 namespace {
@@ -27,13 +29,15 @@ bool SaveAndRunJob::fail(const QString& message) {
 
 SaveAndRunJob::Outcome SaveAndRunJob::run() {
     if (!prepare()) return Outcome::NothingToRun;
-    if (!enterFolder() || !removeOldResults() || !save() || !findProgram() || !runProgram())
-        return Outcome::Stopped;
-    return findOutput() ? Outcome::Ran : Outcome::NoOutput;
+    if (!enterFolder() || !removeOldResults() || !save() || !findProgram()) return Outcome::Stopped;
+    if (!runProgram()) return interrupted() ? Outcome::Interrupted : Outcome::Stopped;
+    if (!findOutput()) return Outcome::NoOutput;
+    return checkExitStatus() ? Outcome::Ran : Outcome::Failed;
 }
 
 bool SaveAndRunJob::prepare() {
     m_message.clear();
+    m_earlier.reset();
     // The files are named after the blank-free name; the save keeps the previous version under
     // the old name's .bak, and the deck takes the new name once it is written.
     m_files = RunCommand::RunFilesFor(m_deck.fileName());
@@ -50,6 +54,13 @@ bool SaveAndRunJob::enterFolder() {
 }
 
 bool SaveAndRunJob::removeOldResults() {
+    m_earlier.reset();
+    // Once the old output is gone, so is what this run is to be compared with.
+    if (const QString old = outputPath(); QFileInfo(old).isFile()) {
+        RunOutput before;
+        if (ReadRunOutputFile(old, &before) && before.summary && !before.summary->rows.empty())
+            m_earlier = std::move(before.summary);
+    }
     for (const QString& name : {m_files.output(), m_files.dss()}) {
         const QString old = m_folder + name;
         const QFileInfo info(old);
@@ -76,18 +87,38 @@ bool SaveAndRunJob::runProgram() {
     m_commandLine = RunCommand::Hec1CommandLine(m_program.commandText(), m_files);
     // A DOS build sees 8.3 names only: it runs on a copy in a job folder of its own, and its
     // results come back here.
-    m_process = m_program.kind == ProgramKind::Dosbox
-                    ? m_processes.runInJobFolder(m_program, m_folder + m_files.input())
-                    : m_processes.runAndWait(
-                          m_program.program,
-                          m_program.arguments + RunCommand::Hec1Arguments(m_files), m_folder);
+    const bool inJobFolder = m_program.kind == ProgramKind::Dosbox;
+    m_process = inJobFolder ? m_processes.runInJobFolder(m_program, m_folder + m_files.input())
+                            : m_processes.runHec1InFolder(
+                                  m_program, RunCommand::Hec1Arguments(m_files), m_folder);
     if (!m_process.started)
         return fail(tr("HEC-1 could not be started:\n%1\n%2").arg(m_commandLine, m_process.error));
+    if (m_process.stopped) {
+        // What a stopped HEC-1 wrote here is cut short; it must not be taken for this run's
+        // results later. A job folder's results were never moved here.
+        if (!inJobFolder)
+            for (const QString& name : {m_files.output(), m_files.dss()})
+                QFile::remove(m_folder + name);
+        return fail(RunReport::StoppedText());
+    }
     return true;
+}
+
+QString SaveAndRunJob::howItEnded() const {
+    QString text = RunReport::ExitText(m_process.exitCode, m_process.crashed);
+    const QString said = RunReport::ConsoleTail(m_process.console);
+    text += said.isEmpty() ? tr(" It printed nothing.")
+                           : tr("\n\nThe last lines it printed:\n%1").arg(said);
+    return text;
 }
 
 bool SaveAndRunJob::findOutput() {
     if (QFileInfo(outputPath()).isFile()) return true;
-    return fail(
-        tr("HEC-1 ended without writing the output file %1.\n%2").arg(outputPath(), m_commandLine));
+    return fail(tr("HEC-1 ended without writing the output file %1.\n%2\n%3")
+                    .arg(outputPath(), m_commandLine, howItEnded()));
+}
+
+bool SaveAndRunJob::checkExitStatus() {
+    if (m_process.exitCode == 0 || (m_process.exitCode < 0 && !m_process.crashed)) return true;
+    return fail(tr("HEC-1 ended with an error.\n%1\n%2").arg(m_commandLine, howItEnded()));
 }

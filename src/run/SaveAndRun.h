@@ -10,18 +10,25 @@
 //   prepare()           the run's files, named after the deck's name with blanks made "_"
 //   enterFolder()       the deck's folder becomes the current folder
 //   removeOldResults()  the old output and DSS files go, so that what is shown later is this
-//                       run's; a file that cannot go stops the run before anything is saved
+//                       run's; a file that cannot go stops the run before anything is saved.
+//                       The old output's runoff summary is kept first, to compare the new with
 //   save()              Save: the previous version kept as .bak, the deck takes the new name
 //   findProgram()       HEC-1 is looked for
 //   runProgram()        HEC-1 runs in the folder with INPUT=, OUTPUT= and DSS=; waited for
-//                       (a DOS build in a job folder of its own, its results moved back)
+//                       (a DOS build in a job folder of its own, its results moved back);
+//                       ProcessRunner::stopRun() ends it early
 //   findOutput()        the output file is there
+//   checkExitStatus()   HEC-1 ended with exit status 0 (or one that cannot be known)
+// HEC-1's console output is kept, not printed; the messages of the last two steps show its
+// last lines with the exit status.
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "platform/Hec1Program.h"
 #include "platform/ProcessRunner.h"
+#include "results/RunOutput.h"
 #include "run/RunCommand.h"
 
 class Deck;
@@ -34,7 +41,9 @@ class SaveAndRunJob {
     enum class Outcome {
         NothingToRun,  // the deck's name gives no file to run (silently)
         Stopped,       // a step before HEC-1 ended, or HEC-1 could not be started
+        Interrupted,   // HEC-1 was stopped while it ran (stopRun)
         NoOutput,      // HEC-1 ran and wrote no output file
+        Failed,        // HEC-1 wrote its output file but ended with a non-zero exit status
         Ran,           // HEC-1 ran and its output file is there
     };
     // Every step in order, up to the first that fails.
@@ -46,9 +55,12 @@ class SaveAndRunJob {
     bool removeOldResults();
     bool save();
     bool findProgram();
-    // false: HEC-1 could not be started. Its exit status is in process().
+    // false: HEC-1 could not be started, or it was stopped (interrupted() tells). Its exit
+    // status and console output are in process().
     bool runProgram();
     bool findOutput();
+    bool checkExitStatus();
+    bool interrupted() const { return m_process.stopped; }
 
     const RunCommand::RunFiles& files() const { return m_files; }
     // Where HEC-1 runs, ending in a separator; known from enterFolder() on.
@@ -59,9 +71,13 @@ class SaveAndRunJob {
     const ProcessRunner::Outcome& process() const { return m_process; }
     // Why the last step failed.
     QString message() const { return m_message; }
+    // The runoff summary of the output that removeOldResults() found, when it had one.
+    const std::optional<RunoffSummary>& earlierSummary() const { return m_earlier; }
 
   private:
     bool fail(const QString& message);
+    // The exit status and the last lines HEC-1 printed, for the messages.
+    QString howItEnded() const;
 
     Deck& m_deck;
     ProcessRunner& m_processes;
@@ -72,4 +88,5 @@ class SaveAndRunJob {
     QString m_commandLine;
     ProcessRunner::Outcome m_process;
     QString m_message;
+    std::optional<RunoffSummary> m_earlier;
 };

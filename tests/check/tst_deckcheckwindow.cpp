@@ -295,9 +295,9 @@ void TestDeckCheckWindow::marksFollowEdits() {
 }
 
 void TestDeckCheckWindow::marksStayAtTheEdgeWhileScrolling() {
-    // A long deck whose only error is far down.
+    // A long deck whose only error is far down, and a comment wider than the list.
     QByteArray text = "ID  LONG\nIT    15 01JAN99    1200     300\nKK  SUB1\nBA  2.35\n";
-    for (int i = 0; i < 200; ++i) text += "*  a comment\n";
+    for (int i = 0; i < 200; ++i) text += "*  " + QByteArray(i == 100 ? 150 : 9, 'x') + "\n";
     const int bad = 4 + 150;
     text += "ZZ\n";
     openText(text);
@@ -315,6 +315,11 @@ void TestDeckCheckWindow::marksStayAtTheEdgeWhileScrolling() {
                                                     3);
     QCOMPARE(edgeAt(bad), red);
     QVERIFY(edgeAt(bad + 1) != red);
+    QScrollBar* across = w->DataFileList1->horizontalScrollBar();
+    QVERIFY(across->maximum() > 0);
+    across->setValue(across->maximum());
+    QCOMPARE(edgeAt(bad), red);
+    QVERIFY(edgeAt(bad - 1) != red);
 }
 
 void TestDeckCheckWindow::runAsksOnlyWithErrors_data() {

@@ -79,6 +79,8 @@ class TestRunBatch : public QObject {
     void csv_data();
     void csv();
     void lines();
+    void lastStation_data();
+    void lastStation();
 };
 
 void TestRunBatch::runsAtMostJobsAtOnce() {
@@ -198,11 +200,75 @@ void TestRunBatch::lines() {
     QCOMPARE(ResultLine(failed),
              "runs/a,b.dat: failed: HEC-1 wrote no output file (exit status 2)");
     QCOMPARE(ResultLine(kept), "k.dat: stopped (job folder /tmp/brimwell-run-1)");
-    QCOMPARE(CsvTable({failed, normal, kept}),
-             QByteArray("deck,result,reason,output\r\n"
-                        "\"runs/a,b.dat\",failed,HEC-1 wrote no output file (exit status 2),\r\n"
-                        "x.dat,normal end,,/r/x.out\r\n"
-                        "k.dat,stopped,,\r\n"));
+    // The peak at the last station, where it was read; a time is given only with a flow.
+    DeckResult peak;
+    peak.deck = "p.dat";
+    peak.end = DeckResult::End::Normal;
+    peak.output = "/r/p.out";
+    peak.lastStation = "RES1";
+    peak.peakFlow = 1165;
+    peak.peakTime = 13.5;
+    peak.units = UnitSystem::English;
+    QCOMPARE(ResultLine(peak), "p.dat: normal end; RES1 peak flow 1165 cfs at 13.5 hours");
+    DeckResult cut = peak;
+    cut.deck = "c.dat";
+    cut.end = DeckResult::End::Failed;
+    cut.reason = "the output has no NORMAL END OF HEC-1 (exit status 3)";
+    cut.peakTime.reset();
+    cut.units = UnitSystem::Metric;
+    QCOMPARE(ResultLine(cut),
+             "c.dat: failed: the output has no NORMAL END OF HEC-1 (exit status 3); RES1 peak "
+             "flow 1165 m3/s");
+    DeckResult noFlow = peak;
+    noFlow.deck = "n.dat";
+    noFlow.peakFlow.reset();
+    QCOMPARE(ResultLine(noFlow), "n.dat: normal end");
+    QCOMPARE(CsvTable({failed, normal, kept, peak, cut, noFlow}),
+             QByteArray("deck,result,reason,output,last station,peak flow,flow unit,time of peak "
+                        "(hours)\r\n"
+                        "\"runs/a,b.dat\",failed,HEC-1 wrote no output file (exit status "
+                        "2),,,,,\r\n"
+                        "x.dat,normal end,,/r/x.out,,,,\r\n"
+                        "k.dat,stopped,,,,,,\r\n"
+                        "p.dat,normal end,,/r/p.out,RES1,1165,cfs,13.5\r\n"
+                        "c.dat,failed,the output has no NORMAL END OF HEC-1 (exit status "
+                        "3),/r/p.out,RES1,1165,m3/s,\r\n"
+                        "n.dat,normal end,,/r/p.out,RES1,,,13.5\r\n"));
+}
+
+// The last row of the summary, read from the output files of the results' fixtures.
+void TestRunBatch::lastStation_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("line");  // what ResultLine adds after the deck's end
+    QTest::newRow("combining") << "combining.out"
+                               << "; CP1 peak flow 1480 cfs at 1.5 hours";
+    QTest::newRow("reservoir") << "reservoir.out"
+                               << "; RES1 peak flow 300 cfs at 2.25 hours";
+    QTest::newRow("metric") << "metric.out"
+                            << "; SUB1 peak flow 23 m3/s at 1.5 hours";
+    QTest::newRow("cut off: the last row read") << "cut-summary.out"
+                                                << "; SUB1 peak flow 812 cfs at 1.5 hours";
+    QTest::newRow("no summary") << "no-summary.out"
+                                << "";
+    QTest::newRow("no such file") << "none.out"
+                                  << "";
+    QTest::newRow("no output") << ""
+                               << "";
+}
+
+void TestRunBatch::lastStation() {
+    QFETCH(QString, file);
+    QFETCH(QString, line);
+    DeckResult r;
+    r.deck = "d.dat";
+    r.end = DeckResult::End::Normal;
+    if (!file.isEmpty()) r.output = QStringLiteral(BRIMWELL_RESULTS_FIXTURES "/") + file;
+    // What was there before is replaced, not added to.
+    r.lastStation = "OLD";
+    r.peakFlow = 1;
+    ReadLastStation(r);
+    QCOMPARE(ResultLine(r), "d.dat: normal end" + line);
+    QCOMPARE(r.lastStation.isEmpty(), line.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRunBatch)

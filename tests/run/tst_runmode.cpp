@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "RunTestSupport.h"
+#include "results/OutputReader.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ class TestRunMode : public QObject {
     void severalDecksOneFailing_data();
     void severalDecksOneFailing();
     void allNormalEndsWithZero();
+    void peakAtLastStation_data();
+    void peakAtLastStation();
     void signalStopsEveryRun_data();
     void signalStopsEveryRun();
     void badCommandLines_data();
@@ -148,12 +151,13 @@ void TestRunMode::severalDecksOneFailing() {
     const QString d = m_dir->path();
     const QString reason = lines[2].mid(QString("Runs/B,1.dat: failed: ").size());
     QCOMPARE(QString::fromUtf8(ReadBytes(m_dir->filePath("table.csv"))),
-             "deck,result,reason,output\r\n"
+             "deck,result,reason,output,last station,peak flow,flow unit,time of peak "
+             "(hours)\r\n"
              "Runs/A.dat,normal end,," +
-                 d + "/Runs/A.out\r\n" + "\"Runs/B,1.dat\",failed," + reason + ",\"" + d +
-                 "/Runs/B,1.out\"\r\n" + "My Runs/C 1.dat,normal end,," + d +
-                 "/My Runs/C_1.out\r\n" + "Runs/gone.dat,failed,there is no deck file " + d +
-                 "/Runs/gone.dat,\r\n");
+                 d + "/Runs/A.out,,,,\r\n" + "\"Runs/B,1.dat\",failed," + reason + ",\"" + d +
+                 "/Runs/B,1.out\",,,,\r\n" + "My Runs/C 1.dat,normal end,," + d +
+                 "/My Runs/C_1.out,,,,\r\n" + "Runs/gone.dat,failed,there is no deck file " + d +
+                 "/Runs/gone.dat,,,,,\r\n");
     // Results beside the decks, scratch files and job folders gone.
     QCOMPARE(Entries(m_dir->filePath("Runs")),
              QStringList({"A.dat", "A.dss", "A.out", "B,1.dat", "B,1.dss", "B,1.out"}));
@@ -169,6 +173,43 @@ void TestRunMode::allNormalEndsWithZero() {
     QCOMPARE(runBrimwell({"--run", "Runs/A.dat", "Runs/B.dat"}, &out, &err), 0);
     QCOMPARE(out.count('\n'), 2);
     QVERIFY(out.contains("Runs/A.dat: normal end\n") && out.contains("Runs/B.dat: normal end\n"));
+}
+
+void TestRunMode::peakAtLastStation_data() {
+    QTest::addColumn<bool>("ends");  // false: the stand-in stops after the first station
+    QTest::newRow("normal end") << true;
+    QTest::newRow("no end line, no summary") << false;
+}
+
+void TestRunMode::peakAtLastStation() {
+    QFETCH(bool, ends);
+    if (!ends) m_env.insert("BRIMWELL_FAKE_NO_END", "1");
+    deck("CREEK.DAT", ReadBytes(QStringLiteral(BRIMWELL_SAMPLES "/CREEK.DAT")));
+    QByteArray out, err;
+    const int status = runBrimwell({"--run", "CREEK.DAT", "--csv", "table.csv"}, &out, &err);
+    m_env.remove("BRIMWELL_FAKE_NO_END");
+    QVERIFY2(err.isEmpty(), err.constData());
+    QCOMPARE(status, ends ? 0 : 1);
+    const QString line = QString::fromUtf8(out).trimmed();
+    const QStringList rows = QString::fromUtf8(ReadBytes(m_dir->filePath("table.csv")))
+                                 .split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 2);
+    if (!ends) {
+        QVERIFY2(line.startsWith("CREEK.DAT: failed: ") && !line.contains("peak"),
+                 qPrintable(line));
+        QVERIFY2(rows[1].endsWith("/CREEK.out,,,,"), qPrintable(rows[1]));
+        return;
+    }
+    // The figures of the summary's last row, as the output reader finds them.
+    RunOutput output;
+    QVERIFY(ReadRunOutputFile(m_dir->filePath("CREEK.out"), &output));
+    QVERIFY(output.summary && !output.summary->rows.empty());
+    const SummaryRow& last = output.summary->rows.back();
+    QCOMPARE(last.station, QStringLiteral("RES1"));
+    const QString flow = QString::number(*last.peakFlow), time = QString::number(*last.peakTime);
+    QCOMPARE(line, "CREEK.DAT: normal end; RES1 peak flow " + flow + " cfs at " + time + " hours");
+    QCOMPARE(rows[1], "CREEK.DAT,normal end,," + m_dir->filePath("CREEK.out") + ",RES1," + flow +
+                          ",cfs," + time);
 }
 
 void TestRunMode::signalStopsEveryRun_data() {

@@ -8,6 +8,7 @@
 
 #include "TestFiles.h"
 #include "document/Deck.h"
+#include "results/RunOutput.h"
 #include "run/SaveAndRun.h"
 
 namespace {
@@ -24,6 +25,20 @@ struct FakeHec1 : ProcessRunner {
     QStringList args;
     QByteArray input;  // the deck as it was on disk when HEC-1 started
     bool outputExisted = false, dssExisted = false;
+    // How HEC-1 ends in the deck's folder: its status, what it printed, a stop meanwhile.
+    int exitCode = 0;
+    QByteArray console;
+    bool stopped = false;
+
+    Outcome runHec1InFolder(const Hec1Program& hec1, const QStringList& a,
+                            const QString& dir) override {
+        Outcome o = runAndWait(hec1.program, hec1.arguments + a, dir);
+        if (!o.started) return o;
+        o.exitCode = stopped ? -1 : exitCode;
+        o.console = console;
+        o.stopped = stopped;
+        return o;
+    }
 
     Outcome runAndWait(const QString& prog, const QStringList& a, const QString& dir) override {
         ++runs;
@@ -85,7 +100,11 @@ class TestSaveAndRunJob : public QObject {
     void failingStep();
     void nothingToRun_data();
     void nothingToRun();
+    void earlierSummary_data();
+    void earlierSummary();
     void dosProgramRunsInAJobFolder();
+    void howHec1Ended_data();
+    void howHec1Ended();
 
   private:
     // A deck opened from folder/name holding kOld, then changed.
@@ -231,6 +250,53 @@ void TestSaveAndRunJob::nothingToRun() {
     QCOMPARE(QDir::currentPath(), m_startDir);
 }
 
+// The old output's summary is read before the file goes, and only what it really holds.
+void TestSaveAndRunJob::earlierSummary_data() {
+    QTest::addColumn<QString>("old");  // the old output: a fixture, "" for none, "stale" text
+    QTest::addColumn<QStringList>("stations");  // of the summary kept; empty: none kept
+    QTest::newRow("a summary") << "combining.out" << QStringList{"SUB1", "SUB2", "CP1"};
+    QTest::newRow("cut off: the rows read") << "cut-summary.out" << QStringList{"SUB1"};
+    QTest::newRow("no summary in it") << "no-summary.out" << QStringList{};
+    QTest::newRow("no end line, no summary") << "no-end.out" << QStringList{};
+    QTest::newRow("no old output") << "" << QStringList{};
+    QTest::newRow("not an output") << "stale" << QStringList{};
+}
+
+void TestSaveAndRunJob::earlierSummary() {
+    QFETCH(QString, old);
+    QFETCH(QStringList, stations);
+    const QString dir = m_tmp->filePath("Runs");
+    openChanged(dir, "Dam1.dat");
+    if (old == "stale")
+        WriteBytes(dir + "/Dam1.out", "stale");
+    else if (!old.isEmpty())
+        QVERIFY(
+            QFile::copy(QStringLiteral(BRIMWELL_RESULTS_FIXTURES "/") + old, dir + "/Dam1.out"));
+
+    SaveAndRunJob job(m_deck, m_hec1, Found);
+    QVERIFY(job.prepare() && job.enterFolder());
+    QVERIFY(!job.earlierSummary());
+    QVERIFY(job.removeOldResults());
+    QVERIFY(!QFileInfo::exists(dir + "/Dam1.out"));
+    QStringList got;
+    if (job.earlierSummary())
+        for (const SummaryRow& r : job.earlierSummary()->rows) got << r.station;
+    QCOMPARE(got, stations);
+    QCOMPARE(job.earlierSummary().has_value(), !stations.isEmpty());
+    if (old == "combining.out") {
+        QCOMPARE(job.earlierSummary()->units, UnitSystem::English);
+        QCOMPARE(job.earlierSummary()->rows[2].peakFlow, std::optional<double>(1480));
+    }
+
+    // The run's own output (the stand-in's text) does not replace what was kept.
+    QVERIFY(job.save() && job.findProgram() && job.runProgram() && job.findOutput());
+    QCOMPARE(job.earlierSummary().has_value(), !stations.isEmpty());
+    // A second run finds this run's output, which has no summary: nothing to compare with.
+    SaveAndRunJob again(m_deck, m_hec1, Found);
+    QCOMPARE(again.run(), SaveAndRunJob::Outcome::Ran);
+    QVERIFY(!again.earlierSummary());
+}
+
 void TestSaveAndRunJob::dosProgramRunsInAJobFolder() {
     const QString dir = m_tmp->filePath("My Runs");
     openChanged(dir, "Dam 1.dat");
@@ -246,6 +312,49 @@ void TestSaveAndRunJob::dosProgramRunsInAJobFolder() {
     QVERIFY(m_hec1.program.isEmpty());
     QCOMPARE(m_hec1.input, QByteArray("ID  NEW\r\nZZ\r\n"));
     QCOMPARE(job.outputPath(), dir + "/Dam_1.out");
+}
+
+// The run's last steps: a stop, a missing output, a non-zero exit status, each with what HEC-1
+// printed; the partial results of a stopped run in the deck's folder go.
+void TestSaveAndRunJob::howHec1Ended_data() {
+    QTest::addColumn<bool>("writeOutput");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("message");  // the whole message
+    const QString cmd = "/opt/hec1/hec1 --lead INPUT=Dam1.dat OUTPUT=Dam1.out DSS=Dam1.dss";
+    const QString said = "\n\nThe last lines it printed:\nERROR 12\nSTOP";
+    QTest::newRow("normal end") << true << 0 << false << int(SaveAndRunJob::Outcome::Ran) << "";
+    QTest::newRow("non-zero status with an output")
+        << true << 5 << false << int(SaveAndRunJob::Outcome::Failed)
+        << "HEC-1 ended with an error.\n" + cmd + "\nIt ended with exit status 5." + said;
+    QTest::newRow("no output, status 0")
+        << false << 0 << false << int(SaveAndRunJob::Outcome::NoOutput)
+        << "HEC-1 ended without writing the output file " + QString("%1/Dam1.out.\n") + cmd +
+               "\nIt ended with exit status 0." + said;
+    QTest::newRow("stopped after writing a part")
+        << true << 0 << true << int(SaveAndRunJob::Outcome::Interrupted)
+        << "HEC-1 was stopped. The old output had already been removed; no new output was "
+           "written.";
+}
+
+void TestSaveAndRunJob::howHec1Ended() {
+    QFETCH(bool, writeOutput);
+    QFETCH(int, exitCode);
+    QFETCH(bool, stopped);
+    QFETCH(int, outcome);
+    QFETCH(QString, message);
+    const QString dir = m_tmp->filePath("Runs");
+    openChanged(dir, "Dam1.dat");
+    m_hec1.writeOutput = writeOutput;
+    m_hec1.exitCode = exitCode;
+    m_hec1.stopped = stopped;
+    m_hec1.console = "\r\nERROR 12\r\n\r\nSTOP\r\n";
+    SaveAndRunJob job(m_deck, m_hec1, Found);
+    QCOMPARE(int(job.run()), outcome);
+    QCOMPARE(job.message(), message.contains("%1") ? message.arg(dir) : message);
+    QCOMPARE(job.interrupted(), stopped);
+    QCOMPARE(QFileInfo::exists(dir + "/Dam1.out"), writeOutput && !stopped);
 }
 
 QTEST_GUILESS_MAIN(TestSaveAndRunJob)

@@ -1,0 +1,147 @@
+// The card list on a deck of 200,000 lines: opening it (the deck loaded, the list laid out) and
+// drawing the first, a middle and the last screen, with the ruler, the line-number gutter and
+// the field shading, against the same list drawn plain. A stock QListView with Qt's own
+// delegate on the same lines, as the list was drawn before, is measured once for comparison.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QByteArrayList>
+#include <QListView>
+#include <QScrollBar>
+#include <cstdio>
+#include <map>
+
+#include "document/CardListView.h"
+#include "document/Deck.h"
+
+namespace {
+
+QByteArrayList g_lines;
+std::map<std::string, double> g_seconds;  // mean real time of each benchmark
+std::map<std::string, double> g_cpu;      // and its mean CPU time (steadier on a busy machine)
+
+QByteArrayList MakeDeck(int count) {
+    QByteArrayList out;
+    out.reserve(count);
+    out << "ID  BENCHMARK DECK"
+        << "IT    15 01JAN99    1200     300"
+        << "IO     5";
+    int station = 0;
+    while (out.size() < count - 1) {
+        const QByteArray n = QByteArray::number(++station);
+        out << "KK  S" + n << "KM  RUNOFF FROM SUBBASIN " + n
+            << "BA  " + QByteArray::number(station % 97) + ".25";
+        out << "PC 0.000   0.011   0.022   0.035   0.048   0.064   0.080   0.098   0.120   0.147";
+        out << "LS     0      75       5"
+            << "UD  1.10";
+        out << "QI,10,20,\t30,40,50,60";  // free format, with a tab
+        out << "* a comment line between the stations";
+    }
+    while (out.size() > count - 1) out.removeLast();
+    out << "ZZ";
+    return out;
+}
+
+QFont ListFont() {
+    QFont mono(QStringLiteral("Courier New"), 9);
+    mono.setStyleHint(QFont::TypeWriter);
+    return mono;
+}
+
+// The whole list each time: lines, ruler, gutter, frame and scroll bars.
+void Draw(QAbstractItemView& view) {
+    view.repaint();
+    QScrollBar* v = view.verticalScrollBar();
+    v->setValue(v->maximum() / 2);
+    view.repaint();
+    v->setValue(v->maximum());
+    view.repaint();
+}
+
+void OpenAndDraw(benchmark::State& state, bool decorated) {
+    Deck deck;
+    CardListView view;
+    view.setFont(ListFont());
+    view.setDeck(&deck);
+    view.setDecorated(decorated);
+    view.resize(633, 438);  // the list's size in the main window
+    view.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        deck.load(g_lines);
+        QApplication::processEvents();  // the layout Qt posts after a reset
+        Draw(view);
+        deck.clear();
+        QApplication::processEvents();
+    }
+    state.counters["lines"] = double(g_lines.size());
+}
+
+void PlainList(benchmark::State& state) {
+    OpenAndDraw(state, false);
+}
+
+void DecoratedList(benchmark::State& state) {
+    OpenAndDraw(state, true);
+}
+
+void StockListView(benchmark::State& state) {
+    Deck deck;
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setFont(ListFont());
+    view.setModel(deck.model());
+    view.resize(633, 438);
+    view.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        deck.load(g_lines);
+        QApplication::processEvents();
+        Draw(view);
+        deck.clear();
+        QApplication::processEvents();
+    }
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
+                g_seconds[r.run_name.function_name] =
+                    r.real_accumulated_time / double(r.iterations);
+                g_cpu[r.run_name.function_name] = r.cpu_accumulated_time / double(r.iterations);
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+BENCHMARK(PlainList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(DecoratedList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(StockListView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    g_lines = MakeDeck(200000);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double base = g_seconds["PlainList"], baseCpu = g_cpu["PlainList"];
+    if (base > 0 && baseCpu > 0) {
+        std::printf(
+            "\nRatios to the plain card list (%.1f ms real, %.1f ms CPU to open and draw);"
+            " target for DecoratedList: <= 1.2\n",
+            base * 1e3, baseCpu * 1e3);
+        for (const char* name : {"DecoratedList", "StockListView"})
+            if (g_seconds.count(name))
+                std::printf("  %-14s real %5.2f x (%.1f ms)   CPU %5.2f x (%.1f ms)\n", name,
+                            g_seconds[name] / base, g_seconds[name] * 1e3, g_cpu[name] / baseCpu,
+                            g_cpu[name] * 1e3);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,315 @@
+// The recovery journal: where it lives, what it holds, and reading it back whole, cut off,
+// damaged or random.
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "RandomEdits.h"
+#include "document/Deck.h"
+#include "document/DeckText.h"
+#include "undo/RecoveryJournal.h"
+
+namespace {
+
+// A journal's lines, without the room its writer has not used yet.
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    while (bytes.endsWith('\0')) bytes.chop(1);
+    return bytes;
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// The deck's lines after replaying a journal's bytes onto the base lines.
+QByteArray Restored(const QByteArrayList& base, const JournalFormat::Contents& c, int* made) {
+    Deck deck;
+    deck.load(base);
+    *made = RecoveryJournal::Replay(deck, c.records);
+    return deck.fileBytes();
+}
+
+}  // namespace
+
+class TestJournal : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void folderAndName();
+    void writtenOnlyOnceChanged();
+    void replayGivesTheLastLines();
+    void resumeKeepsWhatWasRestored();
+    void everyCut();
+    void damagedLine_data();
+    void damagedLine();
+    void otherVersion();
+    void randomBytes();
+    void replayOntoOtherLinesStops();
+
+  private:
+    QTemporaryDir m_dir;
+    QString m_deckPath;
+    QByteArrayList m_base;
+    FileIdentity m_id;
+};
+
+void TestJournal::init() {
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_STATE_HOME", m_dir.filePath(QStringLiteral("state")).toLocal8Bit());
+    m_deckPath = m_dir.filePath(QStringLiteral("CREEK.DAT"));
+    m_base = SampleDeck(30);
+    WriteAll(m_deckPath, DeckText::JoinLines(m_base));
+    m_id = FileIdentity::OfFile(m_deckPath);
+    QVERIFY(m_id.isValid());
+    RecoveryJournal::Remove(m_deckPath);
+}
+
+void TestJournal::folderAndName() {
+    const QString state = m_dir.filePath(QStringLiteral("state"));
+    QCOMPARE(RecoveryJournal::Folder(), state + QStringLiteral("/brimwell"));
+    const QString journal = RecoveryJournal::PathFor(m_dir.filePath(QStringLiteral("my deck.DAT")));
+    QVERIFY2(QFileInfo(journal).fileName().startsWith(QStringLiteral("my_deck.DAT-")),
+             qPrintable(journal));
+    QCOMPARE(QFileInfo(journal).path(), state + QStringLiteral("/brimwell"));
+    // One name in two folders, and a relative name for the same file.
+    QVERIFY(RecoveryJournal::PathFor(QStringLiteral("/a/RUN.DAT")) !=
+            RecoveryJournal::PathFor(QStringLiteral("/b/RUN.DAT")));
+    QDir::setCurrent(m_dir.path());
+    QCOMPARE(RecoveryJournal::PathFor(QStringLiteral("CREEK.DAT")),
+             RecoveryJournal::PathFor(m_deckPath));
+
+    qputenv("XDG_STATE_HOME", "relative/state");
+    QCOMPARE(RecoveryJournal::Folder(),
+             QDir::homePath() + QStringLiteral("/.local/state/brimwell"));
+    qunsetenv("XDG_STATE_HOME");
+    QCOMPARE(RecoveryJournal::Folder(),
+             QDir::homePath() + QStringLiteral("/.local/state/brimwell"));
+}
+
+void TestJournal::writtenOnlyOnceChanged() {
+    Deck deck;
+    deck.load(m_base);
+    RecoveryJournal journal(deck);
+    journal.begin(m_deckPath, m_id);
+    const QString path = RecoveryJournal::PathFor(m_deckPath);
+    QVERIFY(!QFile::exists(path));  // opening a deck leaves no file behind
+    {
+        RecoveryJournal::Pause pause(journal);
+        deck.replaceLine(0, QStringLiteral("ID not journaled"));
+    }
+    QVERIFY(!QFile::exists(path));
+    deck.replaceLine(1, QStringLiteral("KK changed"));
+    QVERIFY(QFile::exists(path));
+    const RecoveryJournal::Found found = RecoveryJournal::Look(m_deckPath);
+    QVERIFY(found.exists);
+    QVERIFY(found.contents.headerOk);
+    QCOMPARE(found.contents.records.size(), size_t(1));
+    QCOMPARE(found.contents.deckPath, m_deckPath);
+    QVERIFY(found.contents.base.sameContent(m_id));
+    QCOMPARE(found.contents.base.mtimeMs, m_id.mtimeMs);
+    QVERIFY(qAbs(found.when.secsTo(QDateTime::currentDateTime())) < 60);
+
+    journal.begin(m_deckPath, m_id);  // what a save does
+    QVERIFY(!QFile::exists(path));
+    deck.removeLines(0, 1);
+    QVERIFY(QFile::exists(path));
+    journal.discard();
+    QVERIFY(!QFile::exists(path));
+    deck.removeLines(0, 1);
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestJournal::replayGivesTheLastLines() {
+    Deck deck;
+    deck.load(m_base);
+    RecoveryJournal journal(deck);
+    journal.begin(m_deckPath, m_id);
+    QRandomGenerator rng(99);
+    for (int k = 0; k < 500; ++k) RandomEdit(deck, rng);
+    const RecoveryJournal::Found found = RecoveryJournal::Look(m_deckPath);
+    QCOMPARE(found.contents.unreadable, 0);
+    int made = 0;
+    QCOMPARE(Restored(m_base, found.contents, &made), deck.fileBytes());
+    QCOMPARE(made, int(found.contents.records.size()));
+    QVERIFY(made >= 495);
+}
+
+void TestJournal::resumeKeepsWhatWasRestored() {
+    QByteArray expected;
+    {
+        Deck deck;
+        deck.load(m_base);
+        RecoveryJournal journal(deck);
+        journal.begin(m_deckPath, m_id);
+        QRandomGenerator rng(5);
+        for (int k = 0; k < 50; ++k) RandomEdit(deck, rng);
+        // Left behind as a killed program leaves it: no stop().
+        QFile::copy(journal.journalPath(), journal.journalPath() + QStringLiteral(".kept"));
+    }
+    const QString path = RecoveryJournal::PathFor(m_deckPath);
+    QFile::rename(path + QStringLiteral(".kept"), path);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::Append));
+    f.write("S 0 1 garbage\n");  // a damaged tail
+    f.close();
+
+    RecoveryJournal::Found found = RecoveryJournal::Look(m_deckPath);
+    QCOMPARE(found.contents.unreadable, 1);
+    Deck deck;
+    deck.load(m_base);
+    RecoveryJournal journal(deck);
+    {
+        RecoveryJournal::Pause pause(journal);
+        RecoveryJournal::Replay(deck, found.contents.records);
+    }
+    QVERIFY(journal.resume(m_deckPath, found.contents));
+    deck.insertLine(0, QStringLiteral("ID after the restore"));
+    expected = deck.fileBytes();
+
+    found = RecoveryJournal::Look(m_deckPath);
+    QCOMPARE(found.contents.unreadable, 0);
+    int made = 0;
+    QCOMPARE(Restored(m_base, found.contents, &made), expected);
+}
+
+// A journal cut at every byte restores every change whose line is whole, and counts the one
+// that was cut.
+void TestJournal::everyCut() {
+    Deck deck;
+    deck.load(m_base);
+    RecoveryJournal journal(deck);
+    journal.begin(m_deckPath, m_id);
+    QRandomGenerator rng(11);
+    std::vector<QByteArray> states{deck.fileBytes()};
+    for (int k = 0; k < 12; ++k) {
+        RandomEdit(deck, rng);
+        states.push_back(deck.fileBytes());
+    }
+    const QByteArray whole = ReadAll(journal.journalPath());
+    const JournalFormat::Contents all = JournalFormat::Read(whole);
+    QCOMPARE(all.records.size(), size_t(12));
+    QVERIFY(all.headerOk);
+
+    for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
+        const QByteArray part = whole.left(cut);
+        const JournalFormat::Contents c = JournalFormat::Read(part);
+        // Lines ended so far, and whether a line without its end is still whole (cut just
+        // before its line end).
+        const int ended = int(part.count('\n'));
+        const bool lastWhole = cut < whole.size() && whole.at(cut) == '\n';
+        const int lines = ended + (lastWhole ? 1 : 0);
+        const int changes = std::max(lines - 1, 0);
+        QCOMPARE(c.headerOk, lines >= 1);
+        QCOMPARE(int(c.records.size()), changes);
+        const bool cutInside = !part.isEmpty() && !part.endsWith('\n') && !lastWhole;
+        QCOMPARE(c.unreadable, cutInside && ended >= 1 ? 1 : 0);
+        int made = 0;
+        QCOMPARE(Restored(m_base, c, &made), states[changes]);
+        QCOMPARE(made, changes);
+    }
+}
+
+void TestJournal::damagedLine_data() {
+    QTest::addColumn<int>("line");      // which line of the journal, 0 the header
+    QTest::addColumn<int>("restored");  // changes restored
+    QTest::newRow("header") << 0 << 0;
+    QTest::newRow("first change") << 1 << 0;
+    QTest::newRow("middle change") << 5 << 4;
+    QTest::newRow("last change") << 10 << 9;
+}
+
+// One byte changed, or a line dropped: the changes before it are restored, the rest counted.
+void TestJournal::damagedLine() {
+    QFETCH(int, line);
+    QFETCH(int, restored);
+    Deck deck;
+    deck.load(m_base);
+    RecoveryJournal journal(deck);
+    journal.begin(m_deckPath, m_id);
+    QRandomGenerator rng(3);
+    std::vector<QByteArray> states{deck.fileBytes()};
+    for (int k = 0; k < 10; ++k) {
+        RandomEdit(deck, rng);
+        states.push_back(deck.fileBytes());
+    }
+    QList<QByteArray> lines = ReadAll(journal.journalPath()).split('\n');
+    lines.removeLast();
+    QCOMPARE(lines.size(), 11);
+
+    QList<QByteArray> flipped = lines;
+    flipped[line][2] = flipped[line][2] ^ 0x04;
+    QList<QByteArray> dropped = lines;
+    dropped.removeAt(line);
+    for (const QList<QByteArray>& damaged : {flipped, dropped}) {
+        const JournalFormat::Contents c = JournalFormat::Read(damaged.join('\n') + '\n');
+        QCOMPARE(int(c.records.size()), restored);
+        QCOMPARE(c.unreadable, int(damaged.size()) - 1 - restored);
+        int made = 0;
+        QCOMPARE(Restored(m_base, c, &made), states[restored]);
+    }
+}
+
+void TestJournal::otherVersion() {
+    quint32 crc = 0;
+    QByteArray bytes = JournalFormat::Header(m_deckPath, m_id, crc);
+    bytes.replace("JOURNAL 1 ", "JOURNAL 2 ");
+    crc = JournalFormat::Crc32(bytes.constData(), bytes.lastIndexOf(' '));
+    bytes = bytes.left(bytes.lastIndexOf(' ') + 1) +
+            QByteArray::number(crc, 16).rightJustified(8, '0') + '\n';
+    bytes += JournalFormat::Line(DeckChange::Splice(0, {}, {"KK"}), 31, crc);
+    const JournalFormat::Contents c = JournalFormat::Read(bytes);
+    QVERIFY(!c.headerOk);
+    QCOMPARE(c.records.size(), size_t(0));
+    QCOMPARE(c.unreadable, 1);
+}
+
+void TestJournal::randomBytes() {
+    QRandomGenerator rng(1234);
+    Deck deck;
+    deck.load(m_base);
+    RecoveryJournal journal(deck);
+    journal.begin(m_deckPath, m_id);
+    for (int k = 0; k < 20; ++k) RandomEdit(deck, rng);
+    const QByteArray real = ReadAll(journal.journalPath());
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes;
+        if (round % 2) {
+            // Noise over a real journal: the parts before the first damage still restore.
+            bytes = real;
+            for (int k = 1 + rng.bounded(4); k > 0; --k)
+                bytes[rng.bounded(int(bytes.size()))] = char(rng.bounded(256));
+        } else {
+            bytes.resize(rng.bounded(400));
+            for (char& b : bytes) b = char(rng.bounded(256));
+            if (round % 4 == 0) bytes.prepend("BRIMWELL-JOURNAL 1 ");
+        }
+        const JournalFormat::Contents c = JournalFormat::Read(bytes);
+        int made = 0;
+        Restored(m_base, c, &made);
+        QVERIFY(made <= int(c.records.size()));
+    }
+}
+
+void TestJournal::replayOntoOtherLinesStops() {
+    Deck deck;
+    deck.load(m_base);
+    RecoveryJournal journal(deck);
+    journal.begin(m_deckPath, m_id);
+    deck.removeLines(0, 10);
+    deck.replaceLine(15, QStringLiteral("KK late"));
+    const RecoveryJournal::Found found = RecoveryJournal::Look(m_deckPath);
+    // Onto a shorter deck: the removal fits, the replace beyond its end does not.
+    int made = 0;
+    Restored(m_base.mid(0, 20), found.contents, &made);
+    QCOMPARE(made, 0);  // 20 - 10 lines is not the size the journal recorded
+    Restored(m_base, found.contents, &made);
+    QCOMPARE(made, 2);
+}
+
+QTEST_GUILESS_MAIN(TestJournal)
+#include "tst_journal.moc"
