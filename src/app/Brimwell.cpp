@@ -16,6 +16,7 @@
 #include "app/Twips.h"
 #include "app/UiKit.h"
 #include "catalogue/ZUDA_hpg.h"
+#include "check/DeckCheck.h"
 #include "document/CardListView.h"
 #include "document/Deck.h"
 #include "editor/Hec1Edit.h"
@@ -45,9 +46,14 @@ Brimwell::Brimwell(Platform& platform, QStringList args, QWidget* parent)
     buildControls();
     buildMenus();
     buildCardListParts();
+    buildCheck();
 }
 
-Brimwell::~Brimwell() = default;
+Brimwell::~Brimwell() {
+    // The deck check's window reads the findings, which were made before it and so would go
+    // first with the other children.
+    delete m_deckCheck;
+}
 
 QAbstractListModel* Brimwell::cards() const {
     return m_deck->model();

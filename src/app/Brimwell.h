@@ -19,6 +19,8 @@
 //   BrimwellResults.cpp  the Results window, Show in deck from it and from the viewer
 //   BrimwellCardList.cpp the card list as an editor: find, go to line, the station outline,
 //                        recent decks, dropped decks, resizing, what is remembered
+//   BrimwellCheck.cpp    the deck check: Tools > Check Deck, the card list's marks, the
+//                        question before a run
 
 #include <QMainWindow>
 #include <QStringList>
@@ -61,6 +63,11 @@ class Reformat;
 class RunResults;
 class RunProgress;
 class ZUDA_hpg;
+class DeckCheck;
+namespace Check {
+class CheckMarks;
+class LiveCheck;
+}  // namespace Check
 
 class Brimwell : public QMainWindow, public MainServices {
     Q_OBJECT
@@ -116,6 +123,8 @@ class Brimwell : public QMainWindow, public MainServices {
     QAction* mHelpViewPDFfile = nullptr;
     QAction* mReadMe = nullptr;
     QAction* mHelpAbout = nullptr;
+    QMenu* mTools = nullptr;
+    QAction* mCheckDeck = nullptr;  // "Check Deck", F7
 
     // --- the card list as an editor ---
     FindBar* Find = nullptr;           // under the card list while shown; also "Go to line"
@@ -254,6 +263,12 @@ class Brimwell : public QMainWindow, public MainServices {
     void mReadMe_Click();
     void mHelpAbout_Click();
 
+    // --- deck check ---
+    // The findings of the deck, following its edits.
+    Check::LiveCheck& liveCheck() { return *m_liveCheck; }
+    Check::CheckMarks& checkMarks() { return *m_checkMarks; }
+    void mCheckDeck_Click();
+
     // --- the other windows, created on first use ---
     ZUDA_hpg* zudaHpg();
     Hec1Edit* hec1Edit();
@@ -263,6 +278,7 @@ class Brimwell : public QMainWindow, public MainServices {
     Lister* lister();
     Configure* configure();
     RunResults* runResults();
+    DeckCheck* deckCheck();
     // The window if it exists, without creating it.
     Hec1Edit* hec1EditIfLoaded() const { return m_hec1Edit; }
     Reformat* reformatIfLoaded() const { return m_reformat; }
@@ -319,6 +335,11 @@ class Brimwell : public QMainWindow, public MainServices {
     // Exit and the close box while HEC-1 runs: asks whether to stop it, then whether to save;
     // false when either answer keeps the program. Stops the run when the program is to end.
     bool mayEnd();
+    // The deck check's part of the window: findings, marks, the Tools menu.
+    void buildCheck();
+    void loadCardRules();  // after the catalogue, from the same folder
+    // With errors in the deck, asks whether to run anyway; No shows the DeckCheck window.
+    bool runDespiteErrors();
 
     Platform& m_platform;
     QStringList m_args;
@@ -351,4 +372,7 @@ class Brimwell : public QMainWindow, public MainServices {
     QList<QPair<QWidget*, QRect>> m_placed;  // each control's place at the designed size
     QStringList m_recent;
     LineSearch::Match m_match;  // the find bar's last match
+    Check::LiveCheck* m_liveCheck = nullptr;
+    Check::CheckMarks* m_checkMarks = nullptr;
+    DeckCheck* m_deckCheck = nullptr;
 };

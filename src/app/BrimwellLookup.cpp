@@ -6,6 +6,7 @@
 
 void Brimwell::loadCatalogue() {
     m_catalogue = Catalogue::ReadFile(CardUtil::AppFolder() + QStringLiteral("COEDHEC1.HPG"));
+    loadCardRules();
     ZUDA_hpg* viewer = zudaHpg();
     viewer->catalogueReset();
     // The viewer stays up only for an exact "/test" argument. It is not shown first and hidden

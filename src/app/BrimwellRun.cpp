@@ -63,6 +63,7 @@ Brimwell::RunOutcome Brimwell::runHec1() {
         if (buttonsOff) ChangeButtonStatus(true);
         m_running = false;
     }};
+    if (!runDespiteErrors()) return RunOutcome::Stopped;
     if (fileName().isEmpty()) {
         mFileSaveAs_Click();
         if (fileName().isEmpty()) return RunOutcome::Stopped;

@@ -1,0 +1,63 @@
+// The deck check in the main window: the findings follow the deck from the start, the card
+// list shows them as marks, Tools > Check Deck lists them and Save and Run asks first when the
+// deck has errors.
+
+#include <QMenuBar>
+
+#include "app/Brimwell.h"
+#include "check/CardRules.h"
+#include "check/CheckMarks.h"
+#include "check/DeckCheck.h"
+#include "check/LiveCheck.h"
+#include "document/CardListView.h"
+#include "util/CardUtil.h"
+
+void Brimwell::buildCheck() {
+    m_liveCheck = new Check::LiveCheck(*m_deck, this);
+    m_checkMarks = new Check::CheckMarks(*DataFileList1, *m_liveCheck, this);
+
+    mTools = new QMenu(QStringLiteral("&Tools"), this);
+    mTools->setObjectName(QStringLiteral("mTools"));
+    menuBar()->insertMenu(mConfigure, mTools);  // right after Insert
+    mCheckDeck = mTools->addAction(QStringLiteral("Check Deck"));
+    mCheckDeck->setObjectName(QStringLiteral("mCheckDeck"));
+    mCheckDeck->setShortcut(QKeySequence(Qt::Key_F7));
+    connect(mCheckDeck, &QAction::triggered, this, &Brimwell::mCheckDeck_Click);
+}
+
+void Brimwell::loadCardRules() {
+    // The same card files as `brimwell --check` reads. Without them the deck is not checked,
+    // and the DeckCheck window says why.
+    QString why;
+    std::optional<Check::CardRules> rules = Check::CardRules::Load(CardUtil::AppFolder(), &why);
+    m_liveCheck->setRules(std::move(rules), why);
+}
+
+DeckCheck* Brimwell::deckCheck() {
+    if (!m_deckCheck) m_deckCheck = new DeckCheck(*m_liveCheck, *this, this);
+    return m_deckCheck;
+}
+
+void Brimwell::mCheckDeck_Click() {
+    DeckCheck* window = deckCheck();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+bool Brimwell::runDespiteErrors() {
+    const Check::Finding* first = m_liveCheck->firstError();
+    if (!first) return true;  // warnings alone do not hold up a run
+    const QString question =
+        QStringLiteral("The deck has %1 errors (the first: line %2: %3). Run HEC-1 anyway?")
+            .arg(m_liveCheck->errorCount())
+            .arg(first->line + 1)
+            .arg(first->message);
+    if (m_platform.prompt->message(this, question, QStringLiteral("Brimwell"),
+                                   Prompt::Buttons::YesNo,
+                                   Prompt::Icon::Warning) == Prompt::Answer::Yes)
+        return true;
+    mCheckDeck_Click();
+    deckCheck()->selectFirstError();
+    return false;
+}
