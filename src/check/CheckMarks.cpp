@@ -9,10 +9,10 @@
 namespace Check {
 
 CheckMarks::CheckMarks(CardListView& list, const LiveCheck& check, QObject* parent)
-    : QObject(parent), m_list(list), m_check(check) {
+    : QObject(parent), m_list(list), m_check(check), m_viewport(list.viewport()) {
     list.setMarkProvider([this](int line) { return colourAt(line); });
     connect(&check, &LiveCheck::findingsChanged, &list, &CardListView::refreshMarks);
-    list.viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 QColor CheckMarks::colour(Severity severity) {
@@ -33,7 +33,9 @@ int CheckMarks::rowAt(int y) const {
 }
 
 bool CheckMarks::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_list.viewport() && event->type() == QEvent::ToolTip) {
+    // The stored viewport, never m_list.viewport(): the filter also sees the events the viewport
+    // sends while the list is being destroyed.
+    if (event->type() == QEvent::ToolTip && watched == m_viewport) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int row = rowAt(help->pos().y());
         const QString text = row >= 0 ? m_check.messagesOn(row) : QString();

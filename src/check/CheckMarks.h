@@ -33,6 +33,7 @@ class CheckMarks : public QObject {
 
     CardListView& m_list;
     const LiveCheck& m_check;
+    QObject* m_viewport;  // the list's viewport, kept for the comparison
 };
 
 }  // namespace Check
