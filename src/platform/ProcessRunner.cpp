@@ -6,6 +6,10 @@
 #include "platform/GroupProcess.h"
 #include "platform/Hec1Job.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 ProcessRunner::Outcome QProcessRunner::runAndWait(const QString& program, const QStringList& args,
                                                   const QString& workDir) {
     Outcome out;
@@ -91,6 +95,11 @@ ProcessRunner::Outcome QProcessRunner::runAndWaitStoppable(const QString& progra
     if (stop.requested && proc->state() != QProcess::NotRunning) {
         proc->disconnect(&loop);
         QObject::connect(proc, &QProcess::finished, proc, &QObject::deleteLater);
+#if defined(__SANITIZE_ADDRESS__)
+        // Deleting the process object would kill the editor, so an editor still open when the
+        // program ends keeps it on purpose: that is no leak.
+        __lsan_ignore_object(proc);
+#endif
         out.waitGivenUp = true;
         return out;
     }
