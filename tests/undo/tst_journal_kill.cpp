@@ -41,7 +41,10 @@ void TestJournalKill::killedAtRandomMoments() {
         p.setProcessEnvironment(env);
         p.start(helper, {deckPath, QString::number(run + 1)});
         QVERIFY(p.waitForStarted());
-        QThread::usleep(2000 + rng.bounded(60000));
+        // From its first report on it is editing: a slow start (a sanitizer build) must not use
+        // up the time before the kill.
+        QVERIFY(p.waitForReadyRead(10000));
+        QThread::usleep(rng.bounded(60000));
         p.kill();  // SIGKILL
         QVERIFY(p.waitForFinished());
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
