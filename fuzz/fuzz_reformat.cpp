@@ -71,6 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(!lines.isEmpty() && lines[0] == (o.freeFormat ? "*FREE" : "*FIX"));
         at = 1;
     }
+    // A pasted table (text with a tab) keeps its cells in place, empty ones too: its value
+    // count is not the words of the cleaned text, and the table tests cover it.
+    if (text.contains(u'\t')) return 0;
     // The cleaned text decides how many values there are.
     qsizetype end = fixed.size();
     while (end > 0 && fixed[end - 1].unicode() <= 13) --end;
