@@ -30,9 +30,13 @@ bool IsFixedFormat(QStringView line) {
     return true;
 }
 
-QList<Span> ShadedFields() {
-    QList<Span> spans;
-    for (int f = 1; f <= 10; f += 2) spans.append({FieldStart(f) - 1, FieldWidth(f)});
+const QList<Span>& ShadedFields() {
+    // Asked for on every line drawn: built once.
+    static const QList<Span> spans = [] {
+        QList<Span> out;
+        for (int f = 1; f <= 10; f += 2) out.append({FieldStart(f) - 1, FieldWidth(f)});
+        return out;
+    }();
     return spans;
 }
 

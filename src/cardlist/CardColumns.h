@@ -26,6 +26,6 @@ struct Span {
 
 // The fields drawn on a tint in a fixed-format line: fields 1, 3, 5, 7 and 9, so that every
 // other field stands out from its neighbours.
-QList<Span> ShadedFields();
+const QList<Span>& ShadedFields();
 
 }  // namespace CardColumns

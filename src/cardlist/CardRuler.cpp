@@ -1,6 +1,7 @@
 #include "cardlist/CardRuler.h"
 
 #include <QPainter>
+#include <QVarLengthArray>
 #include <cmath>
 
 #include "cardlist/CardColumns.h"
@@ -44,16 +45,20 @@ void CardRuler::paintEvent(QPaintEvent*) {
     p.setClipRect(QRect(m_clipLeft, 0, width() - m_clipLeft, h));
     // Short ticks for every column of the card, every fifth a little longer.
     p.setPen(palette().color(QPalette::ButtonText));
+    // The lines all at once: one call each costs more than the drawing.
+    QVarLengthArray<QLineF, 96> lines;
     for (int c = 1; c <= CardColumns::kCardWidth + 1; ++c) {
         const qreal x = std::round(columnX(c));
         if (x < m_clipLeft - 1 || x > width()) continue;
         const int tick = c % 5 == 0 ? 4 : 2;
-        p.drawLine(QPointF(x, h - 1 - tick), QPointF(x, h - 1));
+        lines.append(QLineF(x, h - 1 - tick, x, h - 1));
     }
+    const qreal labelRoom = fm.horizontalAdvance(QStringLiteral("00"));
     for (int c : CardColumns::RulerMarks()) {
         const qreal x = std::round(columnX(c));
-        if (x < m_clipLeft - fm.horizontalAdvance(QStringLiteral("00")) || x > width()) continue;
-        p.drawLine(QPointF(x, 1), QPointF(x, h - 1));
+        if (x < m_clipLeft - labelRoom || x > width()) continue;
+        lines.append(QLineF(x, 1, x, h - 1));
         p.drawText(QPointF(x + 2, fm.ascent() + 1), QString::number(c));
     }
+    p.drawLines(lines.constData(), int(lines.size()));
 }

@@ -35,11 +35,15 @@ class CardListView::Delegate : public QStyledItemDelegate {
     explicit Delegate(CardListView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        int columns = m_view->longestLine();
-        if (m_view->m_decorated) columns = std::max(columns, CardColumns::kCardWidth + 1);
-        return {
-            m_view->m_gutterWidth + int(std::ceil(2 * kTextMargin + columns * m_view->m_charWidth)),
-            m_view->m_rowHeight};
+        const qreal cw = m_view->m_charWidth;
+        const int longest = m_view->longestLine();
+        qreal text = longest * cw + kTextMargin;
+        // Lines that end by column 80 end at its guide, which needs no room of its own: a
+        // column or a margin more put the list of the main window's designed size past its
+        // viewport, and every deck opened with a horizontal scroll bar.
+        if (m_view->m_decorated && longest <= CardColumns::kCardWidth)
+            text = CardColumns::kCardWidth * cw;
+        return {m_view->m_gutterWidth + int(std::ceil(kTextMargin + text)), m_view->m_rowHeight};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option,
@@ -99,7 +103,7 @@ class CardListView::Delegate : public QStyledItemDelegate {
         } else {
             drawDecoratedText(p, text, first, end, x0, baseline, cell, selected ? ink : kTabMark);
         }
-        drawGutter(p, row, r.top(), r.height(), option.palette);
+        // The line numbers and marks are drawn over the lines afterwards, by the view.
     }
 
   private:
@@ -129,25 +133,6 @@ class CardListView::Delegate : public QStyledItemDelegate {
                             from == 0 && tab == text.size() ? text : text.mid(from, tab - from));
             if (tab < end) drawTab(p, cell(tab, 1), tabColor);
             from = tab + 1;
-        }
-    }
-
-    void drawGutter(QPainter* p, int row, int top, int height, const QPalette& pal) const {
-        const CardListView& v = *m_view;
-        const int gutter = v.m_gutterWidth;
-        if (gutter > 0) {
-            p->fillRect(QRect(0, top, gutter, height), pal.color(QPalette::Button));
-            p->setPen(pal.color(QPalette::Mid));
-            p->drawLine(gutter - 1, top, gutter - 1, top + height);
-            p->setPen(pal.color(QPalette::Disabled, QPalette::ButtonText));
-            // Digits are one column each in this font: no measuring needed.
-            const QString number = QString::number(row + 1);
-            p->drawText(QPointF(gutter - 4 - number.size() * v.m_charWidth, top + v.m_baseline),
-                        number);
-        }
-        if (v.m_marks) {
-            if (const QColor mark = v.m_marks(row); mark.isValid())
-                p->fillRect(QRect(0, top, kMarkWidth, height), mark);
         }
     }
 
@@ -275,9 +260,10 @@ void CardListView::layoutMargins() {
     const int rows = model() ? model()->rowCount() : 0;
     int gutter = 0;
     if (m_decorated) {
-        // Room for one digit more than the count needs, and never narrower than four, so
-        // that the lines do not jump sideways while a deck grows.
-        const int digits = std::max(4, int(QString::number(rows).size()) + 1);
+        // Never narrower than four digits, so that the lines do not jump sideways while a
+        // deck grows, and no wider than the count needs: up to 9,999 lines the 80 columns
+        // and the guide fit the designed list without scrolling sideways.
+        const int digits = std::max(4, int(QString::number(rows).size()));
         gutter = kMarkWidth + int(std::ceil(digits * m_charWidth)) + 4;
     }
     if (gutter != m_gutterWidth) {
@@ -347,6 +333,39 @@ void CardListView::keyPressEvent(QKeyEvent* e) {
     if (!hasFocus() && isVisible()) {
         window()->activateWindow();
         setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CardListView::paintEvent(QPaintEvent* e) {
+    QListView::paintEvent(e);
+    const int gutter = m_gutterWidth;
+    if (gutter <= 0 && !m_marks) return;
+    // The gutter in one pass over the lines in the damaged band: its ground and edge once,
+    // then a number and a mark per line, rather than every line setting it all up again.
+    QPainter p(viewport());
+    const QRect band = e->rect();
+    if (gutter > 0 && band.left() < gutter) {
+        p.fillRect(QRect(0, band.top(), gutter, band.height()), palette().color(QPalette::Button));
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(gutter - 1, band.top(), gutter - 1, band.bottom());
+        p.setPen(palette().color(QPalette::Disabled, QPalette::ButtonText));
+    }
+    const QModelIndex top = indexAt(QPoint(gutter, band.top()));
+    if (!top.isValid()) return;
+    const int rows = model()->rowCount();
+    for (int row = top.row(); row < rows; ++row) {
+        const QRect r = visualRect(model()->index(row, 0));
+        if (r.top() > band.bottom()) break;
+        if (gutter > 0 && band.left() < gutter) {
+            // Digits are one column each in this font: no measuring needed.
+            const QString number = QString::number(row + 1);
+            p.drawText(QPointF(gutter - 4 - number.size() * m_charWidth, r.top() + m_baseline),
+                       number);
+        }
+        if (m_marks) {
+            if (const QColor mark = m_marks(row); mark.isValid())
+                p.fillRect(QRect(0, r.top(), kMarkWidth, r.height()), mark);
+        }
     }
 }
 

@@ -63,6 +63,7 @@ class CardListView : public QListView {
     void updateGeometries() override;
 
     void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
 
   private:

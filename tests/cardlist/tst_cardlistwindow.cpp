@@ -33,6 +33,8 @@ class TestCardListWindow : public QObject, MainWindowFixture {
 
     void geometry_data();
     void geometry();
+    void eightyColumnsFitTheDesignedList_data();
+    void eightyColumnsFitTheDesignedList();
     void rulerOverTheDrawnColumns();
     void scrollRangeReachesTheLongestLine();
     void findNextAndPreviousWrap();
@@ -131,6 +133,44 @@ void TestCardListWindow::geometry() {
     QCOMPARE(list->geometry().right(), before.right());
     w->mViewStations->setChecked(false);
     QCOMPARE(list->geometry(), before);
+}
+
+void TestCardListWindow::eightyColumnsFitTheDesignedList_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("width");  // of the longest line
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("short deck") << 3 << 80 << true;
+    QTest::newRow("9,999 lines") << 9999 << 80 << true;
+    QTest::newRow("a line past column 80") << 9999 << 81 << false;
+}
+
+void TestCardListWindow::eightyColumnsFitTheDesignedList() {
+    // At the window's designed size a whole card and the guide after it are in view, with no
+    // horizontal scroll bar, up to a deck whose numbers need four digits.
+    QFETCH(int, lines);
+    QFETCH(int, width);
+    QFETCH(bool, fits);
+    const QString card =
+        QStringLiteral("PC") + QString(width - 2, u'9').replace(0, 1, QStringLiteral(" "));
+    QStringList deck(lines - 1, QStringLiteral("BA  2.35"));
+    deck[lines / 2] = card;
+    deck << QStringLiteral("ZZ");
+    load(deck);
+    const QSize designed(Twips(10752), Twips(7368));
+    w->resize(w->size() + (designed - w->centralWidget()->size()));
+    QTRY_COMPARE(w->centralWidget()->size(), designed);
+    CardListView* list = w->DataFileList1;
+    QApplication::processEvents();
+    QScrollBar* h = list->horizontalScrollBar();
+    if (fits) {
+        QTRY_COMPARE(h->maximum(), 0);
+        QVERIFY2(list->columnX(CardColumns::kCardWidth + 1) < list->viewport()->width(),
+                 qPrintable(QStringLiteral("guide at %1 of %2")
+                                .arg(list->columnX(CardColumns::kCardWidth + 1))
+                                .arg(list->viewport()->width())));
+    } else {
+        QTRY_VERIFY(h->maximum() > 0);
+    }
 }
 
 void TestCardListWindow::rulerOverTheDrawnColumns() {
