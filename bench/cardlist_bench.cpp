@@ -66,12 +66,13 @@ void Draw(QAbstractItemView& view) {
     QApplication::processEvents();
 }
 
-void OpenAndDraw(benchmark::State& state, bool decorated) {
+void OpenAndDraw(benchmark::State& state, bool decorated, bool sideBar = false) {
     Deck deck;
     CardListView view;
     view.setFont(ListFont());
     view.setDeck(&deck);
     view.setDecorated(decorated);
+    if (sideBar) view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view.resize(633, 438);  // the list's size in the main window
     view.show();
     QApplication::processEvents();
@@ -87,6 +88,13 @@ void OpenAndDraw(benchmark::State& state, bool decorated) {
 
 void PlainList(benchmark::State& state) {
     OpenAndDraw(state, false);
+}
+
+// At this size the gutter of a 200,000-line deck leaves too little room for 80 columns, so the
+// decorated list has a horizontal scroll bar, which the style draws at some cost: the plain list
+// with one too tells the decorations' own cost apart.
+void PlainListWithSideBar(benchmark::State& state) {
+    OpenAndDraw(state, false, true);
 }
 
 void DecoratedList(benchmark::State& state) {
@@ -136,6 +144,7 @@ double Median(std::vector<double> v) {
 // Repeated with the repetitions of all three shuffled together, so that a busy moment of the
 // machine falls on each of them alike; the medians are compared.
 BENCHMARK(PlainList)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
+BENCHMARK(PlainListWithSideBar)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 BENCHMARK(DecoratedList)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 BENCHMARK(StockListView)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 
@@ -157,12 +166,16 @@ int main(int argc, char** argv) {
             "\nRatios of the medians to the plain card list's (%.1f ms real, %.1f ms CPU to open"
             " and draw); target for DecoratedList: <= 1.2\n",
             base * 1e3, baseCpu * 1e3);
-        for (const char* name : {"DecoratedList", "StockListView"})
+        for (const char* name : {"DecoratedList", "PlainListWithSideBar", "StockListView"})
             if (g_seconds.count(name)) {
                 const double real = Median(g_seconds[name]), cpu = Median(g_cpu[name]);
-                std::printf("  %-14s real %5.2f x (%.1f ms)   CPU %5.2f x (%.1f ms)\n", name,
+                std::printf("  %-20s real %5.2f x (%.1f ms)   CPU %5.2f x (%.1f ms)\n", name,
                             real / base, real * 1e3, cpu / baseCpu, cpu * 1e3);
             }
+        const double barred = Median(g_seconds["PlainListWithSideBar"]);
+        if (barred > 0 && g_seconds.count("DecoratedList"))
+            std::printf("  decorations alone (DecoratedList / PlainListWithSideBar): real %.2f x\n",
+                        Median(g_seconds["DecoratedList"]) / barred);
     }
     benchmark::Shutdown();
     return 0;
