@@ -41,7 +41,7 @@ class PackedStep {
     QString text() const;
     // The first line the last undo or redo left different.
     int lineToShow() const;
-    // The block's size, for the history's own accounting and tests.
+    // The block's size in bytes: what the step holds beyond its command.
     size_t bytes() const;
 
   private:
