@@ -1,7 +1,8 @@
 // The undo history and the recovery journal on a 200,000-line deck, each against a baseline
 // of the same run:
 // - memory: what 1,000 one-line edits add with their undo steps, against the bytes of the
-//   lines those edits replaced (which the steps must keep);
+//   lines those edits replaced (which the steps must keep), and against those lines plus
+//   1,000 empty commands on a QUndoStack (what Qt itself costs a step);
 // - time: an edit with the journal written, against the same edit without a journal. The
 //   edit is what the program does: the deck changes, the card list follows, a step is pushed.
 
@@ -52,6 +53,17 @@ void BaselineLinesChanged(benchmark::State& state) {
         for (int i = 0; i < 1000; ++i) kept << QByteArray(lines.at(i * 150).constData(), 78);
         state.counters["bytes"] = double(HeapInUse() - before);
         state.counters["bytes_per_line"] = double(HeapInUse() - before) / 1000;
+    }
+}
+
+// Bytes the heap holds for 1,000 empty commands pushed onto a stack: Qt's own cost a step.
+void BaselineQtCommands(benchmark::State& state) {
+    for (auto _ : state) {
+        QUndoStack stack;
+        const size_t before = HeapInUse();
+        for (int i = 0; i < 1000; ++i) stack.push(new QUndoCommand);
+        state.counters["bytes"] = double(HeapInUse() - before);
+        state.counters["bytes_per_step"] = double(HeapInUse() - before) / 1000;
     }
 }
 
@@ -137,6 +149,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::RegisterBenchmark("memory/baseline_lines_changed", BaselineLinesChanged)
         ->Iterations(1);
+    benchmark::RegisterBenchmark("memory/baseline_qt_commands", BaselineQtCommands)->Iterations(1);
     benchmark::RegisterBenchmark("memory/undo_1000_edits", UndoMemory)->Iterations(1);
     // Each edit takes microseconds: long runs, so that the ratio is not the machine's noise.
     benchmark::RegisterBenchmark("edit/baseline_without_journal", EditWithoutJournal)->MinTime(2.0);
@@ -147,12 +160,18 @@ int main(int argc, char** argv) {
     auto& b = reporter.bytes;
     auto& s = reporter.seconds;
     const double lines = b["memory/baseline_lines_changed"];
+    const double qt = b["memory/baseline_qt_commands"];
     const double steps = b["memory/undo_1000_edits"];
     if (lines > 0 && steps > 0)
         printf(
             "\nmemory of 1,000 one-line edits: %.2f x the lines they replaced, %.0f bytes a "
             "step beyond them\n",
             steps / lines, (steps - lines) / 1000);
+    if (lines > 0 && qt > 0 && steps > 0)
+        printf(
+            "beyond the lines and Qt's own %.0f bytes a command (an empty QUndoCommand on a "
+            "QUndoStack): %.0f bytes a step\n",
+            qt / 1000, (steps - lines - qt) / 1000);
     if (s["edit/baseline_without_journal"] > 0 && s["edit/with_journal"] > 0)
         printf("an edit with the journal: %.2f x the same edit without it (target <= 1.5)\n",
                s["edit/with_journal"] / s["edit/baseline_without_journal"]);

@@ -76,8 +76,8 @@ void Brimwell::updateUndoActions() {
     const QUndoStack& stack = m_undo->stack();
     mUndo->setEnabled(stack.canUndo());
     mRedo->setEnabled(stack.canRedo());
-    mUndo->setText(stack.canUndo() ? tr("&Undo %1").arg(stack.undoText()) : tr("&Undo"));
-    mRedo->setText(stack.canRedo() ? tr("&Redo %1").arg(stack.redoText()) : tr("&Redo"));
+    mUndo->setText(stack.canUndo() ? tr("&Undo %1").arg(m_undo->undoName()) : tr("&Undo"));
+    mRedo->setText(stack.canRedo() ? tr("&Redo %1").arg(m_undo->redoName()) : tr("&Redo"));
 }
 
 void Brimwell::storeOpenEdit() {

@@ -6,15 +6,11 @@
 
 namespace {
 
-int FirstLine(const std::vector<DeckChange>& changes, bool inverse) {
-    if (changes.empty()) return -1;
-    if (changes.size() == 1 && changes.front().kind == DeckChange::Kind::Move)
-        return inverse ? changes.front().first : changes.front().to;
-    // A change never moves the lines before its first one, so the smallest first line of
-    // all of them is the first line that differs.
-    int line = changes.front().firstLine();
-    for (const DeckChange& c : changes) line = std::min(line, c.firstLine());
-    return line;
+std::vector<ChangeShape> Shapes(const std::vector<DeckChange>& changes) {
+    std::vector<ChangeShape> shapes;
+    shapes.reserve(changes.size());
+    for (const DeckChange& c : changes) shapes.push_back(ChangeShape::Of(c));
+    return shapes;
 }
 
 QString Tr(const char* text) {
@@ -23,12 +19,17 @@ QString Tr(const char* text) {
 
 }  // namespace
 
+ChangeShape ChangeShape::Of(const DeckChange& c) {
+    if (c.kind == DeckChange::Kind::Move) return {c.kind, c.first, c.count, c.count, c.to};
+    return {c.kind, c.first, qint32(c.before.size()), qint32(c.after.size()), 0};
+}
+
 int DeckStep::lineAfterRedo() const {
-    return FirstLine(changes, false);
+    return DeckSteps::FirstLine(Shapes(changes), false);
 }
 
 int DeckStep::lineAfterUndo() const {
-    return FirstLine(changes, true);
+    return DeckSteps::FirstLine(Shapes(changes), true);
 }
 
 namespace DeckSteps {
@@ -50,20 +51,34 @@ QString Lines(int n) {
 }
 
 QString Describe(const std::vector<DeckChange>& changes) {
+    return Describe(Shapes(changes));
+}
+
+QString Describe(std::span<const ChangeShape> changes) {
     if (changes.size() == 1) {
-        const DeckChange& c = changes.front();
-        const int before = int(c.before.size()), after = int(c.after.size());
-        if (c.kind == DeckChange::Kind::Move) return Tr("move of %1").arg(Lines(c.count));
-        if (before == 0) return Tr("insert of %1").arg(Lines(after));
-        if (after == 0) return Tr("delete of %1").arg(Lines(before));
-        if (before == 1 && after == 1) return Tr("change of line %1").arg(c.first + 1);
-        return Tr("change of %1").arg(Lines(std::max(before, after)));
+        const ChangeShape& c = changes.front();
+        if (c.kind == DeckChange::Kind::Move) return Tr("move of %1").arg(Lines(c.before));
+        if (c.before == 0) return Tr("insert of %1").arg(Lines(c.after));
+        if (c.after == 0) return Tr("delete of %1").arg(Lines(c.before));
+        if (c.before == 1 && c.after == 1) return Tr("change of line %1").arg(c.first + 1);
+        return Tr("change of %1").arg(Lines(std::max(c.before, c.after)));
     }
     int lines = 0;
-    for (const DeckChange& c : changes)
-        lines += c.kind == DeckChange::Kind::Move ? c.count
-                                                  : int(std::max(c.before.size(), c.after.size()));
+    for (const ChangeShape& c : changes) lines += std::max(c.before, c.after);
     return Tr("change of %1").arg(Lines(lines));
+}
+
+int FirstLine(std::span<const ChangeShape> changes, bool undone) {
+    if (changes.empty()) return -1;
+    const ChangeShape& one = changes.front();
+    if (changes.size() == 1 && one.kind == DeckChange::Kind::Move)
+        return undone ? one.first : one.to;
+    // A change never moves the lines before its first one, so the smallest first line of
+    // all of them is the first line that differs.
+    int line = INT_MAX;
+    for (const ChangeShape& c : changes)
+        line = std::min(line, c.kind == DeckChange::Kind::Move ? std::min(c.first, c.to) : c.first);
+    return line;
 }
 
 }  // namespace DeckSteps

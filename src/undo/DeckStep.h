@@ -3,6 +3,7 @@
 // One undo step: the changes one command made to the deck, in order, and what to call it.
 
 #include <QString>
+#include <span>
 #include <vector>
 
 #include "document/DeckChange.h"
@@ -13,12 +14,28 @@ struct DeckStep {
     // Names the step after "Undo " or "Redo ": "delete of 3 lines".
     QString text;
     std::vector<DeckChange> changes;
+    // Whether a command gave the text; otherwise it was made from the changes and can be made
+    // again from them, so the history need not keep it.
+    bool named = false;
 
     bool isEmpty() const { return changes.empty(); }
     // The line to make current once the step is redone or undone: the first line it left
     // different; for a single move, the first of the moved lines where they now are.
     int lineAfterRedo() const;
     int lineAfterUndo() const;
+};
+
+// A change without its lines: enough to name a step and to find the line it shows.
+struct ChangeShape {
+    DeckChange::Kind kind = DeckChange::Kind::Splice;
+    qint32 first = 0;
+    // The lines the change took out and put in; a move counts the lines it moved in both.
+    qint32 before = 0;
+    qint32 after = 0;
+    // A move: where the moved lines start afterwards.
+    qint32 to = 0;
+
+    static ChangeShape Of(const DeckChange& change);
 };
 
 namespace DeckSteps {
@@ -32,5 +49,8 @@ bool Undo(Deck& deck, const DeckStep& step);
 QString Lines(int n);
 // A name for changes no command named: "change of line 12", "insert of 3 lines".
 QString Describe(const std::vector<DeckChange>& changes);
+QString Describe(std::span<const ChangeShape> changes);
+// The line to show once the changes are redone, or undone when `undone`.
+int FirstLine(std::span<const ChangeShape> changes, bool undone);
 
 }  // namespace DeckSteps

@@ -4,25 +4,23 @@
 
 #include "document/Deck.h"
 
+// The command is the step and nothing more: its lines and name live in the packed step, so
+// QUndoCommand's text stays empty and the menu asks name() instead.
 class DeckUndo::Command final : public QUndoCommand {
   public:
-    Command(DeckUndo& owner, const DeckStep& step)
-        : QUndoCommand(step.text), m_owner(owner), m_step{QString(), step.changes} {}
+    Command(DeckUndo& owner, const DeckStep& step) : m_owner(owner), m_step(step) {}
 
     void redo() override {
-        // The changes are already made when the step is pushed.
-        if (m_pushed) {
-            m_pushed = false;
-            return;
-        }
+        // Pushed with its changes already made: the stack's first redo has nothing to do.
+        if (m_step.isDone()) return;
         m_owner.replay(m_step, false);
     }
     void undo() override { m_owner.replay(m_step, true); }
+    QString name() const { return m_step.text(); }
 
   private:
     DeckUndo& m_owner;
-    DeckStep m_step;
-    bool m_pushed = true;
+    PackedStep m_step;
 };
 
 DeckUndo::DeckUndo(Deck& deck, QObject* parent)
@@ -52,23 +50,34 @@ bool DeckUndo::canRedo() const {
     return m_stack->canRedo();
 }
 
+QString DeckUndo::undoName() const {
+    return canUndo() ? commandAt(m_stack->index() - 1).name() : QString();
+}
+QString DeckUndo::redoName() const {
+    return canRedo() ? commandAt(m_stack->index()).name() : QString();
+}
+
 QString DeckUndo::undoText() const {
-    return canUndo() ? tr("Undo %1").arg(m_stack->undoText()) : tr("Undo");
+    return canUndo() ? tr("Undo %1").arg(undoName()) : tr("Undo");
 }
 QString DeckUndo::redoText() const {
-    return canRedo() ? tr("Redo %1").arg(m_stack->redoText()) : tr("Redo");
+    return canRedo() ? tr("Redo %1").arg(redoName()) : tr("Redo");
+}
+
+const DeckUndo::Command& DeckUndo::commandAt(int index) const {
+    // Every command on the stack is pushed by push().
+    return *static_cast<const Command*>(m_stack->command(index));
 }
 
 void DeckUndo::push(const DeckStep& step) {
     m_stack->push(new Command(*this, step));
 }
 
-void DeckUndo::replay(const DeckStep& step, bool backwards) {
+void DeckUndo::replay(PackedStep& step, bool backwards) {
     StepRecorder::Pause pause(m_recorder);
     Deck::HoldChangedFlag hold(m_deck);
-    if (!(backwards ? DeckSteps::Undo(m_deck, step) : DeckSteps::Redo(m_deck, step)))
-        m_broken = true;
-    m_line = backwards ? step.lineAfterUndo() : step.lineAfterRedo();
+    if (!(backwards ? step.undo(m_deck) : step.redo(m_deck))) m_broken = true;
+    m_line = step.lineToShow();
 }
 
 void DeckUndo::undo() {

@@ -1,13 +1,15 @@
 #pragma once
 
 // The deck's undo history: Qt's QUndoStack over the steps the StepRecorder gathers. A step
-// is pushed once its changes are made; undoing and redoing it replays its records on the
-// deck. The saved point is the stack's clean index: undoing or redoing onto it clears the
-// deck's changed flag, onto any other state sets it. QUndoStack is QtGui, so this lives
-// beside the windows; the records and the recorder are core.
+// is pushed once its changes are made and kept packed (PackedStep); undoing and redoing it
+// replays it on the deck. The stack's own texts stay empty: the names come from the steps.
+// The saved point is the stack's clean index: undoing or redoing onto it clears the deck's
+// changed flag, onto any other state sets it. QUndoStack is QtGui, so this lives beside the
+// windows; the steps and the recorder are core.
 
 #include <QObject>
 
+#include "undo/PackedStep.h"
 #include "undo/StepRecorder.h"
 
 class Deck;
@@ -29,6 +31,9 @@ class DeckUndo : public QObject {
 
     bool canUndo() const;
     bool canRedo() const;
+    // "field edit on line 12": the step undo or redo would take; empty when there is none.
+    QString undoName() const;
+    QString redoName() const;
     // "Undo field edit on line 12", "Undo" when there is nothing to undo.
     QString undoText() const;
     QString redoText() const;
@@ -44,7 +49,8 @@ class DeckUndo : public QObject {
   private:
     class Command;
     void push(const DeckStep& step);
-    void replay(const DeckStep& step, bool backwards);
+    void replay(PackedStep& step, bool backwards);
+    const Command& commandAt(int index) const;
     void settle();
 
     Deck& m_deck;

@@ -17,6 +17,7 @@ void StepRecorder::finish(const QString& text) {
     DeckStep step = std::move(m_open);
     m_open = {};
     if (step.isEmpty()) return;
-    step.text = text.isEmpty() ? DeckSteps::Describe(step.changes) : text;
+    step.named = !text.isEmpty();
+    step.text = step.named ? text : DeckSteps::Describe(step.changes);
     emit stepRecorded(step);
 }

@@ -17,6 +17,7 @@ class TestDeckUndo : public QObject {
     void textsAndLines();
     void changeBehindTheHistory();
     void randomHistoryThroughTheStack();
+    void undoLimitDropsOldSteps();
 };
 
 namespace {
@@ -153,6 +154,34 @@ void TestDeckUndo::randomHistoryThroughTheStack() {
     QCOMPARE(deck.fileBytes(), final);
     QVERIFY(deck.isChanged());
     QCOMPARE(undo.stack().count(), steps);
+}
+
+// Steps dropped by the limit, and undone steps dropped by a new one, go with their lines
+// (the sanitized build checks that nothing is left behind); those kept still replay.
+void TestDeckUndo::undoLimitDropsOldSteps() {
+    Deck deck;
+    DeckUndo undo(deck);
+    Open(deck, SampleDeck(30));
+    undo.stack().setUndoLimit(5);
+    QList<QByteArray> states{deck.fileBytes()};
+    for (int k = 0; k < 12; ++k) {
+        Deck::Edit scope(deck, QString());
+        deck.replaceLine(k, QStringLiteral("KM step %1").arg(k));
+        deck.insertLines(2 * k, {QStringLiteral("KM a%1").arg(k), QStringLiteral("KM b%1").arg(k)});
+        deck.removeLines(20, 1);
+        states << deck.fileBytes();
+    }
+    QCOMPARE(undo.stack().count(), 5);
+    while (undo.canUndo()) undo.undo();
+    QCOMPARE(deck.fileBytes(), states[7]);
+    undo.redo();
+    undo.redo();
+    QCOMPARE(deck.fileBytes(), states[9]);
+    deck.insertLine(0, QStringLiteral("KK new"));
+    QCOMPARE(undo.stack().count(), 3);
+    QVERIFY(!undo.canRedo());
+    while (undo.canUndo()) undo.undo();
+    QCOMPARE(deck.fileBytes(), states[7]);
 }
 
 QTEST_GUILESS_MAIN(TestDeckUndo)
