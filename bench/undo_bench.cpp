@@ -1,7 +1,8 @@
 // The undo history and the recovery journal on a 200,000-line deck, each against a baseline
 // of the same run:
-// - memory: what 1,000 one-line edits add with their undo steps, against the bytes of the
-//   lines those edits replaced (which the steps must keep), and against those lines plus
+// - memory: what the undo history keeps for 1,000 one-line edits (the heap after the edits
+//   with the history, less the heap after the same edits without it), against the bytes of
+//   the lines those edits replaced (which the steps must keep), and against those lines plus
 //   1,000 empty commands on a QUndoStack (what Qt itself costs a step);
 // - time: an edit with the journal written, against the same edit without a journal. The
 //   edit is what the program does: the deck changes, the card list follows, a step is pushed.
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "document/Deck.h"
@@ -67,21 +69,33 @@ void BaselineQtCommands(benchmark::State& state) {
     }
 }
 
-void UndoMemory(benchmark::State& state) {
+// What 1,000 one-line edits add to the heap, with the undo history or without it: the
+// difference is what the history keeps. (The edits alone change the heap too: a new line's block
+// need not be the size of the one it replaces.)
+void EditMemory(benchmark::State& state, bool history) {
     for (auto _ : state) {
         Deck deck;
         deck.load(MakeLines());
-        DeckUndo undo(deck);
+        std::optional<DeckUndo> undo;
+        if (history) undo.emplace(deck);
         const size_t before = HeapInUse();
         for (int i = 0; i < 1000; ++i) {
             Deck::Edit scope(deck, QString());
             deck.replaceLine(i * 150, EditedLine(i));
         }
-        const size_t added = HeapInUse() - before;
-        if (undo.stack().count() != 1000) state.SkipWithError("not one step per edit");
-        state.counters["bytes"] = double(added);
-        state.counters["bytes_per_step"] = double(added) / 1000;
+        const double added = double(HeapInUse()) - double(before);
+        if (undo && undo->stack().count() != 1000) state.SkipWithError("not one step per edit");
+        state.counters["bytes"] = added;
+        state.counters["bytes_per_step"] = added / 1000;
     }
+}
+
+void UndoMemory(benchmark::State& state) {
+    EditMemory(state, true);
+}
+
+void EditsWithoutHistory(benchmark::State& state) {
+    EditMemory(state, false);
 }
 
 struct EditFixture {
@@ -150,6 +164,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("memory/baseline_lines_changed", BaselineLinesChanged)
         ->Iterations(1);
     benchmark::RegisterBenchmark("memory/baseline_qt_commands", BaselineQtCommands)->Iterations(1);
+    benchmark::RegisterBenchmark("memory/edits_without_history", EditsWithoutHistory)
+        ->Iterations(1);
     benchmark::RegisterBenchmark("memory/undo_1000_edits", UndoMemory)->Iterations(1);
     // Each edit takes microseconds: long runs, so that the ratio is not the machine's noise.
     benchmark::RegisterBenchmark("edit/baseline_without_journal", EditWithoutJournal)->MinTime(2.0);
@@ -159,19 +175,19 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& b = reporter.bytes;
     auto& s = reporter.seconds;
-    const double lines = b["memory/baseline_lines_changed"];
-    const double qt = b["memory/baseline_qt_commands"];
-    const double steps = b["memory/undo_1000_edits"];
-    if (lines > 0 && steps > 0)
+    const double lines = b["memory/baseline_lines_changed"] / 1000;
+    const double qt = b["memory/baseline_qt_commands"] / 1000;
+    const double kept = (b["memory/undo_1000_edits"] - b["memory/edits_without_history"]) / 1000;
+    if (lines > 0 && qt > 0 && kept > 0) {
         printf(
-            "\nmemory of 1,000 one-line edits: %.2f x the lines they replaced, %.0f bytes a "
-            "step beyond them\n",
-            steps / lines, (steps - lines) / 1000);
-    if (lines > 0 && qt > 0 && steps > 0)
+            "\nmemory the history keeps for each of 1,000 one-line edits: %.0f bytes, %.2f x the "
+            "%.0f bytes of the line it replaced\n",
+            kept, kept / lines, lines);
         printf(
-            "beyond the lines and Qt's own %.0f bytes a command (an empty QUndoCommand on a "
+            "beyond the line and Qt's own %.0f bytes a command (an empty QUndoCommand on a "
             "QUndoStack): %.0f bytes a step\n",
-            qt / 1000, (steps - lines - qt) / 1000);
+            qt, kept - lines - qt);
+    }
     if (s["edit/baseline_without_journal"] > 0 && s["edit/with_journal"] > 0)
         printf("an edit with the journal: %.2f x the same edit without it (target <= 1.5)\n",
                s["edit/with_journal"] / s["edit/baseline_without_journal"]);

@@ -221,7 +221,7 @@ void TestEditMenu::everyChangeUndoneAndRedone() {
     const QByteArray changed = s.w->deck().fileBytes();
     QVERIFY(changed != opened);
     QCOMPARE(s.w->undoHistory().stack().count(), 1);
-    QCOMPARE(s.w->undoHistory().stack().text(0), s.w->undoHistory().stack().undoText());
+    QCOMPARE(s.w->undoHistory().undoText(), QString(undoText).remove(u'&'));
     QCOMPARE(s.action("mUndo")->text(), undoText);
     QVERIFY(s.action("mUndo")->isEnabled());
 
