@@ -52,13 +52,13 @@ QFont ListFont() {
     return mono;
 }
 
-// The whole list once, as it shows when opened (lines, ruler, gutter, frame and scroll bars),
-// then the middle and the last screen as scrolling there draws them: Qt repaints what the
-// scroll changed, the lines and the vertical scroll bar. Repainting every part for each
-// screen would count the horizontal bar three times: Qt's style takes longer over it than over
-// the lines, and the gutter's width shows it on a deck of 200,000 lines.
+// Opened, the list is laid out and drawn whole (lines, ruler, gutter, frame and scroll bars) by
+// the events the load posted, as on screen; then the middle and the last screen are drawn as
+// scrolling there draws them: Qt repaints what the scroll changed, the lines and the vertical
+// scroll bar. Repainting every part again for each screen would count the horizontal bar, which
+// the gutter's width shows on a deck of 200,000 lines and which Qt's style is slower to draw
+// than the lines, more often than anyone sees it.
 void Draw(QAbstractItemView& view) {
-    view.repaint();
     QScrollBar* v = view.verticalScrollBar();
     v->setValue(v->maximum() / 2);
     QApplication::processEvents();
@@ -78,7 +78,7 @@ void OpenAndDraw(benchmark::State& state, bool decorated, bool sideBar = false) 
     QApplication::processEvents();
     for (auto _ : state) {
         deck.load(g_lines);
-        QApplication::processEvents();  // the layout Qt posts after a reset
+        QApplication::processEvents();  // the layout and the painting Qt posts after a reset
         Draw(view);
         deck.clear();
         QApplication::processEvents();
