@@ -80,8 +80,11 @@ void OpenAndDraw(benchmark::State& state, bool decorated, bool sideBar = false) 
         deck.load(g_lines);
         QApplication::processEvents();  // the layout and the painting Qt posts after a reset
         Draw(view);
+        // Emptying the list again readies the next opening; it is not part of one.
+        state.PauseTiming();
         deck.clear();
         QApplication::processEvents();
+        state.ResumeTiming();
     }
     state.counters["lines"] = double(g_lines.size());
 }
@@ -114,8 +117,11 @@ void StockListView(benchmark::State& state) {
         deck.load(g_lines);
         QApplication::processEvents();
         Draw(view);
+        // Emptying the list again readies the next opening; it is not part of one.
+        state.PauseTiming();
         deck.clear();
         QApplication::processEvents();
+        state.ResumeTiming();
     }
 }
 

@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "document/Deck.h"
 #include "undo/DeckUndo.h"
@@ -167,10 +168,20 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("memory/edits_without_history", EditsWithoutHistory)
         ->Iterations(1);
     benchmark::RegisterBenchmark("memory/undo_1000_edits", UndoMemory)->Iterations(1);
-    // Each edit takes microseconds: long runs, so that the ratio is not the machine's noise.
-    benchmark::RegisterBenchmark("edit/baseline_without_journal", EditWithoutJournal)->MinTime(2.0);
-    benchmark::RegisterBenchmark("edit/with_journal", EditWithJournal)->MinTime(2.0);
-    benchmark::Initialize(&argc, argv);
+    // Each edit takes microseconds: runs repeated, the repetitions of both shuffled together so
+    // that a busy moment of the machine falls on each alike, and their medians compared.
+    benchmark::RegisterBenchmark("edit/baseline_without_journal", EditWithoutJournal)
+        ->MinTime(0.5)
+        ->Repetitions(9);
+    benchmark::RegisterBenchmark("edit/with_journal", EditWithJournal)
+        ->MinTime(0.5)
+        ->Repetitions(9);
+    // Defaults first: flags given on the command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& b = reporter.bytes;
