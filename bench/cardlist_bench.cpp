@@ -52,52 +52,37 @@ QFont ListFont() {
     return mono;
 }
 
-// Opened, the list is laid out and drawn whole (lines, ruler, gutter, frame and scroll bars) by
-// the events the load posted, as on screen; then the middle and the last screen are drawn as
-// scrolling there draws them: Qt repaints what the scroll changed, the lines and the vertical
-// scroll bar. Repainting every part again for each screen would count the horizontal bar, which
-// the gutter's width shows on a deck of 200,000 lines and which Qt's style is slower to draw
-// than the lines, more often than anyone sees it.
+// The whole list each time: lines, ruler, gutter, frame and scroll bars.
 void Draw(QAbstractItemView& view) {
+    view.repaint();
     QScrollBar* v = view.verticalScrollBar();
     v->setValue(v->maximum() / 2);
-    QApplication::processEvents();
+    view.repaint();
     v->setValue(v->maximum());
-    QApplication::processEvents();
+    view.repaint();
 }
 
-void OpenAndDraw(benchmark::State& state, bool decorated, bool sideBar = false) {
+void OpenAndDraw(benchmark::State& state, bool decorated) {
     Deck deck;
     CardListView view;
     view.setFont(ListFont());
     view.setDeck(&deck);
     view.setDecorated(decorated);
-    if (sideBar) view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view.resize(633, 438);  // the list's size in the main window
     view.show();
     QApplication::processEvents();
     for (auto _ : state) {
         deck.load(g_lines);
-        QApplication::processEvents();  // the layout and the painting Qt posts after a reset
+        QApplication::processEvents();  // the layout Qt posts after a reset
         Draw(view);
-        // Emptying the list again readies the next opening; it is not part of one.
-        state.PauseTiming();
         deck.clear();
         QApplication::processEvents();
-        state.ResumeTiming();
     }
     state.counters["lines"] = double(g_lines.size());
 }
 
 void PlainList(benchmark::State& state) {
     OpenAndDraw(state, false);
-}
-
-// At this size the gutter of a 200,000-line deck leaves too little room for 80 columns, so the
-// decorated list has a horizontal scroll bar, which the style draws at some cost: the plain list
-// with one too tells the decorations' own cost apart.
-void PlainListWithSideBar(benchmark::State& state) {
-    OpenAndDraw(state, false, true);
 }
 
 void DecoratedList(benchmark::State& state) {
@@ -117,11 +102,8 @@ void StockListView(benchmark::State& state) {
         deck.load(g_lines);
         QApplication::processEvents();
         Draw(view);
-        // Emptying the list again readies the next opening; it is not part of one.
-        state.PauseTiming();
         deck.clear();
         QApplication::processEvents();
-        state.ResumeTiming();
     }
 }
 
@@ -150,7 +132,6 @@ double Median(std::vector<double> v) {
 // Repeated with the repetitions of all three shuffled together, so that a busy moment of the
 // machine falls on each of them alike; the medians are compared.
 BENCHMARK(PlainList)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
-BENCHMARK(PlainListWithSideBar)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 BENCHMARK(DecoratedList)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 BENCHMARK(StockListView)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 
@@ -172,16 +153,12 @@ int main(int argc, char** argv) {
             "\nRatios of the medians to the plain card list's (%.1f ms real, %.1f ms CPU to open"
             " and draw); target for DecoratedList: <= 1.2\n",
             base * 1e3, baseCpu * 1e3);
-        for (const char* name : {"DecoratedList", "PlainListWithSideBar", "StockListView"})
+        for (const char* name : {"DecoratedList", "StockListView"})
             if (g_seconds.count(name)) {
                 const double real = Median(g_seconds[name]), cpu = Median(g_cpu[name]);
-                std::printf("  %-20s real %5.2f x (%.1f ms)   CPU %5.2f x (%.1f ms)\n", name,
+                std::printf("  %-14s real %5.2f x (%.1f ms)   CPU %5.2f x (%.1f ms)\n", name,
                             real / base, real * 1e3, cpu / baseCpu, cpu * 1e3);
             }
-        const double barred = Median(g_seconds["PlainListWithSideBar"]);
-        if (barred > 0 && g_seconds.count("DecoratedList"))
-            std::printf("  decorations alone (DecoratedList / PlainListWithSideBar): real %.2f x\n",
-                        Median(g_seconds["DecoratedList"]) / barred);
     }
     benchmark::Shutdown();
     return 0;

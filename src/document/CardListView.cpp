@@ -15,8 +15,10 @@
 
 namespace {
 
-constexpr int kTextMargin = 3;  // from the gutter's edge to column 1
-constexpr int kMarkWidth = 4;   // the per-line marks at the very left
+constexpr int kTextMargin = 3;         // from the gutter's edge to column 1
+constexpr int kMarkWidth = 4;          // the per-line marks at the very left
+constexpr int kNumberPad = 4;          // from a line number to the gutter's edge
+constexpr qreal kSmallestNumbers = 6;  // points, as the ruler's smallest
 
 const QColor kFieldTint(226, 236, 250);
 const QColor kGuide(230, 150, 150);
@@ -258,14 +260,10 @@ void CardListView::updateMetrics() {
 void CardListView::layoutMargins() {
     if (!m_built) return;  // the base class lays out before the ruler exists
     const int rows = model() ? model()->rowCount() : 0;
-    int gutter = 0;
-    if (m_decorated) {
-        // Never narrower than four digits, so that the lines do not jump sideways while a
-        // deck grows, and no wider than the count needs: up to 9,999 lines the 80 columns
-        // and the guide fit the designed list without scrolling sideways.
-        const int digits = std::max(4, int(QString::number(rows).size()));
-        gutter = kMarkWidth + int(std::ceil(digits * m_charWidth)) + 4;
-    }
+    // Never narrower than four digits, so that the lines do not jump sideways while a deck
+    // grows, and no wider than the count needs.
+    const int gutter =
+        m_decorated ? fitGutter(std::max(4, int(QString::number(rows).size())), rows) : 0;
     if (gutter != m_gutterWidth) {
         m_gutterWidth = gutter;
         scheduleDelayedItemsLayout();
@@ -280,6 +278,37 @@ void CardListView::layoutMargins() {
     m_ruler->setGeometry(vp.left(), vp.top() - rulerHeight, vp.width(), rulerHeight);
     // Above the gutter the ruler stays blank.
     m_ruler->setColumns(columnX(1), m_charWidth, m_gutterWidth);
+}
+
+int CardListView::fitGutter(int digits, int rows) {
+    const auto width = [digits](qreal digitWidth) {
+        return kMarkWidth + int(std::ceil(digits * digitWidth)) + kNumberPad;
+    };
+    m_numberFont = font();
+    m_numberWidth = m_charWidth;
+    // A whole card and its guide should be in sight beside the numbers. The room is worked out
+    // from the list's own size and the rows it will hold, not from the viewport of the moment,
+    // which the vertical scroll bar has not narrowed yet while a deck loads: a gutter changed
+    // after the layout would lay a long deck out twice.
+    const QSize most = maximumViewportSize();
+    int room = most.width() - int(std::ceil(kTextMargin + CardColumns::kCardWidth * m_charWidth));
+    if (qint64(rows) * m_rowHeight > most.height())
+        room -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    if (width(m_charWidth) <= room || font().pointSizeF() <= 0) return width(m_charWidth);
+    // A deck long enough for its numbers to push the card's end out of sight gets smaller
+    // numbers, down to a size still read at a glance; where even those do not leave room,
+    // they stay whole.
+    QFont small = font();
+    for (qreal size = font().pointSizeF() - 0.5; size >= kSmallestNumbers; size -= 0.5) {
+        small.setPointSizeF(size);
+        const qreal digitWidth = QFontMetricsF(small).horizontalAdvance(u'0');
+        if (width(digitWidth) <= room) {
+            m_numberFont = small;
+            m_numberWidth = digitWidth;
+            return width(digitWidth);
+        }
+    }
+    return width(m_charWidth);
 }
 
 void CardListView::updateGeometries() {
@@ -349,6 +378,7 @@ void CardListView::paintEvent(QPaintEvent* e) {
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(gutter - 1, band.top(), gutter - 1, band.bottom());
         p.setPen(palette().color(QPalette::Disabled, QPalette::ButtonText));
+        p.setFont(m_numberFont);
     }
     const QModelIndex top = indexAt(QPoint(gutter, band.top()));
     if (!top.isValid()) return;
@@ -357,10 +387,11 @@ void CardListView::paintEvent(QPaintEvent* e) {
         const QRect r = visualRect(model()->index(row, 0));
         if (r.top() > band.bottom()) break;
         if (gutter > 0 && band.left() < gutter) {
-            // Digits are one column each in this font: no measuring needed.
+            // Digits are all of one width in this font: no measuring needed.
             const QString number = QString::number(row + 1);
-            p.drawText(QPointF(gutter - 4 - number.size() * m_charWidth, r.top() + m_baseline),
-                       number);
+            p.drawText(
+                QPointF(gutter - kNumberPad - number.size() * m_numberWidth, r.top() + m_baseline),
+                number);
         }
         if (m_marks) {
             if (const QColor mark = m_marks(row); mark.isValid())

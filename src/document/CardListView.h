@@ -71,6 +71,8 @@ class CardListView : public QListView {
     friend class Delegate;
     void updateMetrics();
     void layoutMargins();
+    // The gutter's width for line numbers of this many digits; sets the numbers' font.
+    int fitGutter(int digits, int rows);
     void longestChanged();
 
     bool m_pressOnCurrent = false;
@@ -83,6 +85,8 @@ class CardListView : public QListView {
     Delegate* m_delegate = nullptr;
     CardRuler* m_ruler = nullptr;
     int m_gutterWidth = 0;
+    QFont m_numberFont;
+    qreal m_numberWidth = 8;  // one digit of m_numberFont
     LineLengths* m_lengths = nullptr;
     MarkProvider m_marks;
     QString m_highlight;

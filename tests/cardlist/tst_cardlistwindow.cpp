@@ -141,12 +141,14 @@ void TestCardListWindow::eightyColumnsFitTheDesignedList_data() {
     QTest::addColumn<bool>("fits");
     QTest::newRow("short deck") << 3 << 80 << true;
     QTest::newRow("9,999 lines") << 9999 << 80 << true;
+    QTest::newRow("200,000 lines") << 200000 << 80 << true;
     QTest::newRow("a line past column 80") << 9999 << 81 << false;
 }
 
 void TestCardListWindow::eightyColumnsFitTheDesignedList() {
     // At the window's designed size a whole card and the guide after it are in view, with no
-    // horizontal scroll bar, up to a deck whose numbers need four digits.
+    // horizontal scroll bar, however many digits the line numbers need: past four they are
+    // drawn smaller, and whole again once the window is wide enough for them.
     QFETCH(int, lines);
     QFETCH(int, width);
     QFETCH(bool, fits);
@@ -170,7 +172,14 @@ void TestCardListWindow::eightyColumnsFitTheDesignedList() {
                                 .arg(list->viewport()->width())));
     } else {
         QTRY_VERIFY(h->maximum() > 0);
+        return;
     }
+    const int digits = std::max(4, int(QString::number(lines).size()));
+    const int whole = 4 + int(std::ceil(digits * list->columnWidth())) + 4;
+    QCOMPARE(list->gutterWidth() < whole, digits > 4);
+    w->resize(w->size() + QSize(200, 0));
+    QTRY_COMPARE(list->gutterWidth(), whole);
+    QTRY_COMPARE(h->maximum(), 0);
 }
 
 void TestCardListWindow::rulerOverTheDrawnColumns() {
