@@ -24,6 +24,10 @@ ChangeShape ChangeShape::Of(const DeckChange& c) {
     return {c.kind, c.first, qint32(c.before.size()), qint32(c.after.size()), 0};
 }
 
+QString DeckStep::name() const {
+    return text.isEmpty() ? DeckSteps::Describe(changes) : text;
+}
+
 int DeckStep::lineAfterRedo() const {
     return DeckSteps::FirstLine(Shapes(changes), false);
 }
@@ -76,8 +80,7 @@ int FirstLine(std::span<const ChangeShape> changes, bool undone) {
     // A change never moves the lines before its first one, so the smallest first line of
     // all of them is the first line that differs.
     int line = INT_MAX;
-    for (const ChangeShape& c : changes)
-        line = std::min(line, c.kind == DeckChange::Kind::Move ? std::min(c.first, c.to) : c.first);
+    for (const ChangeShape& c : changes) line = std::min(line, c.firstLine());
     return line;
 }
 

@@ -3,6 +3,7 @@
 // One undo step: the changes one command made to the deck, in order, and what to call it.
 
 #include <QString>
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -11,14 +12,14 @@
 class Deck;
 
 struct DeckStep {
-    // Names the step after "Undo " or "Redo ": "delete of 3 lines".
+    // The name the command gave the step, empty when it gave none.
     QString text;
     std::vector<DeckChange> changes;
-    // Whether a command gave the text; otherwise it was made from the changes and can be made
-    // again from them, so the history need not keep it.
-    bool named = false;
 
     bool isEmpty() const { return changes.empty(); }
+    // Names the step after "Undo " or "Redo ": its text, else made from its changes ("delete
+    // of 3 lines").
+    QString name() const;
     // The line to make current once the step is redone or undone: the first line it left
     // different; for a single move, the first of the moved lines where they now are.
     int lineAfterRedo() const;
@@ -36,6 +37,8 @@ struct ChangeShape {
     qint32 to = 0;
 
     static ChangeShape Of(const DeckChange& change);
+    // As DeckChange::firstLine.
+    int firstLine() const { return kind == DeckChange::Kind::Move ? std::min(first, to) : first; }
 };
 
 namespace DeckSteps {

@@ -90,7 +90,7 @@ PackedStep::PackedStep(const DeckStep& step) {
         checks.push_back(Check(c.after));
         held.push_back(c.before);
     }
-    const QByteArray name = step.named ? step.text.toUtf8() : QByteArray();
+    const QByteArray name = step.text.toUtf8();
     const Header h{quint32(shapes.size()), quint32(name.size()), 1};
     m_block = Pack(h, shapes.data(), checks.data(),
                    reinterpret_cast<const std::byte*>(name.constData()), held);

@@ -17,7 +17,6 @@ void StepRecorder::finish(const QString& text) {
     DeckStep step = std::move(m_open);
     m_open = {};
     if (step.isEmpty()) return;
-    step.named = !text.isEmpty();
-    step.text = step.named ? text : DeckSteps::Describe(step.changes);
+    step.text = text;
     emit stepRecorded(step);
 }

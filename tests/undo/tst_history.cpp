@@ -131,7 +131,7 @@ void TestHistory::recorderGathersSteps() {
         QVERIFY(steps.isEmpty());
     }
     QCOMPARE(steps.size(), 1);
-    QCOMPARE(steps[0].text, QStringLiteral("insert of Subbasin (2 lines)"));
+    QCOMPARE(steps[0].name(), QStringLiteral("insert of Subbasin (2 lines)"));
     QCOMPARE(steps[0].changes.size(), size_t(2));
 
     { Deck::Edit nothing(deck, QStringLiteral("no change")); }
@@ -146,8 +146,8 @@ void TestHistory::recorderGathersSteps() {
         late.setText(QStringLiteral("field edit on line 1"));
     }
     QCOMPARE(steps.size(), 3);
-    QCOMPARE(steps[1].text, QStringLiteral("delete of 1 line"));
-    QCOMPARE(steps[2].text, QStringLiteral("field edit on line 1"));
+    QCOMPARE(steps[1].name(), QStringLiteral("delete of 1 line"));
+    QCOMPARE(steps[2].name(), QStringLiteral("field edit on line 1"));
     StepRecorder::Pause pause(recorder);
     QVERIFY(DeckSteps::Undo(deck, steps[2]));
     QCOMPARE(LinesOf(deck), Bytes("BA b c d e"));

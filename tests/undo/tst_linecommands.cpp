@@ -109,7 +109,7 @@ void TestLineCommands::commands() {
         return;
     }
     QCOMPARE(steps.size(), 1);
-    QCOMPARE(steps[0].text, text);
+    QCOMPARE(steps[0].name(), text);
     const QByteArray done = deck.fileBytes();
     StepRecorder::Pause pause(recorder);
     QVERIFY(DeckSteps::Undo(deck, steps[0]));

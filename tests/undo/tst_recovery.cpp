@@ -125,7 +125,7 @@ void TestRecovery::restoreIsOneStepAndJournalsOn() {
     Recovery::Restore(deck, &journal, m_path, offer);
     QCOMPARE(deck.fileBytes(), shown);
     QCOMPARE(steps.size(), 1);
-    QCOMPARE(steps[0].text, QStringLiteral("restore"));
+    QCOMPARE(steps[0].name(), QStringLiteral("restore"));
     {
         StepRecorder::Pause pause(recorder);
         QVERIFY(DeckSteps::Undo(deck, steps[0]));
