@@ -373,7 +373,8 @@ void CardListView::paintEvent(QPaintEvent* e) {
     // then a number and a mark per line, rather than every line setting it all up again.
     QPainter p(viewport());
     const QRect band = e->rect();
-    if (gutter > 0 && band.left() < gutter) {
+    const bool numbers = gutter > 0 && band.left() < gutter;
+    if (numbers) {
         p.fillRect(QRect(0, band.top(), gutter, band.height()), palette().color(QPalette::Button));
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(gutter - 1, band.top(), gutter - 1, band.bottom());
@@ -386,7 +387,7 @@ void CardListView::paintEvent(QPaintEvent* e) {
     for (int row = top.row(); row < rows; ++row) {
         const QRect r = visualRect(model()->index(row, 0));
         if (r.top() > band.bottom()) break;
-        if (gutter > 0 && band.left() < gutter) {
+        if (numbers) {
             // Digits are all of one width in this font: no measuring needed.
             const QString number = QString::number(row + 1);
             p.drawText(
