@@ -14,6 +14,7 @@
 #include <map>
 #include <vector>
 
+#include "ShuffledRepetitions.h"
 #include "document/CardListView.h"
 #include "document/Deck.h"
 
@@ -139,12 +140,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     g_lines = MakeDeck(200000);
-    // Defaults first: flags given on the command line come later and win.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
+    InitializeShuffled(argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double base = Median(g_seconds["PlainList"]), baseCpu = Median(g_cpu["PlainList"]);

@@ -19,6 +19,7 @@
 #include <set>
 #include <vector>
 
+#include "ShuffledRepetitions.h"
 #include "document/Deck.h"
 #include "undo/DeckUndo.h"
 #include "undo/RecoveryJournal.h"
@@ -176,12 +177,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("edit/with_journal", EditWithJournal)
         ->MinTime(0.5)
         ->Repetitions(9);
-    // Defaults first: flags given on the command line come later and win.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
+    InitializeShuffled(argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& b = reporter.bytes;
