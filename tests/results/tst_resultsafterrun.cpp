@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "MainWindowFixture.h"
+#include "TableText.h"
 #include "document/Deck.h"
 #include "results/OutputReader.h"
 #include "results/ResultsText.h"
@@ -24,23 +25,6 @@
 namespace {
 
 const QStringList kCreekStations{"SUB1", "RCH1", "SUB2", "CP1", "RES1"};
-
-QString Cell(const QTableView* t, int row, int col) {
-    return t->model()->index(row, col).data().toString();
-}
-
-QStringList Column(const QTableView* t, int col) {
-    QStringList s;
-    for (int r = 0; r < t->model()->rowCount(); ++r) s << Cell(t, r, col);
-    return s;
-}
-
-QStringList Heads(const QTableView* t) {
-    QStringList s;
-    for (int c = 0; c < t->model()->columnCount(); ++c)
-        s << t->model()->headerData(c, Qt::Horizontal).toString();
-    return s;
-}
 
 int RowOf(const QTableView* t, const QString& station) {
     return int(Column(t, kStation).indexOf(station));

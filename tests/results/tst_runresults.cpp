@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "CsvRead.h"
+#include "TableText.h"
 #include "TestPlatform.h"
 #include "results/HydrographChart.h"
 #include "results/OutputReader.h"
@@ -41,23 +42,6 @@ QString RunStandIn(const QString& dir, const QString& deck, const QStringList& e
             {"INPUT=" + deck, "OUTPUT=" + base + ".out", "DSS=" + base + ".dss"});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
     return dir + "/" + base + ".out";
-}
-
-QString Cell(const QTableView* t, int row, int col) {
-    return t->model()->index(row, col).data().toString();
-}
-
-QStringList Column(const QTableView* t, int col) {
-    QStringList s;
-    for (int r = 0; r < t->model()->rowCount(); ++r) s << Cell(t, r, col);
-    return s;
-}
-
-QStringList Heads(const QTableView* t) {
-    QStringList s;
-    for (int c = 0; c < t->model()->columnCount(); ++c)
-        s << t->model()->headerData(c, Qt::Horizontal).toString();
-    return s;
 }
 
 void ClickHeader(QTableView* t, int col) {
