@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "ShuffledRepetitions.h"
-#include "document/CardListView.h"
-#include "document/Deck.h"
+#include "core/document/Deck.h"
+#include "ui/cardlist/CardListView.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <map>
 
 #include "app/Brimwell.h"
-#include "catalogue/Catalogue.h"
-#include "catalogue/ZUDA_hpg.h"
+#include "core/catalogue/Catalogue.h"
+#include "ui/catalogue/ZUDA_hpg.h"
 
 namespace {
 

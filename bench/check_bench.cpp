@@ -16,9 +16,9 @@
 #include <cstdio>
 #include <map>
 
-#include "check/CardRules.h"
-#include "check/DeckChecker.h"
-#include "document/DeckFile.h"
+#include "core/check/CardRules.h"
+#include "core/check/DeckChecker.h"
+#include "core/document/DeckFile.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <map>
 
 #include "app/Brimwell.h"
-#include "document/Deck.h"
-#include "document/DeckText.h"
-#include "platform/Platform.h"
-#include "platform/Prompt.h"
+#include "core/document/Deck.h"
+#include "core/document/DeckText.h"
+#include "core/util/Prompt.h"
+#include "ui/kit/Platform.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "reformat/FixCRLF.h"
-#include "reformat/ReformatEngine.h"
+#include "core/reformat/FixCRLF.h"
+#include "core/reformat/ReformatEngine.h"
 
 using namespace ReformatEngine;
 

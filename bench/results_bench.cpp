@@ -16,8 +16,8 @@
 #include <cstdio>
 #include <map>
 
-#include "results/HydrographChart.h"
-#include "results/OutputReader.h"
+#include "core/results/OutputReader.h"
+#include "ui/results/HydrographChart.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "ShuffledRepetitions.h"
-#include "document/Deck.h"
-#include "undo/DeckUndo.h"
-#include "undo/RecoveryJournal.h"
+#include "core/document/Deck.h"
+#include "core/undo/RecoveryJournal.h"
+#include "ui/undo/DeckUndo.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <map>
 #include <memory>
 
-#include "run/OutputView.h"
+#include "ui/run/OutputView.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "insert/CardGroups.h"
+#include "core/insert/CardGroups.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString caption =

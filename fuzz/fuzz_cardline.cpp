@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "editor/CardLine.h"
-#include "util/CardUtil.h"
+#include "core/editor/CardLine.h"
+#include "core/util/CardUtil.h"
 
 namespace {
 

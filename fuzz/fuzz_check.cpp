@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <optional>
 
-#include "check/CardRules.h"
-#include "check/DeckChecker.h"
-#include "document/DeckText.h"
+#include "core/check/CardRules.h"
+#include "core/check/DeckChecker.h"
+#include "core/document/DeckText.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "document/Deck.h"
-#include "document/DeckText.h"
+#include "core/document/Deck.h"
+#include "core/document/DeckText.h"
 
 static QByteArray Normalised(const QByteArray& in) {
     QByteArray out;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "catalogue/Catalogue.h"
-#include "util/CardUtil.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/util/CardUtil.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "document/Deck.h"
-#include "undo/RecoveryJournal.h"
+#include "core/document/Deck.h"
+#include "core/undo/RecoveryJournal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const JournalFormat::Contents c = JournalFormat::Read(

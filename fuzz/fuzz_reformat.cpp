@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "reformat/FixCRLF.h"
-#include "reformat/ReformatEngine.h"
-#include "util/CardGeometry.h"
-#include "util/CardUtil.h"
+#include "core/reformat/FixCRLF.h"
+#include "core/reformat/ReformatEngine.h"
+#include "core/util/CardGeometry.h"
+#include "core/util/CardUtil.h"
 
 using namespace ReformatEngine;
 

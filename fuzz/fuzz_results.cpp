@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "../tests/results/CsvRead.h"
-#include "results/OutputReader.h"
-#include "results/ResultsText.h"
-#include "results/SummaryChange.h"
+#include "core/results/OutputReader.h"
+#include "core/results/ResultsText.h"
+#include "core/results/SummaryChange.h"
 
 static void Check(bool ok) {
     if (!ok) abort();

@@ -26,12 +26,12 @@
 #include <QStringList>
 #include <optional>
 
-#include "app/MainServices.h"
-#include "cardlist/LineSearch.h"
-#include "catalogue/Catalogue.h"
-#include "platform/Platform.h"
-#include "platform/ProcessRunner.h"
-#include "platform/Prompt.h"
+#include "core/cardlist/LineSearch.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/run/ProcessRunner.h"
+#include "core/util/Prompt.h"
+#include "ui/kit/MainServices.h"
+#include "ui/kit/Platform.h"
 
 class QAction;
 class QDragEnterEvent;

@@ -20,15 +20,15 @@
 #include <QSettings>
 
 #include "app/Brimwell.h"
-#include "app/Twips.h"
-#include "cardlist/FindBar.h"
-#include "cardlist/RecentDecks.h"
-#include "cardlist/StationOutline.h"
-#include "document/CardListView.h"
-#include "document/Deck.h"
-#include "editor/FieldBox.h"
-#include "editor/Hec1Edit.h"
-#include "reformat/Reformat.h"
+#include "core/cardlist/RecentDecks.h"
+#include "core/cardlist/StationOutline.h"
+#include "core/document/Deck.h"
+#include "ui/cardlist/CardListView.h"
+#include "ui/cardlist/FindBar.h"
+#include "ui/editor/FieldBox.h"
+#include "ui/editor/Hec1Edit.h"
+#include "ui/kit/Twips.h"
+#include "ui/reformat/Reformat.h"
 
 namespace {
 

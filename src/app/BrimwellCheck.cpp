@@ -5,12 +5,12 @@
 #include <QMenuBar>
 
 #include "app/Brimwell.h"
-#include "check/CardRules.h"
-#include "check/CheckMarks.h"
-#include "check/DeckCheck.h"
-#include "check/LiveCheck.h"
-#include "document/CardListView.h"
-#include "util/CardUtil.h"
+#include "core/check/CardRules.h"
+#include "core/check/LiveCheck.h"
+#include "core/util/CardUtil.h"
+#include "ui/cardlist/CardListView.h"
+#include "ui/check/CheckMarks.h"
+#include "ui/check/DeckCheck.h"
 
 void Brimwell::buildCheck() {
     m_liveCheck = new Check::LiveCheck(*m_deck, this);

@@ -7,12 +7,12 @@
 #include <QScrollBar>
 
 #include "app/Brimwell.h"
-#include "document/CardListView.h"
-#include "document/Deck.h"
-#include "editor/Hec1Edit.h"
-#include "editor/LineDescription.h"
-#include "reformat/Reformat.h"
-#include "reformat/ReformatEngine.h"
+#include "core/document/Deck.h"
+#include "core/editor/LineDescription.h"
+#include "core/reformat/ReformatEngine.h"
+#include "ui/cardlist/CardListView.h"
+#include "ui/editor/Hec1Edit.h"
+#include "ui/reformat/Reformat.h"
 
 void Brimwell::DataFileList1_Click() {
     if (m_restoringCurrent) return;

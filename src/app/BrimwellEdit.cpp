@@ -10,16 +10,16 @@
 #include <QUndoStack>
 
 #include "app/Brimwell.h"
-#include "document/CardListView.h"
-#include "document/Deck.h"
-#include "document/DeckFile.h"
-#include "document/DeckSave.h"
-#include "editor/Hec1Edit.h"
-#include "undo/DeckUndo.h"
-#include "undo/LineCommands.h"
-#include "undo/Recovery.h"
-#include "undo/RecoveryJournal.h"
-#include "util/CardUtil.h"
+#include "core/document/Deck.h"
+#include "core/document/DeckFile.h"
+#include "core/document/DeckSave.h"
+#include "core/undo/LineCommands.h"
+#include "core/undo/Recovery.h"
+#include "core/undo/RecoveryJournal.h"
+#include "core/util/CardUtil.h"
+#include "ui/cardlist/CardListView.h"
+#include "ui/editor/Hec1Edit.h"
+#include "ui/undo/DeckUndo.h"
 
 void Brimwell::buildEditMenu() {
     m_undo = new DeckUndo(*m_deck, this);

@@ -5,12 +5,12 @@
 #include <QFileInfo>
 
 #include "app/Brimwell.h"
-#include "document/Deck.h"
-#include "document/DeckFile.h"
-#include "document/DeckSave.h"
-#include "platform/Prompt.h"
-#include "undo/DeckUndo.h"
-#include "undo/RecoveryJournal.h"
+#include "core/document/Deck.h"
+#include "core/document/DeckFile.h"
+#include "core/document/DeckSave.h"
+#include "core/undo/RecoveryJournal.h"
+#include "core/util/Prompt.h"
+#include "ui/undo/DeckUndo.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The Insert menu.
 
 #include "app/Brimwell.h"
-#include "editor/Hec1Edit.h"
-#include "insert/InsertCards.h"
+#include "ui/editor/Hec1Edit.h"
+#include "ui/insert/InsertCards.h"
 
 void Brimwell::mInsert_Click() {
     if (waitingForEditor()) return;

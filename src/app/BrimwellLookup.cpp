@@ -1,8 +1,8 @@
 // Card and field description lookups of the main window, and loading the catalogue.
 
 #include "app/Brimwell.h"
-#include "catalogue/ZUDA_hpg.h"
-#include "util/CardUtil.h"
+#include "core/util/CardUtil.h"
+#include "ui/catalogue/ZUDA_hpg.h"
 
 void Brimwell::loadCatalogue() {
     m_catalogue = Catalogue::ReadFile(CardUtil::AppFolder() + QStringLiteral("COEDHEC1.HPG"));

@@ -9,15 +9,15 @@
 #include <QTimer>
 
 #include "app/Brimwell.h"
-#include "platform/KeyNotation.h"
+#include "core/run/ProcessRunner.h"
+#include "core/run/RunAssocProg.h"
+#include "core/util/CardUtil.h"
+#include "core/util/FileKind.h"
+#include "core/util/KeyNotation.h"
+#include "core/util/Prompt.h"
+#include "core/util/Version.h"
 #include "platform/KeySender.h"
 #include "platform/OutsidePrograms.h"
-#include "platform/ProcessRunner.h"
-#include "platform/Prompt.h"
-#include "run/RunAssocProg.h"
-#include "util/CardUtil.h"
-#include "util/FileKind.h"
-#include "util/Version.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <QFileInfo>
 
 #include "app/Brimwell.h"
-#include "document/Deck.h"
-#include "platform/Prompt.h"
-#include "results/OutputReader.h"
-#include "results/RunResults.h"
-#include "run/Lister.h"
-#include "run/OutputView.h"
+#include "core/document/Deck.h"
+#include "core/results/OutputReader.h"
+#include "core/util/Prompt.h"
+#include "ui/results/RunResults.h"
+#include "ui/run/Lister.h"
+#include "ui/run/OutputView.h"
 
 RunResults* Brimwell::runResults() {
     if (!m_runResults) {

@@ -4,15 +4,15 @@
 #include <QFileInfo>
 
 #include "app/Brimwell.h"
-#include "platform/Hec1Program.h"
-#include "platform/ProcessRunner.h"
-#include "platform/Prompt.h"
-#include "results/RunResults.h"
-#include "run/Lister.h"
-#include "run/OutputView.h"
-#include "run/RunProgress.h"
-#include "run/SaveAndRun.h"
-#include "util/CardUtil.h"
+#include "core/run/Hec1Program.h"
+#include "core/run/ProcessRunner.h"
+#include "core/run/SaveAndRun.h"
+#include "core/util/CardUtil.h"
+#include "core/util/Prompt.h"
+#include "ui/results/RunResults.h"
+#include "ui/run/Lister.h"
+#include "ui/run/OutputView.h"
+#include "ui/run/RunProgress.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <QPushButton>
 
 #include "app/Brimwell.h"
-#include "app/Twips.h"
-#include "app/UiKit.h"
-#include "editor/Hec1Edit.h"
-#include "insert/HEC1cards.h"
-#include "insert/InsertCards.h"
-#include "reformat/Reformat.h"
+#include "ui/editor/Hec1Edit.h"
+#include "ui/insert/HEC1cards.h"
+#include "ui/insert/InsertCards.h"
+#include "ui/kit/Twips.h"
+#include "ui/kit/UiKit.h"
+#include "ui/reformat/Reformat.h"
 
 void Brimwell::buildWaitBar() {
     WaitBar = UiKit::Make<QFrame>(centralWidget(), "WaitBar");

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/Twips.h"
+#include "ui/kit/Twips.h"
 
 Configure::Configure(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Configure"));

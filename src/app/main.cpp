@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "app/Brimwell.h"
-#include "app/CommandLine.h"
-#include "check/CheckCommand.h"
+#include "app/RunMode.h"
+#include "core/check/CheckCommand.h"
+#include "core/cli/CommandLine.h"
+#include "core/util/CardUtil.h"
 #include "platform/StopSignals.h"
-#include "run/RunMode.h"
-#include "util/CardUtil.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "platform/ExecLine.h"
+#include "core/util/ExecLine.h"
 
 namespace {
 

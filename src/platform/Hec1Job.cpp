@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/DosboxSetup.h"
-#include "run/RunBatch.h"
+#include "core/run/DosboxSetup.h"
+#include "core/run/RunBatch.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <optional>
 
+#include "core/run/DeckRun.h"
+#include "core/run/Hec1Program.h"
+#include "core/run/JobPlan.h"
 #include "platform/GroupProcess.h"
-#include "platform/Hec1Program.h"
-#include "run/DeckRun.h"
-#include "run/JobPlan.h"
 
 class Hec1Job : public DeckRun {
     Q_OBJECT

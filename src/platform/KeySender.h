@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "platform/KeyNotation.h"
+#include "core/util/KeyNotation.h"
 
 class KeySender {
   public:

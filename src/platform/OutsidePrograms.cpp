@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "core/util/ExecLine.h"
 #include "platform/Associations.h"
-#include "platform/ExecLine.h"
 
 QString OutsidePrograms::Name(Program program) {
     switch (program) {

@@ -2,7 +2,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/CommandLine.h"
+#include "core/cli/CommandLine.h"
 
 using brimwell::CommandLine;
 using brimwell::ParseCommandLine;

@@ -11,9 +11,9 @@
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "app/Configure.h"
-#include "app/Twips.h"
-#include "document/CardListView.h"
-#include "document/Deck.h"
+#include "core/document/Deck.h"
+#include "ui/cardlist/CardListView.h"
+#include "ui/kit/Twips.h"
 
 class TestMainWindow : public QObject, MainWindowFixture {
     Q_OBJECT

@@ -8,9 +8,9 @@
 #include "../run/RunTestSupport.h"
 #include "MainWindowFixture.h"
 #include "app/Brimwell.h"
-#include "document/Deck.h"
-#include "editor/FieldBox.h"
-#include "editor/Hec1Edit.h"
+#include "core/document/Deck.h"
+#include "ui/editor/FieldBox.h"
+#include "ui/editor/Hec1Edit.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "cardlist/CardColumns.h"
-#include "cardlist/CarriageControl.h"
-#include "cardlist/LineLengths.h"
-#include "cardlist/RecentDecks.h"
-#include "cardlist/StationOutline.h"
-#include "document/Deck.h"
+#include "core/cardlist/CardColumns.h"
+#include "core/cardlist/CarriageControl.h"
+#include "core/cardlist/LineLengths.h"
+#include "core/cardlist/RecentDecks.h"
+#include "core/cardlist/StationOutline.h"
+#include "core/document/Deck.h"
 
 using CarriageControl::Advance;
 Q_DECLARE_METATYPE(CarriageControl::Advance)

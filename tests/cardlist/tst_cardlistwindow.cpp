@@ -17,13 +17,13 @@
 #include <QtTest>
 
 #include "MainWindowFixture.h"
-#include "app/Twips.h"
-#include "cardlist/CardColumns.h"
-#include "cardlist/CardRuler.h"
-#include "cardlist/FindBar.h"
-#include "document/Deck.h"
-#include "editor/FieldBox.h"
-#include "editor/Hec1Edit.h"
+#include "core/cardlist/CardColumns.h"
+#include "core/document/Deck.h"
+#include "ui/cardlist/CardRuler.h"
+#include "ui/cardlist/FindBar.h"
+#include "ui/editor/FieldBox.h"
+#include "ui/editor/Hec1Edit.h"
+#include "ui/kit/Twips.h"
 
 class TestCardListWindow : public QObject, MainWindowFixture {
     Q_OBJECT

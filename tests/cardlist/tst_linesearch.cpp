@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-#include "cardlist/LineSearch.h"
+#include "core/cardlist/LineSearch.h"
 
 using LineSearch::Direction;
 using LineSearch::Match;

@@ -14,9 +14,9 @@
 #include <QtTest>
 
 #include "TestPlatform.h"
-#include "cardlist/FindBar.h"
-#include "run/Lister.h"
-#include "run/OutputView.h"
+#include "ui/cardlist/FindBar.h"
+#include "ui/run/Lister.h"
+#include "ui/run/OutputView.h"
 
 class TestOutputFind : public QObject {
     Q_OBJECT

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "TestFiles.h"
-#include "catalogue/Catalogue.h"
+#include "core/catalogue/Catalogue.h"
 
 using Entries = QList<QStringList>;  // tag, name, first part, second part
 

@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-#include "catalogue/Catalogue.h"
+#include "core/catalogue/Catalogue.h"
 
 namespace {
 

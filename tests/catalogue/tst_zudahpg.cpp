@@ -7,9 +7,9 @@
 
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "catalogue/CatalogueModel.h"
-#include "catalogue/ZUDA_hpg.h"
-#include "util/CardUtil.h"
+#include "core/catalogue/CatalogueModel.h"
+#include "core/util/CardUtil.h"
+#include "ui/catalogue/ZUDA_hpg.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QtTest>
 #include <optional>
 
-#include "check/CardRules.h"
-#include "check/DeckChecker.h"
-#include "document/DeckText.h"
+#include "core/check/CardRules.h"
+#include "core/check/DeckChecker.h"
+#include "core/document/DeckText.h"
 
 inline const Check::CardRules& ShippedRules() {
     static const std::optional<Check::CardRules> rules =

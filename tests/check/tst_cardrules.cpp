@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "CheckSupport.h"
-#include "catalogue/Catalogue.h"
+#include "core/catalogue/Catalogue.h"
 
 using Check::CardRules;
 using Check::FieldKind;

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "CheckSupport.h"
-#include "check/CheckCommand.h"
+#include "core/check/CheckCommand.h"
 
 class TestCheckCommand : public QObject {
     Q_OBJECT

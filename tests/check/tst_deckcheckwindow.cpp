@@ -14,12 +14,12 @@
 #include "CheckSupport.h"
 #include "MainWindowFixture.h"
 #include "RunTestSupport.h"
-#include "check/CheckMarks.h"
-#include "check/DeckCheck.h"
-#include "check/LiveCheck.h"
-#include "document/Deck.h"
-#include "editor/Hec1Edit.h"
-#include "run/Lister.h"
+#include "core/check/LiveCheck.h"
+#include "core/document/Deck.h"
+#include "ui/check/CheckMarks.h"
+#include "ui/check/DeckCheck.h"
+#include "ui/editor/Hec1Edit.h"
+#include "ui/run/Lister.h"
 
 class TestDeckCheckWindow : public QObject, MainWindowFixture {
     Q_OBJECT

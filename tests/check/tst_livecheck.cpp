@@ -6,9 +6,9 @@
 #include <QtTest>
 
 #include "CheckSupport.h"
-#include "check/FindingsModel.h"
-#include "check/LiveCheck.h"
-#include "document/Deck.h"
+#include "core/check/FindingsModel.h"
+#include "core/check/LiveCheck.h"
+#include "core/document/Deck.h"
 
 using Check::Finding;
 using Check::LiveCheck;

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "CheckSupport.h"
-#include "document/Deck.h"
+#include "core/document/Deck.h"
 
 using Check::DeckChecker;
 using Check::Finding;

@@ -6,9 +6,9 @@
 #include <QtTest>
 
 #include "CheckSupport.h"
-#include "document/DeckFile.h"
-#include "editor/CardLine.h"
-#include "insert/CardGroups.h"
+#include "core/document/DeckFile.h"
+#include "core/editor/CardLine.h"
+#include "core/insert/CardGroups.h"
 
 using Check::Finding;
 

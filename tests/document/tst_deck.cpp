@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "document/Deck.h"
+#include "core/document/Deck.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "TestFiles.h"
-#include "document/Deck.h"
-#include "document/DeckSave.h"
+#include "core/document/Deck.h"
+#include "core/document/DeckSave.h"
 
 class TestDeckSave : public QObject {
     Q_OBJECT

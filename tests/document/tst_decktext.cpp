@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "TestFiles.h"
-#include "document/DeckFile.h"
-#include "document/DeckText.h"
+#include "core/document/DeckFile.h"
+#include "core/document/DeckText.h"
 
 class TestDeckText : public QObject {
     Q_OBJECT

@@ -9,8 +9,8 @@
 #include "MainWindowFixture.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "document/CardListView.h"
-#include "document/Deck.h"
+#include "core/document/Deck.h"
+#include "ui/cardlist/CardListView.h"
 
 class TestFileCommands : public QObject, MainWindowFixture {
     Q_OBJECT

@@ -16,12 +16,12 @@
 
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "document/Deck.h"
+#include "core/document/Deck.h"
+#include "core/results/OutputReader.h"
+#include "core/run/OutputText.h"
+#include "core/util/CardUtil.h"
 #include "platform/KeySender.h"
-#include "results/OutputReader.h"
-#include "run/Lister.h"
-#include "run/OutputText.h"
-#include "util/CardUtil.h"
+#include "ui/run/Lister.h"
 
 namespace {
 

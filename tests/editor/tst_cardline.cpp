@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "editor/CardLine.h"
-#include "util/CardUtil.h"
+#include "core/editor/CardLine.h"
+#include "core/util/CardUtil.h"
 
 class TestCardLine : public QObject {
     Q_OBJECT

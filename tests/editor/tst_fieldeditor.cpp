@@ -14,11 +14,11 @@
 #include "MainWindowFixture.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "document/CardListView.h"
-#include "document/Deck.h"
-#include "editor/FieldBox.h"
-#include "editor/Hec1Edit.h"
-#include "reformat/Reformat.h"
+#include "core/document/Deck.h"
+#include "ui/cardlist/CardListView.h"
+#include "ui/editor/FieldBox.h"
+#include "ui/editor/Hec1Edit.h"
+#include "ui/reformat/Reformat.h"
 
 namespace {
 

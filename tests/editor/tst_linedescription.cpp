@@ -2,8 +2,8 @@
 
 #include <QTest>
 
-#include "catalogue/Catalogue.h"
-#include "editor/LineDescription.h"
+#include "core/catalogue/Catalogue.h"
+#include "core/editor/LineDescription.h"
 
 using CardLine::Layout;
 

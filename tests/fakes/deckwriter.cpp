@@ -8,7 +8,7 @@
 #include <QTextStream>
 
 #include "../reliability/DeckVersions.h"
-#include "document/DeckFile.h"
+#include "core/document/DeckFile.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -25,7 +25,7 @@
 #include <cmath>
 #include <vector>
 
-#include "util/CardUtil.h"
+#include "core/util/CardUtil.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <QFile>
 
 #include "../undo/RandomEdits.h"
-#include "document/DeckText.h"
-#include "undo/RecoveryJournal.h"
+#include "core/document/DeckText.h"
+#include "core/undo/RecoveryJournal.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -9,10 +9,10 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/run/ProcessRunner.h"
 #include "platform/Associations.h"
 #include "platform/KeySender.h"
 #include "platform/OutsidePrograms.h"
-#include "platform/ProcessRunner.h"
 
 // The real mapping, with every command it was asked for recorded.
 struct RecordingPrograms : OutsidePrograms {

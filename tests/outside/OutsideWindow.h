@@ -9,7 +9,7 @@
 #include "OutsideFixture.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "document/Deck.h"
+#include "core/document/Deck.h"
 
 struct OutsideWindow : MainWindowFixture {
     RecordingPrograms programs;

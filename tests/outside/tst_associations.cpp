@@ -5,7 +5,7 @@
 
 #include "OutsideFixture.h"
 #include "TestPlatform.h"
-#include "run/RunAssocProg.h"
+#include "core/run/RunAssocProg.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QtTest>
 
-#include "platform/ExecLine.h"
-#include "platform/KeyNotation.h"
+#include "core/util/ExecLine.h"
+#include "core/util/KeyNotation.h"
 
 using namespace KeyNotation;
 

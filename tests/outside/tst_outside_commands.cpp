@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "OutsideWindow.h"
-#include "util/CardUtil.h"
+#include "core/util/CardUtil.h"
 
 class TestOutsideCommands : public QObject {
     Q_OBJECT

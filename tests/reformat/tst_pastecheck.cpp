@@ -3,9 +3,9 @@
 
 #include <QTest>
 
-#include "document/Deck.h"
-#include "reformat/PasteCheck.h"
-#include "reformat/ReformatEngine.h"
+#include "core/document/Deck.h"
+#include "core/reformat/PasteCheck.h"
+#include "core/reformat/ReformatEngine.h"
 
 using namespace ReformatEngine;
 

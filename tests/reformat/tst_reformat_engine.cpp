@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "reformat/FixCRLF.h"
-#include "reformat/ReformatEngine.h"
+#include "core/reformat/FixCRLF.h"
+#include "core/reformat/ReformatEngine.h"
 
 using namespace ReformatEngine;
 

@@ -14,13 +14,13 @@
 #include "RunTestSupport.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "catalogue/ZUDA_hpg.h"
-#include "document/CardListView.h"
-#include "document/Deck.h"
-#include "editor/FieldBox.h"
-#include "editor/Hec1Edit.h"
-#include "run/Lister.h"
-#include "run/OutputView.h"
+#include "core/document/Deck.h"
+#include "ui/cardlist/CardListView.h"
+#include "ui/catalogue/ZUDA_hpg.h"
+#include "ui/editor/FieldBox.h"
+#include "ui/editor/Hec1Edit.h"
+#include "ui/run/Lister.h"
+#include "ui/run/OutputView.h"
 
 namespace {
 

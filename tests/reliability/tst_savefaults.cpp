@@ -23,8 +23,8 @@
 #include "RunTestSupport.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "document/Deck.h"
-#include "document/DeckFile.h"
+#include "core/document/Deck.h"
+#include "core/document/DeckFile.h"
 
 namespace {
 

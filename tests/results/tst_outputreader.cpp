@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QtTest>
 
-#include "results/OutputReader.h"
-#include "run/OutputText.h"
+#include "core/results/OutputReader.h"
+#include "core/run/OutputText.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 
 #include "MainWindowFixture.h"
 #include "TableText.h"
-#include "document/Deck.h"
-#include "results/OutputReader.h"
-#include "results/ResultsText.h"
-#include "results/RunResults.h"
-#include "run/Lister.h"
-#include "run/OutputView.h"
+#include "core/document/Deck.h"
+#include "core/results/OutputReader.h"
+#include "core/results/ResultsText.h"
+#include "ui/results/RunResults.h"
+#include "ui/run/Lister.h"
+#include "ui/run/OutputView.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QtTest>
 
 #include "CsvRead.h"
-#include "results/Csv.h"
-#include "results/ResultsText.h"
-#include "results/SummaryChange.h"
+#include "core/results/Csv.h"
+#include "core/results/ResultsText.h"
+#include "core/results/SummaryChange.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include "CsvRead.h"
 #include "TableText.h"
 #include "TestPlatform.h"
-#include "results/HydrographChart.h"
-#include "results/OutputReader.h"
-#include "results/ResultsText.h"
-#include "results/RunResults.h"
-#include "run/OutputText.h"
+#include "core/results/OutputReader.h"
+#include "core/results/ResultsText.h"
+#include "core/run/OutputText.h"
+#include "ui/results/HydrographChart.h"
+#include "ui/results/RunResults.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "platform/DosboxSetup.h"
+#include "core/run/DosboxSetup.h"
 
 class TestDosboxSetup : public QObject {
     Q_OBJECT

@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/Hec1Program.h"
-#include "platform/ProgramKind.h"
+#include "core/run/Hec1Program.h"
+#include "core/run/ProgramKind.h"
 
 namespace {
 

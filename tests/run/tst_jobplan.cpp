@@ -1,7 +1,7 @@
 #include <QBuffer>
 #include <QTest>
 
-#include "run/JobPlan.h"
+#include "core/run/JobPlan.h"
 
 class TestJobPlan : public QObject {
     Q_OBJECT

@@ -13,9 +13,9 @@
 #include "RunTestSupport.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "app/Twips.h"
-#include "run/Lister.h"
-#include "run/OutputView.h"
+#include "ui/kit/Twips.h"
+#include "ui/run/Lister.h"
+#include "ui/run/OutputView.h"
 
 class TestLister : public QObject, MainWindowFixture {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "run/OutputText.h"
+#include "core/run/OutputText.h"
 
 class TestOutputText : public QObject {
     Q_OBJECT

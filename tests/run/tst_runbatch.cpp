@@ -1,7 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "run/RunBatch.h"
+#include "core/run/RunBatch.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "run/RunCommand.h"
+#include "core/run/RunCommand.h"
 
 using namespace RunCommand;
 

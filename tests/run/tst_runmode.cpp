@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "RunTestSupport.h"
-#include "results/OutputReader.h"
+#include "core/results/OutputReader.h"
 
 namespace {
 

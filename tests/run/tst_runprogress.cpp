@@ -17,12 +17,12 @@
 
 #include "MainWindowFixture.h"
 #include "RunTestSupport.h"
-#include "document/Deck.h"
+#include "core/document/Deck.h"
+#include "core/run/RunReport.h"
 #include "platform/GroupProcess.h"
-#include "run/Lister.h"
-#include "run/OutputView.h"
-#include "run/RunProgress.h"
-#include "run/RunReport.h"
+#include "ui/run/Lister.h"
+#include "ui/run/OutputView.h"
+#include "ui/run/RunProgress.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-#include "run/RunReport.h"
+#include "core/run/RunReport.h"
 
 class TestRunReport : public QObject {
     Q_OBJECT

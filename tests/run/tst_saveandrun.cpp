@@ -11,9 +11,9 @@
 #include "RunTestSupport.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "document/Deck.h"
-#include "run/Lister.h"
-#include "run/OutputView.h"
+#include "core/document/Deck.h"
+#include "ui/run/Lister.h"
+#include "ui/run/OutputView.h"
 
 namespace {
 const QByteArray kOld = "ID  OLD DECK\r\nKK  A\r\nZZ\r\n";

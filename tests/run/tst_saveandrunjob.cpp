@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "TestFiles.h"
-#include "document/Deck.h"
-#include "results/RunOutput.h"
-#include "run/SaveAndRun.h"
+#include "core/document/Deck.h"
+#include "core/results/RunOutput.h"
+#include "core/run/SaveAndRun.h"
 
 namespace {
 

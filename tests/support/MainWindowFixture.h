@@ -13,7 +13,7 @@
 
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
-#include "document/CardListView.h"
+#include "ui/cardlist/CardListView.h"
 
 struct MainWindowFixture {
     std::unique_ptr<QTemporaryDir> tmp;

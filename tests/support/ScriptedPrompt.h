@@ -6,7 +6,7 @@
 #include <deque>
 #include <optional>
 
-#include "platform/Prompt.h"
+#include "core/util/Prompt.h"
 
 class ScriptedPrompt : public Prompt {
   public:

@@ -10,8 +10,8 @@
 
 #include "ScriptedPrompt.h"
 #include "TestFiles.h"
-#include "platform/Platform.h"
-#include "platform/ProcessRunner.h"
+#include "platform/QProcessRunner.h"
+#include "ui/kit/Platform.h"
 
 struct TestPlatform {
     ScriptedPrompt prompt;

@@ -5,7 +5,7 @@
 
 #include <QRandomGenerator>
 
-#include "document/Deck.h"
+#include "core/document/Deck.h"
 
 inline QString RandomCardLine(QRandomGenerator& rng) {
     static const char* const ids[] = {"KK", "BA", "PC", "KM", "RS", "ZZ", "**"};

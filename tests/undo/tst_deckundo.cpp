@@ -6,8 +6,8 @@
 #include <QtTest>
 
 #include "RandomEdits.h"
-#include "document/Deck.h"
-#include "undo/DeckUndo.h"
+#include "core/document/Deck.h"
+#include "ui/undo/DeckUndo.h"
 
 class TestDeckUndo : public QObject {
     Q_OBJECT

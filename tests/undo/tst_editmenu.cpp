@@ -16,14 +16,14 @@
 
 #include "../outside/OutsideWindow.h"
 #include "TestFiles.h"
-#include "editor/FieldBox.h"
-#include "editor/Hec1Edit.h"
-#include "insert/HEC1cards.h"
-#include "insert/InsertCards.h"
-#include "reformat/Reformat.h"
-#include "undo/DeckUndo.h"
-#include "undo/RecoveryJournal.h"
-#include "util/CardUtil.h"
+#include "core/undo/RecoveryJournal.h"
+#include "core/util/CardUtil.h"
+#include "ui/editor/FieldBox.h"
+#include "ui/editor/Hec1Edit.h"
+#include "ui/insert/HEC1cards.h"
+#include "ui/insert/InsertCards.h"
+#include "ui/reformat/Reformat.h"
+#include "ui/undo/DeckUndo.h"
 
 namespace {
 

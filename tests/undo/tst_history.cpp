@@ -5,9 +5,9 @@
 #include <QtTest>
 
 #include "RandomEdits.h"
-#include "document/Deck.h"
-#include "undo/DeckStep.h"
-#include "undo/StepRecorder.h"
+#include "core/document/Deck.h"
+#include "core/undo/DeckStep.h"
+#include "core/undo/StepRecorder.h"
 
 namespace {
 

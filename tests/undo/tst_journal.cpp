@@ -6,9 +6,9 @@
 #include <QtTest>
 
 #include "RandomEdits.h"
-#include "document/Deck.h"
-#include "document/DeckText.h"
-#include "undo/RecoveryJournal.h"
+#include "core/document/Deck.h"
+#include "core/document/DeckText.h"
+#include "core/undo/RecoveryJournal.h"
 
 namespace {
 

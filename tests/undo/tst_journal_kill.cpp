@@ -7,8 +7,8 @@
 #include <QtTest>
 
 #include "RandomEdits.h"
-#include "document/DeckText.h"
-#include "undo/RecoveryJournal.h"
+#include "core/document/DeckText.h"
+#include "core/undo/RecoveryJournal.h"
 
 class TestJournalKill : public QObject {
     Q_OBJECT

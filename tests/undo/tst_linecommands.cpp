@@ -4,9 +4,9 @@
 
 #include <QtTest>
 
-#include "document/Deck.h"
-#include "undo/LineCommands.h"
-#include "undo/StepRecorder.h"
+#include "core/document/Deck.h"
+#include "core/undo/LineCommands.h"
+#include "core/undo/StepRecorder.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <QtTest>
 
 #include "RandomEdits.h"
-#include "document/Deck.h"
-#include "document/DeckText.h"
-#include "undo/Recovery.h"
-#include "undo/RecoveryJournal.h"
-#include "undo/StepRecorder.h"
-#include "util/CardUtil.h"
+#include "core/document/Deck.h"
+#include "core/document/DeckText.h"
+#include "core/undo/Recovery.h"
+#include "core/undo/RecoveryJournal.h"
+#include "core/undo/StepRecorder.h"
+#include "core/util/CardUtil.h"
 
 class TestRecovery : public QObject {
     Q_OBJECT

@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "TestFiles.h"
-#include "util/CardUtil.h"
+#include "core/util/CardUtil.h"
 
 using namespace CardUtil;
 

@@ -1,0 +1,43 @@
+#include "core/check/CheckCommand.h"
+
+#include "core/check/CardRules.h"
+#include "core/check/DeckChecker.h"
+#include "core/document/DeckFile.h"
+
+namespace Check {
+
+int RunCheckCommand(const QStringList& decks, const QString& dataFolder, QTextStream& out,
+                    QTextStream& err) {
+    if (decks.isEmpty()) {
+        err << "brimwell: --check needs at least one deck\n";
+        err.flush();
+        return 2;
+    }
+    QString why;
+    const std::optional<CardRules> rules = CardRules::Load(dataFolder, &why);
+    if (!rules) {
+        err << "brimwell: " << why << '\n';
+        err.flush();
+        return 2;
+    }
+    DeckChecker checker(*rules);
+    bool unreadable = false, errors = false;
+    for (const QString& deck : decks) {
+        const DeckFile::ReadResult read = DeckFile::ReadDeck(deck);
+        if (read.status != DeckFile::ReadStatus::Ok) {
+            err << "brimwell: cannot read " << deck << ": " << read.error << '\n';
+            unreadable = true;
+            continue;
+        }
+        for (const Finding& f : checker.checkAll(read.lines)) {
+            out << deck << ':' << f.line + 1 << ':' << f.column << ": " << SeverityName(f.severity)
+                << ": " << f.message << '\n';
+            errors = errors || f.severity == Severity::Error;
+        }
+    }
+    out.flush();
+    err.flush();
+    return unreadable ? 2 : errors ? 1 : 0;
+}
+
+}  // namespace Check

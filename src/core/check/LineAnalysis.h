@@ -1,0 +1,42 @@
+#pragma once
+
+// The part of the deck check that needs one line only: what the line is (a card, a comment,
+// a *FREE or *FIX switch, a blank line), the facts the structure pass needs from it, and the
+// findings about its fields. Fixed or free format is given by the caller, who follows the
+// *FREE and *FIX lines above.
+
+#include <QByteArrayView>
+#include <cstdint>
+#include <vector>
+
+#include "core/check/Finding.h"
+
+namespace Check {
+
+class CardRules;
+
+enum class LineKind : std::uint8_t { Blank, Comment, FreeSwitch, FixSwitch, Card };
+enum class Special : std::uint8_t { None, ID, IT, KK, ZZ, HC };
+
+struct LineFacts {
+    LineKind kind = LineKind::Blank;
+    Special special = Special::None;
+    std::int16_t card = -1;     // index in the rules; -1 for a card HEC-1 does not know
+    std::int32_t hcCount = -1;  // HC: the number of hydrographs, -1 when it cannot be used
+    std::uint64_t name = 0;     // KK: the station name as HEC-1 reads it; 0 for none
+
+    bool operator==(const LineFacts&) const = default;
+};
+
+// Appends the line's findings (line number 0; the caller sets it).
+void AnalyseLine(const CardRules& rules, QByteArrayView line, bool freeFormat, LineFacts& facts,
+                 std::vector<Finding>& findings);
+
+// A station name kept in LineFacts::name, as text.
+QString StationName(std::uint64_t name);
+
+// A piece of a deck line for a message: Latin-1, control characters shown as '?', long
+// pieces cut.
+QString Shown(QByteArrayView bytes);
+
+}  // namespace Check

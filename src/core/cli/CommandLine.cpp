@@ -1,0 +1,138 @@
+#include "core/cli/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include "core/util/Version.h"
+
+namespace brimwell {
+
+namespace {
+
+// The window has always taken "/test" and its kind as switches, not files: a slash, no second
+// separator, and no file of that name. "/tmp" or "/data/x.dat" stay paths.
+bool IsSlashSwitch(const QString& a) {
+    return a.startsWith(u'/') && a.indexOf(u'/', 1) < 0 && !QFileInfo::exists(a);
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& argv) {
+    CommandLine cl;
+    QCommandLineParser parser;
+    // -platform, not -p -l -a...: so an error names the word, as Qt's own options are written.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral(
+        "Brimwell, an editor for HEC-1 input decks.\n"
+        "\n"
+        "brimwell --run DECK... [--jobs N] [--csv FILE] runs HEC-1 on each deck without a\n"
+        "window or display, each in a job folder of its own under $TMPDIR, and moves its output\n"
+        "(.out) and DSS (.dss) files beside the deck. A line per deck when its run ends:\n"
+        "\"DECK: normal end\" (the output has \"NORMAL END OF HEC-1\"), \"DECK: failed: REASON\"\n"
+        "or \"DECK: stopped\" (SIGINT or SIGTERM stops every run). Exit status 0 only when\n"
+        "every run ended normally, 1 when one did not, 2 for a bad command line.\n"
+        "HEC-1 is hec1.exe (or hec1) beside the program, or BRIMWELL_HEC1: a Linux program runs\n"
+        "directly, a Windows one through wine, a DOS one through DOSBox;\n"
+        "BRIMWELL_HEC1_RUNNER=native|wine|dosbox overrides the choice. BRIMWELL_KEEP_RUN keeps\n"
+        "the job folders for a look."));
+    // Not addHelpOption(): its --help-all is only answered by process(), which ends the program.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays this help."));
+    parser.addOption(help);
+    const QCommandLineOption version = parser.addVersionOption();
+    // Options of the modes without a display are added here.
+    const QCommandLineOption run(
+        QStringLiteral("run"), QStringLiteral("Runs HEC-1 on each deck given, without a window."));
+    const QCommandLineOption jobs(
+        QStringLiteral("jobs"),
+        QStringLiteral("With --run: runs <N> decks at a time (default: one per processor)."),
+        QStringLiteral("N"));
+    const QCommandLineOption csv(
+        QStringLiteral("csv"),
+        QStringLiteral("With --run: also writes the results as a CSV table (RFC 4180) to <FILE>."),
+        QStringLiteral("FILE"));
+    parser.addOptions({run, jobs, csv});
+    const QCommandLineOption check(
+        QStringLiteral("check"),
+        QStringLiteral("Checks each deck named, without a window, and prints one line per "
+                       "finding: DECK:LINE:COLUMN: error: MESSAGE (or warning:). Exit status 0 "
+                       "when no deck has an error, 1 when one has, 2 when a deck cannot be "
+                       "read."));
+    parser.addOption(check);
+    parser.addPositionalArgument(QStringLiteral("deck"),
+                                 QStringLiteral("The deck to open (with --run: the decks to run)."),
+                                 QStringLiteral("[deck]"));
+    parser.addPositionalArgument(
+        QStringLiteral("/test"),
+        QStringLiteral("Keep the help-page reader window open after start-up."),
+        QStringLiteral("[/test]"));
+
+    for (qsizetype i = 1; i < argv.size() && argv[i] != u"--"; ++i)
+        if (argv[i] == u"--run") cl.runAsked = true;
+    if (!parser.parse(argv)) {
+        cl.mode = CommandLine::Mode::Error;
+        cl.error = parser.errorText();
+        return cl;
+    }
+    if (parser.isSet(help)) {
+        cl.mode = CommandLine::Mode::Help;
+        cl.text = parser.helpText();
+        return cl;
+    }
+    if (parser.isSet(version)) {
+        cl.mode = CommandLine::Mode::Version;
+        cl.text = QStringLiteral("Brimwell ") + VersionText() + u'\n';
+        return cl;
+    }
+    if (parser.isSet(run)) {
+        cl.runDecks = parser.positionalArguments();
+        cl.csv = parser.value(csv);
+        bool ok = true;
+        if (parser.isSet(jobs)) cl.jobs = parser.value(jobs).toInt(&ok);
+        if (!ok || (parser.isSet(jobs) && cl.jobs < 1))
+            cl.error = QStringLiteral("--jobs wants a whole number of 1 or more, not \"%1\".")
+                           .arg(parser.value(jobs));
+        else if (parser.isSet(csv) && cl.csv.isEmpty())
+            cl.error = QStringLiteral("--csv wants a file name.");
+        else if (cl.runDecks.isEmpty())
+            cl.error = QStringLiteral("--run wants one or more decks.");
+        cl.mode = cl.error.isEmpty() ? CommandLine::Mode::Run : CommandLine::Mode::Error;
+        return cl;
+    }
+    if (parser.isSet(jobs) || parser.isSet(csv)) {
+        cl.mode = CommandLine::Mode::Error;
+        cl.error = QStringLiteral("--jobs and --csv go with --run.");
+        return cl;
+    }
+    if (parser.isSet(check)) {
+        cl.mode = CommandLine::Mode::Check;
+        cl.deckPaths = parser.positionalArguments();  // a "/name" is a deck here too
+        return cl;
+    }
+    cl.windowArguments = parser.positionalArguments();
+    for (const QString& a : cl.windowArguments)
+        (IsSlashSwitch(a) ? cl.switches : cl.deckPaths) << a;
+    return cl;
+}
+
+bool RunsWithoutDisplay(CommandLine::Mode mode) {
+    switch (mode) {
+        case CommandLine::Mode::Help:
+        case CommandLine::Mode::Version:
+        case CommandLine::Mode::Run:
+        case CommandLine::Mode::Check:
+            return true;
+        case CommandLine::Mode::Window:
+        case CommandLine::Mode::Error:
+            break;
+    }
+    // An error may come from Qt's own window options (-platform, -style): only QApplication
+    // takes those out, so the second look after it decides.
+    return false;
+}
+
+bool RunsWithoutDisplay(const CommandLine& cl) {
+    return RunsWithoutDisplay(cl.mode) || (cl.mode == CommandLine::Mode::Error && cl.runAsked);
+}
+
+}  // namespace brimwell

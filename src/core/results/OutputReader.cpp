@@ -1,0 +1,965 @@
+#include "core/results/OutputReader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "core/util/FileKind.h"
+
+QString OperationLabel(Operation op) {
+    switch (op) {
+        case Operation::HydrographAt:
+            return QStringLiteral("HYDROGRAPH AT");
+        case Operation::RoutedTo:
+            return QStringLiteral("ROUTED TO");
+        case Operation::CombinedAt:
+            return QStringLiteral("COMBINED AT");
+        case Operation::DivertedTo:
+            return QStringLiteral("DIVERTED TO");
+        case Operation::PumpedTo:
+            return QStringLiteral("PUMPED TO");
+    }
+    return {};
+}
+
+namespace {
+
+using View = QByteArrayView;
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\0';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+// Walks the lines with the viewer's rules: LF, CR LF and a lone CR end a line; a final line
+// end starts no further line.
+class LineWalker {
+  public:
+    LineWalker(const char* p, qsizetype begin, qsizetype end) : m_p(p), m_pos(begin), m_end(end) {}
+    bool next(View* line, qsizetype* start) {
+        if (m_pos >= m_end) return false;
+        const qsizetype from = m_pos;
+        const void* lf = std::memchr(m_p + from, '\n', size_t(m_end - from));
+        qsizetype stop = lf ? static_cast<const char*>(lf) - m_p : m_end;
+        qsizetype after = lf ? stop + 1 : m_end;
+        if (const void* cr = std::memchr(m_p + from, '\r', size_t(stop - from))) {
+            const qsizetype at = static_cast<const char*>(cr) - m_p;
+            if (at + 1 != stop) after = at + 1;
+            stop = at;
+        }
+        m_pos = after;
+        *line = View(m_p + from, stop - from);
+        *start = from;
+        return true;
+    }
+    qsizetype pos() const { return m_pos; }
+
+  private:
+    const char* m_p;
+    qsizetype m_pos, m_end;
+};
+
+enum class Control { None, Page, Continue };
+
+// Column 1 as a printer control character, and the line without it.
+Control SplitControl(View line, View* body) {
+    *body = line;
+    if (line.isEmpty()) return Control::None;
+    const char c = line[0];
+    const bool alone = line.size() == 1 || IsBlank(line[1]);
+    if (c == '+') {
+        *body = line.sliced(1);
+        return Control::Continue;
+    }
+    if (c == '1' && alone) {
+        *body = line.sliced(1);
+        return Control::Page;
+    }
+    if ((c == '0' || c == '-') && alone) *body = line.sliced(1);
+    return Control::None;
+}
+
+qsizetype FirstNonBlank(View s) {
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (!IsBlank(s[i])) return i;
+    return -1;
+}
+
+// Words separated by blanks (and, where asked, commas).
+void SplitWords(View s, std::vector<View>* out, bool commas = false) {
+    out->clear();
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n) {
+        while (i < n && (IsBlank(s[i]) || (commas && s[i] == ','))) ++i;
+        const qsizetype from = i;
+        while (i < n && !IsBlank(s[i]) && !(commas && s[i] == ',')) ++i;
+        if (i > from) out->push_back(s.sliced(from, i - from));
+    }
+}
+
+// The words in upper case, joined by single blanks, for finding phrases.
+void Normalise(const std::vector<View>& words, std::string* out) {
+    out->clear();
+    for (View w : words) {
+        if (!out->empty()) out->push_back(' ');
+        for (char c : w) out->push_back(Upper(c));
+    }
+}
+
+bool Contains(const std::string& s, const char* phrase) {
+    return s.find(phrase) != std::string::npos;
+}
+
+bool Is(View w, const char* upper) {
+    const qsizetype n = qsizetype(std::strlen(upper));
+    if (w.size() != n) return false;
+    for (qsizetype i = 0; i < n; ++i)
+        if (Upper(w[i]) != upper[i]) return false;
+    return true;
+}
+
+std::optional<double> Number(View w) {
+    const char* b = w.data();
+    const char* e = b + w.size();
+    if (b != e && *b == '+') ++b;
+    if (b == e) return std::nullopt;
+    // Plain decimals only: no "inf" or "nan", no hexadecimal.
+    for (const char* c = b; c != e; ++c)
+        if (!IsDigit(*c) && *c != '.' && *c != '-' && *c != 'E' && *c != 'e' && *c != '+')
+            return std::nullopt;
+    double v = 0;
+    const auto r = std::from_chars(b, e, v);
+    if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int> Integer(View w) {
+    if (w.isEmpty() || w.size() > 9) return std::nullopt;
+    int v = 0;
+    for (char c : w) {
+        if (!IsDigit(c)) return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+QString Text(View w) {
+    return QString::fromLatin1(w.data(), w.size());
+}
+
+std::optional<Operation> LabelAt(const std::vector<View>& w, size_t i) {
+    if (i + 1 >= w.size()) return std::nullopt;
+    // "2 COMBINED AT": the number of hydrographs combined comes first.
+    if (Integer(w[i]) && i + 2 < w.size()) ++i;
+    const View a = w[i], b = w[i + 1];
+    if (Is(a, "HYDROGRAPH") && Is(b, "AT")) return Operation::HydrographAt;
+    if (Is(a, "ROUTED") && Is(b, "TO")) return Operation::RoutedTo;
+    if (Is(a, "COMBINED") && Is(b, "AT")) return Operation::CombinedAt;
+    if (Is(a, "DIVERTED") && Is(b, "TO")) return Operation::DivertedTo;
+    if (Is(a, "PUMPED") && Is(b, "TO")) return Operation::PumpedTo;
+    return std::nullopt;
+}
+
+// A row of a hydrograph table begins with a day and a month: "12 JAN ...".
+bool IsTableRow(View body) {
+    qsizetype i = 0;
+    const qsizetype n = body.size();
+    while (i < n && IsBlank(body[i])) ++i;
+    const qsizetype d = i;
+    while (i < n && IsDigit(body[i])) ++i;
+    if (i == d || i - d > 2 || i >= n || !IsBlank(body[i])) return false;
+    while (i < n && IsBlank(body[i])) ++i;
+    return i + 3 < n && IsLetter(body[i]) && IsLetter(body[i + 1]) && IsLetter(body[i + 2]) &&
+           IsBlank(body[i + 3]);
+}
+
+bool OnlyStarsAndBlanks(View s) {
+    for (char c : s)
+        if (c != '*' && !IsBlank(c)) return false;
+    return true;
+}
+
+int MonthNumber(View w) {
+    static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    for (int m = 0; m < 12; ++m)
+        if (Is(w, kMonths[m])) return m + 1;
+    return 0;
+}
+
+// The start date's year on an IT card: "01JAN99" or "01JAN1999" among its words. Two-digit
+// years are taken as 1950-2049; the plot and the exports show no year, so only leap days
+// depend on it.
+std::optional<int> ItYear(View card) {
+    std::vector<View> words;
+    SplitWords(card.sliced(std::min<qsizetype>(2, card.size())), &words, true);
+    for (View w : words) {
+        qsizetype i = 0;
+        while (i < w.size() && IsDigit(w[i])) ++i;
+        if (i < 1 || i > 2 || i + 3 > w.size() || MonthNumber(w.sliced(i, 3)) == 0) continue;
+        const auto y = Integer(w.sliced(i + 3));
+        if (!y || (w.size() - i - 3 != 2 && w.size() - i - 3 != 4)) continue;
+        if (w.size() - i - 3 == 4) return *y;
+        return *y < 50 ? 2000 + *y : 1900 + *y;
+    }
+    return std::nullopt;
+}
+
+class Reader {
+  public:
+    explicit Reader(RunOutput& out) : m_out(out) {}
+    void run();
+
+  private:
+    enum class Section { None, Listing, Runoff, Ratio };
+
+    struct OpenRow {
+        Operation op;
+        std::vector<View> words;  // after the label
+        qsizetype line;
+    };
+    struct OpenRatioRow {
+        Operation op;
+        QString station;
+        std::optional<double> area;
+        bool stationRead = false;
+        bool lastWasFlow = false;
+        size_t firstRow = 0;  // index in ratios->rows of its first plan
+        qsizetype line;
+    };
+    struct Heading {
+        QString station, plan, ratio;
+    };
+
+    void note(qsizetype line, QString text) { m_out.notes.push_back({line, std::move(text)}); }
+    void line(View raw, qsizetype start, qsizetype index);
+    void startSection(Section s, qsizetype index);
+    void endSection(qsizetype index, bool complete);
+    void closeTable();
+    void listingLine(View raw, View body, qsizetype index);
+    void runoffLine(Control control, qsizetype index);
+    void finishRow();
+    void ratioLine(qsizetype index);
+    void finishRatioRow();
+    void headingLine(qsizetype index);
+    void tableHead(qsizetype index);
+    void units();
+
+    RunOutput& m_out;
+    Section m_section = Section::None;
+    Section m_beforePage = Section::None;  // the section a page break ended
+    std::vector<View> m_words;
+    std::string m_norm;
+    qsizetype m_cardColumn = -1;  // where the ruler's "ID" stands
+    int m_lastNumber = 0;
+    bool m_english = false, m_metric = false;
+    bool m_secondSummaryNoted = false;
+    std::optional<OpenRow> m_row;
+    std::optional<OpenRatioRow> m_ratioRow;
+    int m_ratioCount = 0;
+    bool m_expectRatioValues = false;
+    std::optional<Heading> m_heading;
+    int m_table = -1;  // index of the open table, or -2: rows being skipped
+    qsizetype m_tableFrom = 0, m_tableTo = 0;
+    struct Kept {
+        qsizetype index, start, size;
+    };
+    std::deque<Kept> m_last;
+};
+
+constexpr int kLastLines = 12;
+
+void Reader::run() {
+    const char* p = m_out.bytes.constData();
+    LineWalker walk(p, 0, m_out.bytes.size());
+    View raw;
+    qsizetype start = 0, index = 0;
+    while (walk.next(&raw, &start)) {
+        line(raw, start, index);
+        ++index;
+    }
+    m_out.lineCount = index;
+    closeTable();
+    // Cut off inside a summary when the file ends in one.
+    const bool cut = m_section == Section::Runoff || m_section == Section::Ratio;
+    endSection(std::max<qsizetype>(0, index - 1), !cut);
+    if (m_english && m_metric) {
+        note(-1, QStringLiteral("The output names both English and metric flow units; the units "
+                                "are not read."));
+        m_out.units = UnitSystem::Unknown;
+    } else {
+        m_out.units = m_english  ? UnitSystem::English
+                      : m_metric ? UnitSystem::Metric
+                                 : UnitSystem::Unknown;
+    }
+    if (m_out.summary) m_out.summary->units = m_out.units;
+    if (!m_last.empty()) m_out.firstLastLine = m_last.front().index;
+    for (const Kept& k : m_last) m_out.lastLines << QString::fromLatin1(p + k.start, k.size);
+}
+
+void Reader::line(View raw, qsizetype start, qsizetype index) {
+    View body;
+    const Control control = SplitControl(raw, &body);
+    const qsizetype first = FirstNonBlank(body);
+    if (first >= 0) {
+        m_last.push_back({index, start, raw.size()});
+        if (m_last.size() > kLastLines) m_last.pop_front();
+    }
+
+    if (control == Control::Page) {
+        closeTable();
+        if (m_section == Section::Runoff || m_section == Section::Ratio) {
+            m_beforePage = m_section;
+            endSection(index, true);
+        } else {
+            m_beforePage = Section::None;
+            if (m_section == Section::Listing) endSection(index, true);
+        }
+    }
+    if (first < 0) return;
+
+    // Inside a table nothing else needs reading, and most of a long output is tables.
+    if (m_table != -1) {
+        if (control != Control::Continue && IsTableRow(body)) {
+            const qsizetype end = start + raw.size();
+            if (m_tableTo == m_tableFrom) m_tableFrom = start;
+            m_tableTo = end;
+            if (m_table >= 0) ++m_out.hydrographs[size_t(m_table)].rows;
+            return;
+        }
+        if (OnlyStarsAndBlanks(body)) return;
+        closeTable();
+    }
+
+    if (m_section == Section::Listing && control != Control::Continue) {
+        const char c = body[first];
+        if (IsDigit(c) ||
+            (c == '*' && (m_cardColumn < 0 ? !body.sliced(first).startsWith("***")
+                                           : first + (raw.size() - body.size()) == m_cardColumn))) {
+            listingLine(raw, body, index);
+            return;
+        }
+    }
+
+    SplitWords(body, &m_words);
+    Normalise(m_words, &m_norm);
+
+    if (Contains(m_norm, "NORMAL END OF HEC-1")) {
+        if (!m_out.endedNormally) {
+            m_out.endedNormally = true;
+            m_out.endLine = index;
+        }
+        endSection(index, true);
+        m_beforePage = Section::None;
+        return;
+    }
+    if (Contains(m_norm, "HEC-1 INPUT") || m_norm.rfind("LINE ID.", 0) == 0) {
+        startSection(Section::Listing, index);
+        if (m_norm.rfind("LINE ID.", 0) == 0) {
+            const qsizetype at = raw.indexOf("ID.");
+            if (at >= 0) m_cardColumn = at;
+        }
+        return;
+    }
+    if (Contains(m_norm, "RUNOFF SUMMARY")) {
+        startSection(Section::Runoff, index);
+        units();
+        return;
+    }
+    if (Contains(m_norm, "RATIOS APPLIED TO") || Contains(m_norm, "PLAN-RATIO")) {
+        startSection(Section::Ratio, index);
+        if (const size_t at = m_norm.find("APPLIED TO "); at != std::string::npos) {
+            QString to = QString::fromLatin1(m_norm.substr(at + 11)).trimmed();
+            if (m_out.ratios && m_out.ratios->appliedTo.isEmpty()) m_out.ratios->appliedTo = to;
+        }
+        units();
+        return;
+    }
+    if (Contains(m_norm, "DA MON HRMN ORD")) {
+        if (m_section == Section::Runoff || m_section == Section::Ratio) endSection(index, true);
+        m_section = Section::None;
+        tableHead(index);
+        return;
+    }
+    if (m_section == Section::Listing) {
+        // A line among the cards that is no card: a message, or the listing ended without
+        // a page.
+        headingLine(index);
+        return;
+    }
+    units();
+    if (m_section == Section::Runoff)
+        runoffLine(control, index);
+    else if (m_section == Section::Ratio)
+        ratioLine(index);
+    else
+        headingLine(index);
+}
+
+void Reader::units() {
+    if (Contains(m_norm, "CUBIC FEET")) m_english = true;
+    if (Contains(m_norm, "CUBIC METERS") || Contains(m_norm, "CUBIC METRES")) m_metric = true;
+}
+
+void Reader::startSection(Section s, qsizetype index) {
+    if (m_section == s) return;  // a second heading line of the same section
+    const bool continues = m_beforePage == s && m_section == Section::None;
+    endSection(index, true);
+    m_beforePage = Section::None;
+    m_section = s;
+    if (s == Section::Listing) {
+        m_heading.reset();
+        return;
+    }
+    if (s == Section::Runoff) {
+        if (!m_out.summary) {
+            m_out.summary.emplace();
+        } else if (!continues) {
+            if (!m_secondSummaryNoted)
+                note(index, QStringLiteral("A further runoff summary is not read."));
+            m_secondSummaryNoted = true;
+            m_section = Section::None;
+            return;
+        }
+        m_out.summary->complete = false;
+    }
+    if (s == Section::Ratio) {
+        if (!m_out.ratios) {
+            m_out.ratios.emplace();
+        } else if (!continues) {
+            note(index, QStringLiteral("A further multi-ratio summary is not read."));
+            m_section = Section::None;
+            return;
+        }
+    }
+}
+
+void Reader::endSection(qsizetype index, bool complete) {
+    switch (m_section) {
+        case Section::Runoff:
+            finishRow();
+            if (m_out.summary) {
+                m_out.summary->complete = complete;
+                if (!complete)
+                    note(index, QStringLiteral("The runoff summary is cut off: the file ends "
+                                               "here, inside it."));
+            }
+            break;
+        case Section::Ratio:
+            finishRatioRow();
+            if (!complete)
+                note(index, QStringLiteral("The multi-ratio summary is cut off: the file ends "
+                                           "here, inside it."));
+            break;
+        case Section::Listing:
+        case Section::None:
+            break;
+    }
+    m_section = Section::None;
+}
+
+void Reader::listingLine(View raw, View body, qsizetype index) {
+    const qsizetype first = FirstNonBlank(body);
+    if (body[first] == '*') return;  // a comment or control card: printed without a number
+    qsizetype i = first;
+    while (i < body.size() && IsDigit(body[i])) ++i;
+    const auto number = Integer(body.sliced(first, i - first));
+    if (!number || (i < body.size() && !IsBlank(body[i]))) return;
+    if (*number <= m_lastNumber) {
+        note(index, QStringLiteral("Listing number %1 does not follow %2; the line is not read.")
+                        .arg(*number)
+                        .arg(m_lastNumber));
+        return;
+    }
+    m_lastNumber = *number;
+    // The card stands under the ruler's "ID" where there is one.
+    const qsizetype offset = raw.size() - body.size();
+    View card;
+    const qsizetype col = m_cardColumn - offset;
+    bool underRuler = m_cardColumn >= 0 && col >= i;
+    for (qsizetype k = i; underRuler && k < std::min(col, body.size()); ++k)
+        if (!IsBlank(body[k])) underRuler = false;
+    if (underRuler) {
+        card = col < body.size() ? body.sliced(col) : View();
+    } else {
+        while (i < body.size() && IsBlank(body[i])) ++i;
+        card = body.sliced(i);
+    }
+    while (!card.isEmpty() && IsBlank(card.back())) card.chop(1);
+    if (!m_out.startYear && card.size() >= 2 && Upper(card[0]) == 'I' && Upper(card[1]) == 'T')
+        m_out.startYear = ItYear(card);
+    m_out.listing.push_back({*number, index, Text(card)});
+}
+
+void Reader::runoffLine(Control control, qsizetype index) {
+    if (const auto op = LabelAt(m_words, 0)) {
+        finishRow();
+        const size_t skip = Integer(m_words[0]) ? 3 : 2;
+        m_row = OpenRow{*op, std::vector<View>(m_words.begin() + skip, m_words.end()), index};
+        return;
+    }
+    if (control == Control::Continue) {
+        if (m_row) {
+            m_row->words.insert(m_row->words.end(), m_words.begin(), m_words.end());
+        } else if (std::any_of(m_words.begin(), m_words.end(),
+                               [](View w) { return Number(w).has_value(); })) {
+            note(index, QStringLiteral("A summary line without an operation is not read."));
+        }
+        return;
+    }
+    finishRow();  // column heads, units
+}
+
+void Reader::finishRow() {
+    if (!m_row) return;
+    const OpenRow r = std::move(*m_row);
+    m_row.reset();
+    if (r.words.empty()) {
+        note(r.line, QStringLiteral("The %1 row has no station and values; it is not read.")
+                         .arg(OperationLabel(r.op)));
+        return;
+    }
+    SummaryRow row;
+    row.operation = r.op;
+    row.station = Text(r.words[0]);
+    row.line = r.line;
+    std::vector<std::optional<double>> v;
+    for (size_t i = 1; i < r.words.size(); ++i) v.push_back(Number(r.words[i]));
+    if (v.size() == 6 || v.size() == 8) {
+        row.peakFlow = v[0];
+        row.peakTime = v[1];
+        row.average6 = v[2];
+        row.average24 = v[3];
+        row.average72 = v[4];
+        row.area = v[5];
+        if (v.size() == 8) {
+            row.maxStage = v[6];
+            row.maxStageTime = v[7];
+        }
+        if (std::any_of(v.begin(), v.end(), [](const auto& x) { return !x; }))
+            note(r.line, QStringLiteral("Station %1: a value that is no number is not read.")
+                             .arg(row.station));
+    } else {
+        note(r.line, QStringLiteral("Station %1: %2 values where 6 (8 at a reservoir) belong; "
+                                    "its values are not read.")
+                         .arg(row.station)
+                         .arg(v.size()));
+    }
+    m_out.summary->rows.push_back(std::move(row));
+}
+
+void Reader::ratioLine(qsizetype index) {
+    RatioSummary& rs = *m_out.ratios;
+    if (!m_words.empty() && Is(m_words[0], "OPERATION")) {
+        int count = 0;
+        for (size_t i = 0; i + 1 < m_words.size(); ++i)
+            if (Is(m_words[i], "RATIO") && Integer(m_words[i + 1])) ++count;
+        if (count > 0 && rs.ratios.empty()) {
+            m_ratioCount = count;
+            m_expectRatioValues = true;
+        }
+        return;
+    }
+    if (m_expectRatioValues) {
+        std::vector<std::optional<double>> v;
+        for (View w : m_words) v.push_back(Number(w));
+        if (!v.empty() && std::all_of(v.begin(), v.end(), [](const auto& x) { return x; })) {
+            m_expectRatioValues = false;
+            if (int(v.size()) == m_ratioCount)
+                rs.ratios = v;
+            else
+                note(index, QStringLiteral("%1 ratio values under %2 ratio heads; the ratios are "
+                                           "not read.")
+                                .arg(v.size())
+                                .arg(m_ratioCount));
+            return;
+        }
+    }
+    size_t from = 0;
+    if (const auto op = LabelAt(m_words, 0)) {
+        finishRatioRow();
+        m_ratioRow = OpenRatioRow{*op, {}, {}, false, false, rs.rows.size(), index};
+        from = Integer(m_words[0]) ? 3 : 2;
+    }
+    // FLOW, TIME or STAGE and the values after it.
+    size_t kw = from;
+    while (kw < m_words.size() && !Is(m_words[kw], "FLOW") && !Is(m_words[kw], "TIME") &&
+           !Is(m_words[kw], "STAGE"))
+        ++kw;
+    if (kw == m_words.size()) return;  // heads, units, stage headings
+    bool values = false;
+    for (size_t i = kw + 1; i < m_words.size() && !values; ++i)
+        values = Number(m_words[i]).has_value();
+    if (!values) return;  // "TIME TO PEAK IN HOURS"
+    if (!m_ratioRow) {
+        note(index, QStringLiteral("A multi-ratio line without an operation is not read."));
+        return;
+    }
+    OpenRatioRow& r = *m_ratioRow;
+    std::vector<std::optional<double>> v;
+    for (size_t i = kw + 1; i < m_words.size(); ++i) v.push_back(Number(m_words[i]));
+    if (m_ratioCount == 0) {
+        m_ratioCount = int(v.size());
+        note(index, QStringLiteral("No ratio heads were found; %1 ratios are taken from the "
+                                   "values of this line.")
+                        .arg(v.size()));
+    }
+    const bool fits = int(v.size()) == m_ratioCount;
+    if (!fits) v.assign(size_t(m_ratioCount), std::nullopt);
+    if (Is(m_words[kw], "FLOW")) {
+        // Before FLOW: the station, the area and the plan on a station's first plan, then the
+        // plan alone.
+        const std::vector<View> before(m_words.begin() + qsizetype(from),
+                                       m_words.begin() + qsizetype(kw));
+        RatioRow row;
+        row.operation = r.op;
+        row.line = index;
+        std::optional<int> plan = before.empty() ? std::nullopt : Integer(before.back());
+        if (!r.stationRead) {
+            if (before.size() == 3) {
+                r.station = Text(before[0]);
+                r.area = Number(before[1]);
+            } else if (before.size() == 2) {
+                r.station = Text(before[0]);
+            } else {
+                note(index, QStringLiteral("A multi-ratio row without its station is not read."));
+                r.lastWasFlow = false;
+                return;
+            }
+            r.stationRead = true;
+        } else if (before.size() != 1) {
+            plan.reset();
+        }
+        if (!plan) {
+            note(index, QStringLiteral("Station %1: a multi-ratio line without its plan number is "
+                                       "not read.")
+                            .arg(r.station));
+            r.lastWasFlow = false;
+            return;
+        }
+        row.station = r.station;
+        row.area = r.area;
+        row.plan = *plan;
+        row.peakFlow = v;
+        row.peakTime.assign(v.size(), std::nullopt);
+        if (!fits)
+            note(index, QStringLiteral("Station %1 plan %2: the peak flows do not match the "
+                                       "ratios; they are not read.")
+                            .arg(r.station)
+                            .arg(*plan));
+        rs.rows.push_back(std::move(row));
+        r.lastWasFlow = true;
+        return;
+    }
+    if (Is(m_words[kw], "STAGE")) {
+        r.lastWasFlow = false;  // the TIME line that follows belongs to the stages
+        return;
+    }
+    // TIME
+    if (!r.lastWasFlow || rs.rows.size() <= r.firstRow) return;
+    r.lastWasFlow = false;
+    RatioRow& last = rs.rows.back();
+    if (!fits)
+        note(index, QStringLiteral("Station %1 plan %2: the times of peak do not match the "
+                                   "ratios; they are not read.")
+                        .arg(last.station)
+                        .arg(last.plan));
+    last.peakTime = v;
+    last.peakTime.resize(last.peakFlow.size());
+}
+
+void Reader::finishRatioRow() {
+    if (m_ratioRow && m_out.ratios && m_out.ratios->rows.size() == m_ratioRow->firstRow)
+        note(m_ratioRow->line, QStringLiteral("The %1 row of the multi-ratio summary has no "
+                                              "flows; it is not read.")
+                                   .arg(OperationLabel(m_ratioRow->op)));
+    m_ratioRow.reset();
+}
+
+void Reader::headingLine(qsizetype) {
+    // "HYDROGRAPH AT STATION SUB1", "... PLAN 1, RATIO 2": who the next table belongs to.
+    bool column = false;
+    for (View w : m_words)
+        if (Is(w, "OPERATION")) column = true;
+    if (column) return;
+    for (size_t i = 0; i + 1 < m_words.size(); ++i) {
+        if (Is(m_words[i], "STATION")) {
+            View name = m_words[i + 1];
+            while (!name.isEmpty() && (name.back() == ',' || name.back() == '.')) name.chop(1);
+            if (name.isEmpty()) continue;
+            m_heading = Heading{Text(name), {}, {}};
+            break;
+        }
+    }
+    if (!m_heading) return;
+    for (size_t i = 0; i + 1 < m_words.size(); ++i) {
+        View key = m_words[i];
+        while (!key.isEmpty() && (key.back() == ',' || key.back() == '=')) key.chop(1);
+        size_t j = i + 1;
+        if (j < m_words.size() && m_words[j] == "=") ++j;
+        if (j >= m_words.size()) break;
+        View value = m_words[j];
+        while (!value.isEmpty() && (value.back() == ',' || value.back() == ')')) value.chop(1);
+        if (value.startsWith('=')) value = value.sliced(1);
+        if (!Number(value)) continue;
+        if (Is(key, "PLAN")) m_heading->plan = Text(value);
+        if (Is(key, "RATIO")) m_heading->ratio = Text(value);
+    }
+}
+
+void Reader::tableHead(qsizetype index) {
+    closeTable();
+    m_table = -2;
+    m_tableFrom = m_tableTo = 0;
+    // One group "DA MON HRMN ORD <columns>" per half, the halves parted by "*".
+    std::vector<QStringList> groups;
+    for (size_t i = 0; i < m_words.size(); ++i) {
+        if (i + 3 < m_words.size() && Is(m_words[i], "DA") && Is(m_words[i + 1], "MON") &&
+            Is(m_words[i + 2], "HRMN") && Is(m_words[i + 3], "ORD")) {
+            groups.emplace_back();
+            i += 3;
+            continue;
+        }
+        if (groups.empty() || m_words[i] == "*") continue;
+        QString w = Text(m_words[i]).toUpper();
+        if (w == u"Q" && !groups.back().isEmpty())
+            groups.back().last() += u" Q";
+        else
+            groups.back() << w;
+    }
+    if (groups.empty()) return;  // the words run into others: no head after all
+    if (!m_heading) {
+        note(index, QStringLiteral("A hydrograph table names no station; it is not read."));
+        return;
+    }
+    for (const QStringList& g : groups)
+        if (g != groups.front()) {
+            note(index, QStringLiteral("Station %1: the halves of the table have different "
+                                       "columns; it is not read.")
+                            .arg(m_heading->station));
+            return;
+        }
+    HydrographTable t;
+    t.station = m_heading->station;
+    t.plan = m_heading->plan;
+    t.ratio = m_heading->ratio;
+    t.columns = groups.front();
+    t.halves = int(groups.size());
+    t.line = index;
+    t.flowColumn = int(t.columns.indexOf(QStringLiteral("COMP Q")));
+    if (t.flowColumn < 0) t.flowColumn = int(t.columns.indexOf(QStringLiteral("OUTFLOW")));
+    if (t.flowColumn < 0) t.flowColumn = int(t.columns.indexOf(QStringLiteral("FLOW")));
+    t.storageColumn = int(t.columns.indexOf(QStringLiteral("STORAGE")));
+    t.stageColumn = int(t.columns.indexOf(QStringLiteral("STAGE")));
+    if (t.flowColumn < 0) {
+        note(index, QStringLiteral("Station %1: a table without COMP Q, OUTFLOW or FLOW is not "
+                                   "read.")
+                        .arg(t.station));
+        return;
+    }
+    // A table continued on the next page comes under the same heading again.
+    if (!m_out.hydrographs.empty()) {
+        const HydrographTable& b = m_out.hydrographs.back();
+        if (b.station == t.station && b.plan == t.plan && b.ratio == t.ratio &&
+            b.columns == t.columns && b.halves == t.halves) {
+            m_table = int(m_out.hydrographs.size()) - 1;
+            return;
+        }
+    }
+    m_out.hydrographs.push_back(std::move(t));
+    m_table = int(m_out.hydrographs.size()) - 1;
+}
+
+void Reader::closeTable() {
+    if (m_table >= 0 && m_tableTo > m_tableFrom)
+        m_out.hydrographs[size_t(m_table)].spans.emplace_back(m_tableFrom, m_tableTo);
+    m_table = -1;
+    m_tableFrom = m_tableTo = 0;
+}
+
+}  // namespace
+
+RunOutput ReadRunOutput(QByteArray bytes) {
+    RunOutput out;
+    out.bytes = std::move(bytes);
+    Reader(out).run();
+    return out;
+}
+
+bool ReadRunOutputFile(const QString& path, RunOutput* out, QString* error) {
+    QByteArray bytes;
+    if (!FileKind::ReadRegularFile(path, &bytes, error)) return false;
+    *out = ReadRunOutput(std::move(bytes));
+    return true;
+}
+
+Hydrograph DecodeHydrograph(const RunOutput& output, const HydrographTable& table) {
+    Hydrograph h;
+    h.station = table.station;
+    h.plan = table.plan;
+    h.ratio = table.ratio;
+    const char* p = output.bytes.constData();
+    const qsizetype size = output.bytes.size();
+    const int width = 4 + int(table.columns.size());
+    struct Raw {
+        int ordinate, day, month, hrmn;
+        double flow;
+        std::optional<double> storage, stage;
+        qsizetype at;  // byte offset, to name its line
+    };
+    std::vector<Raw> raws;
+    qsizetype bad = 0, badAt = -1;
+    std::vector<View> words;
+    for (const auto& [from, to] : table.spans) {
+        if (from < 0 || to > size || from >= to) continue;
+        LineWalker walk(p, from, to);
+        View line;
+        qsizetype start = 0;
+        while (walk.next(&line, &start)) {
+            View body;
+            SplitControl(line, &body);
+            qsizetype half = 0;
+            while (!body.isEmpty() && half < table.halves) {
+                qsizetype star = body.indexOf('*');
+                View part = star < 0 ? body : body.sliced(0, star);
+                body = star < 0 ? View() : body.sliced(star + 1);
+                ++half;
+                SplitWords(part, &words);
+                if (words.empty()) continue;
+                // HRMN has four digits, so an ordinate number of four digits that touches it
+                // ("14451000") still parts cleanly.
+                if (int(words.size()) == width - 1 && words.size() > 2 && words[2].size() > 4 &&
+                    Integer(words[2])) {
+                    const View both = words[2];
+                    words[2] = both.first(4);
+                    words.insert(words.begin() + 3, both.sliced(4));
+                }
+                if (int(words.size()) != width) {
+                    if (bad++ == 0) badAt = start;
+                    continue;
+                }
+                const int day = Integer(words[0]).value_or(0);
+                const int month = MonthNumber(words[1]);
+                const int hrmn = Integer(words[2]).value_or(-1);
+                const int ord = Integer(words[3]).value_or(0);
+                const auto flow = Number(words[size_t(4 + table.flowColumn)]);
+                if (day < 1 || day > 31 || month == 0 || hrmn < 0 || hrmn % 100 > 59 ||
+                    hrmn > 2400 || ord < 1 || !flow) {
+                    if (bad++ == 0) badAt = start;
+                    continue;
+                }
+                Raw r{ord, day, month, hrmn, *flow, {}, {}, start};
+                if (table.storageColumn >= 0)
+                    r.storage = Number(words[size_t(4 + table.storageColumn)]);
+                if (table.stageColumn >= 0) r.stage = Number(words[size_t(4 + table.stageColumn)]);
+                raws.push_back(r);
+            }
+        }
+    }
+    const auto lineOf = [&](qsizetype at) {
+        // Counted only for notes, which are few.
+        qsizetype n = 0;
+        LineWalker walk(p, 0, size);
+        View l;
+        qsizetype s = 0;
+        while (walk.next(&l, &s) && walk.pos() <= at) ++n;
+        return n;
+    };
+    if (bad > 0)
+        h.notes.push_back({lineOf(badAt), QStringLiteral("Station %1: %2 ordinates not read (their "
+                                                         "day, time, ordinate or flow).")
+                                              .arg(table.station)
+                                              .arg(bad)});
+    std::stable_sort(raws.begin(), raws.end(),
+                     [](const Raw& a, const Raw& b) { return a.ordinate < b.ordinate; });
+    int year = output.startYear.value_or(2000);
+    int lastMonth = 0;
+    qsizetype twice = 0, twiceAt = -1, badDate = 0, badDateAt = -1;
+    for (size_t i = 0; i < raws.size(); ++i) {
+        const Raw& r = raws[i];
+        if (i > 0 && r.ordinate == raws[i - 1].ordinate) {
+            if (twice++ == 0) twiceAt = r.at;
+            continue;
+        }
+        if (lastMonth && r.month < lastMonth) ++year;  // into January
+        lastMonth = r.month;
+        QDate date(year, r.month, r.day);
+        if (!date.isValid()) {
+            if (badDate++ == 0) badDateAt = r.at;
+            continue;
+        }
+        int hour = r.hrmn / 100;
+        if (hour == 24) {  // the end of a day is printed as 2400
+            date = date.addDays(1);
+            hour = 0;
+        }
+        FlowOrdinate o;
+        o.ordinate = r.ordinate;
+        o.time = QDateTime(date, QTime(hour, r.hrmn % 100), Qt::UTC);
+        o.flow = r.flow;
+        o.storage = r.storage;
+        o.stage = r.stage;
+        h.ordinates.push_back(o);
+    }
+    if (twice > 0)
+        h.notes.push_back({lineOf(twiceAt), QStringLiteral("Station %1: %2 ordinate numbers "
+                                                           "printed twice; the later ones are "
+                                                           "not read.")
+                                                .arg(table.station)
+                                                .arg(twice)});
+    if (badDate > 0)
+        h.notes.push_back({lineOf(badDateAt),
+                           QStringLiteral("Station %1: %2 ordinates on a day that does not exist "
+                                          "are not read.")
+                               .arg(table.station)
+                               .arg(badDate)});
+    return h;
+}
+
+int ListingNumberAt(const RunOutput& output, qsizetype line) {
+    const auto it = std::lower_bound(output.listing.begin(), output.listing.end(), line,
+                                     [](const ListingCard& c, qsizetype l) { return c.line < l; });
+    return it != output.listing.end() && it->line == line ? it->number : 0;
+}
+
+qsizetype DeckLineOfListing(const QStringList& deckLines, int number) {
+    if (number < 1) return -1;
+    int n = 0;
+    for (qsizetype i = 0; i < deckLines.size(); ++i) {
+        if (deckLines[i].startsWith(u'*')) continue;
+        if (++n == number) return i;
+    }
+    return -1;
+}
+
+qsizetype DeckLineOfStation(const QStringList& deckLines, const QString& station) {
+    const QString want = station.trimmed();
+    if (want.isEmpty()) return -1;
+    qsizetype other = -1;  // the first that differs in case only
+    for (qsizetype i = 0; i < deckLines.size(); ++i) {
+        const QString& l = deckLines[i];
+        if (!l.startsWith(QLatin1StringView("KK"), Qt::CaseInsensitive)) continue;
+        // Fixed columns 3-8, or the first value after a comma in free format.
+        QString rest = l.mid(2);
+        if (rest.startsWith(u','))
+            rest = rest.mid(1).section(u',', 0, 0);
+        else
+            rest = rest.left(6);
+        rest = rest.trimmed();
+        if (rest == want) return i;
+        if (other < 0 && rest.compare(want, Qt::CaseInsensitive) == 0) other = i;
+    }
+    return other;
+}

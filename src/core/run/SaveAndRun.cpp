@@ -1,0 +1,139 @@
+#include "core/run/SaveAndRun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/document/Deck.h"
+#include "core/document/DeckSave.h"
+#include "core/results/OutputReader.h"
+#include "core/run/RunReport.h"
+#include "core/util/CardUtil.h"
+
+namespace {
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("SaveAndRunJob", text);
+}
+
+// Whether two names in one folder are the same file: exact on Linux's file systems, without
+// regard to case where the system's own file systems ignore it.
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kNameCase = Qt::CaseSensitive;
+#endif
+
+}  // namespace
+
+SaveAndRunJob::SaveAndRunJob(Deck& deck, ProcessRunner& processes, FindProgram findProgram)
+    : m_deck(deck), m_processes(processes), m_findProgram(std::move(findProgram)) {}
+
+bool SaveAndRunJob::fail(const QString& message) {
+    m_message = message;
+    return false;
+}
+
+SaveAndRunJob::Outcome SaveAndRunJob::run() {
+    if (!prepare()) return Outcome::NothingToRun;
+    if (!enterFolder() || !removeOldResults() || !save() || !findProgram()) return Outcome::Stopped;
+    if (!runProgram()) return interrupted() ? Outcome::Interrupted : Outcome::Stopped;
+    if (!findOutput()) return Outcome::NoOutput;
+    return checkExitStatus() ? Outcome::Ran : Outcome::Failed;
+}
+
+bool SaveAndRunJob::prepare() {
+    m_message.clear();
+    m_earlier.reset();
+    // The files are named after the blank-free name; the save keeps the previous version under
+    // the old name's .bak, and the deck takes the new name once it is written.
+    m_files = RunCommand::RunFilesFor(m_deck.fileName());
+    return !m_files.path.isEmpty() && !m_files.base.isEmpty();
+}
+
+bool SaveAndRunJob::enterFolder() {
+    if (!m_files.folder.isEmpty() && !QDir::setCurrent(m_files.folder))
+        return fail(tr("HEC-1 was not run: the folder %1 cannot be opened.").arg(m_files.folder));
+    m_folder = m_files.folder;
+    if (m_folder.isEmpty())
+        m_folder = QDir::toNativeSeparators(QDir::currentPath()) + CardUtil::kSeparator;
+    return true;
+}
+
+bool SaveAndRunJob::removeOldResults() {
+    // Removing the old results would delete the deck itself, and HEC-1 would write over it.
+    const QString input = m_files.input();
+    if (input.compare(m_files.output(), kNameCase) == 0 ||
+        input.compare(m_files.dss(), kNameCase) == 0)
+        return fail(
+            tr("The deck has the name of its output file. Save it under a .dat name "
+               "first."));
+    m_earlier.reset();
+    // Once the old output is gone, so is what this run is to be compared with.
+    if (const QString old = outputPath(); QFileInfo(old).isFile()) {
+        RunOutput before;
+        if (ReadRunOutputFile(old, &before) && before.summary && !before.summary->rows.empty())
+            m_earlier = std::move(before.summary);
+    }
+    for (const QString& name : {m_files.output(), m_files.dss()}) {
+        const QString old = m_folder + name;
+        const QFileInfo info(old);
+        if (!info.exists() && !info.isSymLink()) continue;
+        QFile f(old);
+        if (info.isDir() || !f.remove())
+            return fail(tr("HEC-1 was not run: the old file %1 could not be deleted.\n%2")
+                            .arg(old, info.isDir() ? tr("It is a folder.") : f.errorString()));
+    }
+    return true;
+}
+
+bool SaveAndRunJob::save() {
+    const DeckSave::Outcome o = DeckSave::Save(m_deck);
+    return o.ok || fail(o.message);
+}
+
+bool SaveAndRunJob::findProgram() {
+    m_program = m_findProgram();
+    return m_program.found() || fail(m_program.problem);
+}
+
+bool SaveAndRunJob::runProgram() {
+    m_commandLine = RunCommand::Hec1CommandLine(m_program.commandText(), m_files);
+    // A DOS build sees 8.3 names only: it runs on a copy in a job folder of its own, and its
+    // results come back here.
+    const bool inJobFolder = m_program.kind == ProgramKind::Dosbox;
+    m_process = inJobFolder ? m_processes.runInJobFolder(m_program, m_folder + m_files.input())
+                            : m_processes.runHec1InFolder(
+                                  m_program, RunCommand::Hec1Arguments(m_files), m_folder);
+    if (!m_process.started)
+        return fail(tr("HEC-1 could not be started:\n%1\n%2").arg(m_commandLine, m_process.error));
+    if (m_process.stopped) {
+        // What a stopped HEC-1 wrote here is cut short; it must not be taken for this run's
+        // results later. A job folder's results were never moved here.
+        if (!inJobFolder)
+            for (const QString& name : {m_files.output(), m_files.dss()})
+                QFile::remove(m_folder + name);
+        return fail(RunReport::StoppedText());
+    }
+    return true;
+}
+
+QString SaveAndRunJob::howItEnded() const {
+    QString text = RunReport::ExitText(m_process.exitCode, m_process.crashed);
+    const QString said = RunReport::ConsoleTail(m_process.console);
+    text += said.isEmpty() ? tr(" It printed nothing.")
+                           : tr("\n\nThe last lines it printed:\n%1").arg(said);
+    return text;
+}
+
+bool SaveAndRunJob::findOutput() {
+    if (QFileInfo(outputPath()).isFile()) return true;
+    return fail(tr("HEC-1 ended without writing the output file %1.\n%2\n%3")
+                    .arg(outputPath(), m_commandLine, howItEnded()));
+}
+
+bool SaveAndRunJob::checkExitStatus() {
+    if (m_process.exitCode == 0 || (m_process.exitCode < 0 && !m_process.crashed)) return true;
+    return fail(tr("HEC-1 ended with an error.\n%1\n%2").arg(m_commandLine, howItEnded()));
+}

@@ -1,0 +1,362 @@
+#include "ui/editor/Hec1Edit.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHideEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+
+#include "core/document/Deck.h"
+#include "core/editor/CardLine.h"
+#include "core/util/CardGeometry.h"
+#include "ui/editor/FieldBox.h"
+#include "ui/kit/MainServices.h"
+#include "ui/kit/Twips.h"
+#include "ui/kit/UiKit.h"
+
+using UiKit::Named;
+
+namespace {
+
+constexpr int kWidth = 6456, kHeight = 7464;
+constexpr int kWholeLineLimit = 78;
+constexpr int kRowTop = 2160, kRowStep = 480;
+
+void SetBase(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+}
+
+QPlainTextEdit* ReadOnlyText(QWidget* parent, const QString& name, const QColor& back) {
+    auto* t = Named<QPlainTextEdit>(name, parent);
+    t->setReadOnly(true);
+    t->setFont(UiKit::Arial(8.4));
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    t->setFocusPolicy(Qt::ClickFocus);  // Tab and Enter go from value to value
+    t->document()->setDocumentMargin(1);
+    SetBase(t, back);
+    return t;
+}
+
+}  // namespace
+
+Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_deck(deck), m_main(main) {
+    setObjectName(QStringLiteral("Hec1Edit"));
+    setWindowTitle(QStringLiteral("Brimwell Field Editor"));
+    setFont(UiKit::Arial(7.8));
+    const QColor buttonFace = palette().color(QPalette::Button);
+
+    CardID = Named<QLabel>(QStringLiteral("CardID"), this);
+    CardID->setTextFormat(Qt::PlainText);
+    CardID->setText(QStringLiteral("Card ID"));
+    CardID->setFont(UiKit::Arial(9.6, true));
+    PlaceTwips(CardID, 480, 120, 972, 252);
+
+    CardDescription = ReadOnlyText(this, QStringLiteral("CardDescription"), QColor(224, 224, 224));
+    PlaceTwips(CardDescription, 1680, 0, 4812, 2145);
+
+    Field[0] = Named<FieldBox>(QStringLiteral("Field0"), this);
+    Field[0]->setTypingLimit(kWholeLineLimit);
+    Field[0]->setFont(UiKit::Arial(7.8));
+    SetBase(Field[0], buttonFace);
+    PlaceTwips(Field[0], 0, 1680, 6375, 315);
+
+    for (int i = 1; i <= 10; ++i) {
+        const int top = kRowTop + kRowStep * (i - 1);
+        QLineEdit* var = Named<QLineEdit>(QStringLiteral("Var%1").arg(i), this);
+        var->setFrame(false);
+        var->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        var->setReadOnly(true);
+        var->setFocusPolicy(Qt::ClickFocus);
+        var->setFont(UiKit::Arial(8.4));
+        SetBase(var, buttonFace);
+        PlaceTwips(var, 0, top, 800, 288);
+        Var[i] = var;
+
+        FieldBox* field = Named<FieldBox>(QStringLiteral("Field%1").arg(i), this);
+        field->setTypingLimit(CardGeometry::FieldWidth(i));
+        field->setFont(UiKit::Arial(7.8));
+        PlaceTwips(field, 840, top, 800, 288);
+        Field[i] = field;
+
+        Des[i] = ReadOnlyText(this, QStringLiteral("Des%1").arg(i), QColor(255, 255, 192));
+        // 510 twips would overlap the next row and hide the last line of each description.
+        PlaceTwips(Des[i], 1680, top, 4700, kRowStep);
+    }
+
+    Frame1 = Named<QGroupBox>(QStringLiteral("Frame1"), this);
+    Frame1->setTitle(QStringLiteral("Data Format"));
+    // The caption sits on the top border, as the frame is too low for a caption line of its own.
+    Frame1->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 6px; top: -1px; padding: 0 2px; }"));
+    Frame1->setFont(UiKit::Arial(7.8));
+    PlaceTwips(Frame1, 1800, 6960, 2292, 450);
+    Fixed = Named<QRadioButton>(QStringLiteral("Fixed"), Frame1);
+    Fixed->setText(QStringLiteral("Fixed"));
+    Fixed->setFont(UiKit::Arial(7.8));
+    PlaceTwips(Fixed, 120, 170, 732, 250);
+    Free = Named<QRadioButton>(QStringLiteral("Free"), Frame1);
+    Free->setText(QStringLiteral("Free 1,2,3..."));
+    Free->setFont(UiKit::Arial(7.8));
+    PlaceTwips(Free, 840, 170, 1332, 250);
+    Fixed->setChecked(true);
+
+    IndexNumber = Named<QLineEdit>(QStringLiteral("IndexNumber"), this);
+    IndexNumber->setReadOnly(true);
+    IndexNumber->setFocusPolicy(Qt::ClickFocus);
+    PlaceTwips(IndexNumber, 120, 7080, 732, 288);
+
+    CancelEdit = Named<QPushButton>(QStringLiteral("CancelEdit"), this);
+    CancelEdit->setText(QStringLiteral("Cancel"));
+    PlaceTwips(CancelEdit, 4200, 7080, 1212, 300);
+    OK = Named<QPushButton>(QStringLiteral("OK"), this);
+    OK->setText(QStringLiteral("OK"));
+    PlaceTwips(OK, 5520, 7080, 852, 300);
+    // A plain window has no default button, so Enter in a value box cannot press OK.
+    OK->setAutoDefault(false);
+    CancelEdit->setAutoDefault(false);
+
+    QWidget* previous = Field[0];
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             Field[1], Field[2], Field[3], Field[4], Field[5], Field[6], Field[7], Field[8],
+             Field[9], Field[10], Fixed, Free, OK, CancelEdit}) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
+
+    // From the keyboard: Esc cancels, Ctrl+Enter stores, in whichever box the focus is.
+    for (FieldBox* f : Field) f->installEventFilter(this);
+    connect(OK, &QPushButton::clicked, this, &Hec1Edit::OK_Click);
+    connect(CancelEdit, &QPushButton::clicked, this, &Hec1Edit::CancelEdit_Click);
+
+    // The open edit is known by its line's index: keep it pointing at the same line when lines
+    // are inserted, removed or moved around it, and let it go when its line is removed or the
+    // deck replaced, so that OK never writes over another line.
+    connect(&m_deck, &Deck::reset, this, &Hec1Edit::dropEdit);
+    connect(&m_deck, &Deck::linesInserted, this, [this](int first, int count) {
+        if (first <= m_editIndex) followEdit(m_editIndex + count);
+    });
+    connect(&m_deck, &Deck::linesRemoved, this, [this](int first, int count) {
+        if (first + count <= m_editIndex)
+            followEdit(m_editIndex - count);
+        else if (first <= m_editIndex)
+            dropEdit();
+    });
+    connect(&m_deck, &Deck::linesMoved, this, [this](int first, int count, int to) {
+        const int i = m_editIndex;
+        if (i >= first && i < first + count)
+            followEdit(to + (i - first));
+        else if (first < i && i < to + count)  // moved down past it
+            followEdit(i - count);
+        else if (to <= i && i < first)  // moved up past it
+            followEdit(i + count);
+    });
+
+    ClearFields(1);
+    fitWidth();
+    move(Twips(2220), Twips(1128));
+}
+
+void Hec1Edit::ClearFields(int layout) {
+    m_beyond.clear();
+    for (FieldBox* f : Field) {
+        f->setText(QString());
+        f->hide();
+    }
+    for (int i = 1; i <= 10; ++i) {
+        Var[i]->hide();
+        Des[i]->hide();
+    }
+    if (layout == 0) {
+        Field[0]->show();
+    } else {
+        for (int i = 1; i <= 10; ++i) {
+            Var[i]->show();
+            Field[i]->show();
+            Des[i]->show();
+        }
+    }
+    fitWidth();
+}
+
+void Hec1Edit::showLine(int index, const CardLine::LineDescription& line) {
+    using CardLine::Layout;
+    if (line.layout == Layout::None) return;
+    IndexNumber->setText(QString::number(index));
+    CardID->setText(line.cardId);
+    if (line.layout == Layout::WholeLine) {
+        ClearFields(0);
+        Field[0]->setText(line.text);
+        if (line.typingLimit > 0) Field[0]->setTypingLimit(line.typingLimit);
+        placeWholeLineAtFieldRow();
+    } else if (line.layout == Layout::End) {
+        ClearFields(0);
+    } else {
+        (line.fixed ? Fixed : Free)->setChecked(true);
+        ClearFields(1);
+        for (int i = 1; i <= CardGeometry::kFieldCount; ++i) {
+            const CardLine::FieldDescription& f = line.fields[i - 1];
+            Field[i]->setText(f.value);
+            Var[i]->setText(f.name);
+            showDescription(Des[i], f.description);
+        }
+        // Values past the tenth have no box; they are kept for the store.
+        m_beyond = line.values.mid(CardGeometry::kFieldCount);
+    }
+    showDescription(CardDescription, line.cardDescription);
+    openEdit(index);
+}
+
+void Hec1Edit::placeWholeLineAtFieldRow() {
+    Field[0]->move(Field[0]->x(), Field[1]->y());
+}
+
+void Hec1Edit::setWholeLineWidth(int width) {
+    Field[0]->resize(width, Field[0]->height());
+    fitWidth();
+}
+
+void Hec1Edit::fitWidth() {
+    int width = Twips(kWidth);
+    if (!Field[0]->isHidden()) width = std::max(width, Field[0]->geometry().right() + 1 + 6);
+    setFixedSize(width, Twips(kHeight));
+}
+
+void Hec1Edit::showDescription(QPlainTextEdit* box, const QString& text) {
+    box->setPlainText(text);
+    // The boxes show two lines; the tooltip shows all of it. Escaped: the text is data.
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box->setToolTip(text.isEmpty() ? QString()
+                                   : QStringLiteral("<p style='white-space:pre-wrap'>") +
+                                         lines.toHtmlEscaped() + QStringLiteral("</p>"));
+}
+
+QString Hec1Edit::composedLine() const {
+    const QString id = CardID->text();
+    if (!Field[0]->isHidden()) return CardLine::ComposeWholeLine(id, Field[0]->text());
+    QStringList values;
+    for (int i = 1; i <= 10; ++i) values.append(Field[i]->text());
+    values += m_beyond;
+    return Fixed->isChecked() ? CardLine::ComposeFixedKeepingAll(id, values)
+                              : CardLine::ComposeFreeKeepingAll(id, values);
+}
+
+QStringList Hec1Edit::boxState() const {
+    QStringList state;
+    for (const FieldBox* f : Field)
+        if (!f->isHidden()) state.append(f->text());
+    // The format counts in the field layout only; whole lines are composed as they stand.
+    if (Field[0]->isHidden())
+        state.append(Fixed->isChecked() ? QStringLiteral("fixed") : QStringLiteral("free"));
+    return state;
+}
+
+bool Hec1Edit::edited() const {
+    return m_editOpen && boxState() != m_opened;
+}
+
+void Hec1Edit::SaveData() {
+    if (!m_editOpen) return;
+    if (m_savingData) return;  // called back from the current-line change below
+    m_savingData = true;
+    auto done = qScopeGuard([this] { m_savingData = false; });
+    if (CardID->text() == QLatin1String("ZZ")) return;  // the end card is never written back
+    const int index = m_editIndex;
+    if (index < 0 || index >= m_deck.count()) return;
+    // A line nobody changed keeps its bytes: composing it again would realign its columns,
+    // split values that run over a column edge and drop what lies past column 80.
+    if (!edited()) return;
+    {
+        // Every store sets the changed flag, also on the way to another command: Exit must ask.
+        Deck::Edit edit(m_deck, tr("field edit on line %1").arg(index + 1));
+        m_deck.replaceLine(index, composedLine());
+    }
+    m_main.SetListIndex(index);
+}
+
+void Hec1Edit::OK_Click() {
+    SaveData();
+    m_deck.setChanged(true);
+    hide();
+}
+
+void Hec1Edit::CancelEdit_Click() {
+    IndexNumber->clear();
+    hide();
+}
+
+void Hec1Edit::openEdit(int index) {
+    m_editIndex = index;
+    IndexNumber->setText(QString::number(index));
+    fitWidth();
+    show();
+    raise();
+    activateWindow();
+    m_editOpen = true;
+    m_opened = boxState();
+    for (FieldBox* f : Field) {
+        if (!f->isHidden()) {
+            f->setFocus();
+            break;
+        }
+    }
+}
+
+bool Hec1Edit::editorKey(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (e->key() == Qt::Key_Escape && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        CancelEdit_Click();
+        return true;
+    }
+    if (enter && (e->modifiers() & Qt::ControlModifier)) {
+        OK_Click();
+        return true;
+    }
+    return false;
+}
+
+void Hec1Edit::keyPressEvent(QKeyEvent* e) {
+    if (!editorKey(e)) QWidget::keyPressEvent(e);
+}
+
+bool Hec1Edit::eventFilter(QObject* watched, QEvent* e) {
+    // The value boxes would take Esc themselves.
+    if (e->type() == QEvent::KeyPress && editorKey(static_cast<QKeyEvent*>(e))) return true;
+    return QWidget::eventFilter(watched, e);
+}
+
+void Hec1Edit::closeEvent(QCloseEvent* e) {
+    // The title bar's close box acts as Cancel; the window is kept for the next edit.
+    IndexNumber->clear();
+    QWidget::closeEvent(e);
+    if (e->isAccepted()) m_editOpen = false;
+}
+
+void Hec1Edit::hideEvent(QHideEvent* e) {
+    // Hidden by the program (not minimised by the desktop): the edit is over.
+    if (!e->spontaneous()) m_editOpen = false;
+    QWidget::hideEvent(e);
+}
+
+void Hec1Edit::dropEdit() {
+    if (!m_editOpen) return;
+    IndexNumber->clear();
+    hide();
+    m_editOpen = false;
+}
+
+void Hec1Edit::followEdit(int index) {
+    if (!m_editOpen) return;
+    m_editIndex = index;
+    IndexNumber->setText(QString::number(m_editIndex));
+}

@@ -1,0 +1,514 @@
+#include "ui/results/RunResults.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageWriter>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QSvgGenerator>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <set>
+
+#include "core/results/OutputReader.h"
+#include "core/results/ResultsText.h"
+#include "core/util/Prompt.h"
+#include "ui/results/HydrographChart.h"
+
+namespace {
+
+constexpr int kSortRole = Qt::UserRole;
+constexpr int kStationRole = Qt::UserRole + 1;
+constexpr int kSourceRowRole = Qt::UserRole + 2;  // the summary row, -1 for a table-only row
+
+const QString kTitle = QStringLiteral("Results");
+const QString kWhatIsPrinted =
+    QStringLiteral("the IO card (or KO for one station) sets what is printed.");
+
+// Numbers by value, words by text; what was not read sorts after everything else.
+class SummarySort : public QSortFilterProxyModel {
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+  protected:
+    bool lessThan(const QModelIndex& a, const QModelIndex& b) const override {
+        const QVariant x = a.data(kSortRole), y = b.data(kSortRole);
+        const bool hasX = x.isValid(), hasY = y.isValid();
+        if (!hasX || !hasY) {
+            // Missing values last in either order.
+            const bool last = sortOrder() == Qt::AscendingOrder;
+            return hasX != hasY && (hasX == last);
+        }
+        if (x.typeId() == QMetaType::Double && y.typeId() == QMetaType::Double)
+            return x.toDouble() < y.toDouble();
+        return QString::compare(x.toString(), y.toString(), Qt::CaseInsensitive) < 0;
+    }
+};
+
+QStandardItem* Cell(const QString& text, const QVariant& sort) {
+    auto* item = new QStandardItem(text);
+    item->setEditable(false);
+    item->setData(sort, kSortRole);
+    return item;
+}
+
+// The value at i for sorting, none when it was not read.
+QVariant SortValue(const std::vector<std::optional<double>>& values, size_t i) {
+    if (i >= values.size() || !values[i].has_value()) return {};
+    return values[i].value();
+}
+
+QTableView* MakeTable(const QString& name, QWidget* parent) {
+    auto* t = new QTableView(parent);
+    t->setObjectName(name);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->verticalHeader()->hide();
+    t->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    t->setSortingEnabled(true);
+    t->setWordWrap(false);
+    return t;
+}
+
+QPushButton* Button(const QString& name, const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+}  // namespace
+
+RunResults::RunResults(Prompt& prompt, QWidget* parent) : QWidget(parent), m_prompt(prompt) {
+    setObjectName(QStringLiteral("RunResults"));
+    setWindowFlag(Qt::Window);
+    setWindowTitle(kTitle);
+    resize(1000, 760);
+
+    RunStatus = new QLabel(this);
+    RunStatus->setObjectName(QStringLiteral("RunStatus"));
+    RunStatus->setTextFormat(Qt::PlainText);
+    RunStatus->setWordWrap(true);
+    ShowLastLines = Button(QStringLiteral("ShowLastLines"), QStringLiteral("Show in viewer"), this);
+    LastLines = new QPlainTextEdit(this);
+    LastLines->setObjectName(QStringLiteral("LastLines"));
+    LastLines->setReadOnly(true);
+    LastLines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    LastLines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    LastLines->setMaximumHeight(140);
+    ReadNotes = new QPlainTextEdit(this);
+    ReadNotes->setObjectName(QStringLiteral("ReadNotes"));
+    ReadNotes->setReadOnly(true);
+    ReadNotes->setMaximumHeight(90);
+
+    SummaryTable = MakeTable(QStringLiteral("Summary"), this);
+    m_summaryModel = new QStandardItemModel(this);
+    m_summarySort = new SummarySort(this);
+    m_summarySort->setSourceModel(m_summaryModel);
+    SummaryTable->setModel(m_summarySort);
+    RatioTable = MakeTable(QStringLiteral("RatioSummary"), this);
+    m_ratioModel = new QStandardItemModel(this);
+    m_ratioSort = new SummarySort(this);
+    m_ratioSort->setSourceModel(m_ratioModel);
+    RatioTable->setModel(m_ratioSort);
+    RatioTable->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    Plot = new HydrographChart(this);
+    Readout = new QLabel(this);
+    Readout->setObjectName(QStringLiteral("Readout"));
+    Readout->setTextFormat(Qt::PlainText);
+    Readout->setMinimumWidth(220);
+    PlotNote = new QLabel(this);
+    PlotNote->setObjectName(QStringLiteral("PlotNote"));
+    PlotNote->setTextFormat(Qt::PlainText);
+    PlotNote->setWordWrap(true);
+    ResetZoom = Button(QStringLiteral("ResetZoom"), QStringLiteral("Reset zoom"), this);
+
+    mShowInDeck = new QAction(QStringLiteral("Show in deck"), this);
+    mShowInDeck->setObjectName(QStringLiteral("mShowInDeck"));
+    SummaryTable->addAction(mShowInDeck);
+    SummaryTable->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ShowInDeck = Button(QStringLiteral("ShowInDeck"), QStringLiteral("Show in deck"), this);
+    ExportSummary =
+        Button(QStringLiteral("ExportSummary"), QStringLiteral("Export summary..."), this);
+    ExportHydrographs =
+        Button(QStringLiteral("ExportHydrographs"), QStringLiteral("Export hydrographs..."), this);
+    SavePlotPng =
+        Button(QStringLiteral("SavePlotPng"), QStringLiteral("Save plot as PNG..."), this);
+    SavePlotSvg =
+        Button(QStringLiteral("SavePlotSvg"), QStringLiteral("Save plot as SVG..."), this);
+    CloseButton = Button(QStringLiteral("CloseButton"), QStringLiteral("Close"), this);
+
+    auto* status = new QHBoxLayout;
+    status->addWidget(RunStatus, 1);
+    status->addWidget(ShowLastLines, 0, Qt::AlignTop);
+    auto* tables = new QWidget(this);
+    auto* tablesLayout = new QVBoxLayout(tables);
+    tablesLayout->setContentsMargins(0, 0, 0, 0);
+    tablesLayout->addWidget(SummaryTable, 3);
+    tablesLayout->addWidget(RatioTable, 2);
+    auto* plot = new QWidget(this);
+    auto* plotLayout = new QVBoxLayout(plot);
+    plotLayout->setContentsMargins(0, 0, 0, 0);
+    plotLayout->addWidget(Plot, 1);
+    auto* under = new QHBoxLayout;
+    under->addWidget(Readout);
+    under->addWidget(PlotNote, 1);
+    under->addWidget(ResetZoom);
+    plotLayout->addLayout(under);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(tables);
+    split->addWidget(plot);
+    split->setStretchFactor(0, 2);
+    split->setStretchFactor(1, 3);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {ShowInDeck, ExportSummary, ExportHydrographs, SavePlotPng, SavePlotSvg})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(CloseButton);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(status);
+    top->addWidget(LastLines);
+    top->addWidget(ReadNotes);
+    top->addWidget(split, 1);
+    top->addLayout(buttons);
+
+    connect(SummaryTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &RunResults::replot);
+    connect(SummaryTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { mShowInDeck->setEnabled(!currentStation().isEmpty()); });
+    connect(mShowInDeck, &QAction::triggered, this, [this] {
+        const QString s = currentStation();
+        if (!s.isEmpty()) emit showInDeck(s);
+    });
+    connect(mShowInDeck, &QAction::changed, this,
+            [this] { ShowInDeck->setEnabled(mShowInDeck->isEnabled()); });
+    connect(ShowInDeck, &QPushButton::clicked, mShowInDeck, &QAction::trigger);
+    connect(ShowLastLines, &QPushButton::clicked, this,
+            [this] { emit showOutputLines(m_file, m_output.firstLastLine); });
+    connect(Plot, &HydrographChart::readout, Readout, &QLabel::setText);
+    connect(ResetZoom, &QPushButton::clicked, Plot, &HydrographChart::resetZoom);
+    connect(ExportSummary, &QPushButton::clicked, this, &RunResults::exportSummary);
+    connect(ExportHydrographs, &QPushButton::clicked, this, &RunResults::exportHydrographs);
+    connect(SavePlotPng, &QPushButton::clicked, this, &RunResults::savePlotPng);
+    connect(SavePlotSvg, &QPushButton::clicked, this, &RunResults::savePlotSvg);
+    connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+
+    showOutput(RunOutput{}, QString());
+}
+
+bool RunResults::loadFile(const QString& outputFile, std::optional<RunoffSummary> earlier) {
+    RunOutput out;
+    QString error;
+    const bool ok = ReadRunOutputFile(outputFile, &out, &error);
+    showOutput(std::move(out), outputFile, std::move(earlier));
+    if (!ok) showStatus(error);
+    return ok;
+}
+
+void RunResults::showOutput(RunOutput output, const QString& outputFile,
+                            std::optional<RunoffSummary> earlier) {
+    m_output = std::move(output);
+    m_file = outputFile;
+    m_earlier = std::move(earlier);
+    m_changes.reset();
+    if (m_earlier && m_output.summary) m_changes = CompareSummaries(*m_earlier, *m_output.summary);
+    m_decoded.assign(m_output.hydrographs.size(), std::nullopt);
+    fillSummary();
+    fillRatios();
+    showStatus();
+    replot();
+}
+
+void RunResults::showStatus(const QString& readError) {
+    const QString name = QFileInfo(m_file).fileName();
+    QString s;
+    const bool unread = !readError.isEmpty();
+    if (m_file.isEmpty()) {
+        s = QStringLiteral("No output file.");
+    } else if (unread) {
+        s = QStringLiteral("%1 could not be read: %2").arg(m_file, readError);
+    } else if (m_output.endedNormally) {
+        s = QStringLiteral("%1: HEC-1 ended normally.").arg(name);
+    } else {
+        s = QStringLiteral(
+                "%1: HEC-1 did not end normally: the output has no \"NORMAL END OF "
+                "HEC-1\" line. Its last lines:")
+                .arg(name);
+    }
+    if (!m_output.summary && !m_file.isEmpty() && !unread)
+        s += QStringLiteral(" The output has no runoff summary.");
+    if (m_changes) {
+        if (!m_changes->comparable)
+            s += QStringLiteral(" The run before gave other units; no changes are shown.");
+        else if (!m_changes->gone.isEmpty())
+            s += QStringLiteral(" No longer in the summary: %1.")
+                     .arg(m_changes->gone.join(QStringLiteral(", ")));
+    }
+    RunStatus->setText(s);
+    const bool failed = !m_file.isEmpty() && !unread && !m_output.endedNormally;
+    LastLines->setVisible(failed);
+    LastLines->setPlainText(failed ? m_output.lastLines.join(u'\n') : QString());
+    ShowLastLines->setVisible(failed && !m_output.lastLines.isEmpty());
+    showNotes();
+}
+
+void RunResults::showNotes() {
+    QStringList lines;
+    const auto add = [&lines](const ReadNote& n) {
+        lines << (n.line >= 0 ? QStringLiteral("Line %1: %2").arg(n.line + 1).arg(n.text) : n.text);
+    };
+    for (const ReadNote& n : m_output.notes) add(n);
+    for (const auto& h : m_decoded)
+        if (h)
+            for (const ReadNote& n : h->notes) add(n);
+    ReadNotes->setPlainText(lines.isEmpty() ? QString()
+                                            : QStringLiteral("Not read:\n") + lines.join(u'\n'));
+    ReadNotes->setVisible(!lines.isEmpty());
+}
+
+void RunResults::fillSummary() {
+    const bool changes = m_changes && m_changes->comparable;
+    m_summaryModel->clear();
+    m_summaryModel->setHorizontalHeaderLabels(SummaryHeads(m_output.units, changes));
+    std::set<QString> listed;
+    if (m_output.summary) {
+        const auto& rows = m_output.summary->rows;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const SummaryRow& r = rows[i];
+            const PeakChange* change = changes ? &m_changes->rows[i] : nullptr;
+            const QStringList text = SummaryCells(r, change);
+            QList<QStandardItem*> items;
+            items << Cell(text[kOperation], text[kOperation]) << Cell(r.station, r.station);
+            for (int c = kPeakFlow; c <= kMaxStageTime; ++c) {
+                const auto v = SummaryValue(r, c);
+                items << Cell(text[c], v ? QVariant(*v) : QVariant());
+            }
+            if (change) {
+                const auto sortOf = [&](const std::optional<double>& v) {
+                    return change->isNew || !v ? QVariant() : QVariant(*v);
+                };
+                items << Cell(text[kFlowChange], sortOf(change->flow))
+                      << Cell(text[kTimeChange], sortOf(change->time));
+            }
+            items[0]->setData(r.station, kStationRole);
+            items[0]->setData(int(i), kSourceRowRole);
+            m_summaryModel->appendRow(items);
+            listed.insert(r.station);
+        }
+    }
+    // Stations with a table but no summary row (a summary cut off or missing) can still be
+    // plotted; their values stay empty.
+    for (const HydrographTable& t : m_output.hydrographs) {
+        if (!listed.insert(t.station).second) continue;
+        QList<QStandardItem*> items{Cell(QString(), QVariant()), Cell(t.station, t.station)};
+        const int columns = m_summaryModel->columnCount();
+        for (int c = 2; c < columns; ++c) items << Cell(QString(), QVariant());
+        items[0]->setData(t.station, kStationRole);
+        items[0]->setData(-1, kSourceRowRole);
+        m_summaryModel->appendRow(items);
+    }
+    for (int c = kPeakFlow; c < m_summaryModel->columnCount(); ++c)
+        for (int r = 0; r < m_summaryModel->rowCount(); ++r)
+            m_summaryModel->item(r, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    SummaryTable->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_summarySort->sort(-1);
+    SummaryTable->resizeColumnsToContents();
+
+    // Keep the stations plotted before (a run after a change is compared so), else start with
+    // the first station that has a hydrograph table.
+    const QStringList before = m_plottedStations;
+    QItemSelection keep;
+    int first = -1;
+    for (int r = 0; r < m_summarySort->rowCount(); ++r) {
+        const QString s = m_summarySort->index(r, 0).data(kStationRole).toString();
+        if (before.contains(s))
+            keep.select(m_summarySort->index(r, 0),
+                        m_summarySort->index(r, m_summarySort->columnCount() - 1));
+        for (const HydrographTable& t : m_output.hydrographs)
+            if (first < 0 && t.station == s) first = r;
+    }
+    if (first < 0 && m_summarySort->rowCount() > 0) first = 0;
+    QItemSelectionModel* selection = SummaryTable->selectionModel();
+    if (!keep.isEmpty()) {
+        selection->setCurrentIndex(keep.first().topLeft(), QItemSelectionModel::NoUpdate);
+        selection->select(keep, QItemSelectionModel::ClearAndSelect);
+    } else if (first >= 0) {
+        selection->setCurrentIndex(m_summarySort->index(first, 0),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    mShowInDeck->setEnabled(!currentStation().isEmpty());
+    ExportSummary->setEnabled(m_output.summary && !m_output.summary->rows.empty());
+}
+
+void RunResults::fillRatios() {
+    m_ratioModel->clear();
+    RatioTable->setVisible(m_output.ratios.has_value());
+    if (!m_output.ratios) return;
+    const QStringList heads = RatioHeads(*m_output.ratios, m_output.units);
+    m_ratioModel->setHorizontalHeaderLabels(heads);
+    const size_t count = size_t(heads.size() - 4) / 2;
+    for (const RatioRow& r : m_output.ratios->rows) {
+        const QStringList text = RatioCells(r, count);
+        QList<QStandardItem*> items{Cell(text[0], text[0]), Cell(text[1], text[1]),
+                                    Cell(text[2], r.area ? QVariant(*r.area) : QVariant()),
+                                    Cell(text[3], double(r.plan))};
+        for (size_t i = 0; i < count; ++i)
+            items << Cell(text[int(4 + 2 * i)], SortValue(r.peakFlow, i))
+                  << Cell(text[int(5 + 2 * i)], SortValue(r.peakTime, i));
+        for (int c = 2; c < items.size(); ++c)
+            items[c]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_ratioModel->appendRow(items);
+    }
+    RatioTable->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_ratioSort->sort(-1);
+    RatioTable->resizeColumnsToContents();
+}
+
+QString RunResults::currentStation() const {
+    const QModelIndex i = SummaryTable->currentIndex();
+    if (!i.isValid()) return {};
+    return i.siblingAtColumn(0).data(kStationRole).toString();
+}
+
+void RunResults::replot() {
+    QStringList chosen;
+    for (int r = 0; r < m_summarySort->rowCount(); ++r) {
+        if (!SummaryTable->selectionModel()->isRowSelected(r, {})) continue;
+        const QString s = m_summarySort->index(r, 0).data(kStationRole).toString();
+        if (!chosen.contains(s)) chosen << s;
+    }
+    m_plotted.clear();
+    m_plottedStations.clear();
+    QStringList missing;
+    for (const QString& s : chosen) {
+        bool found = false;
+        for (size_t k = 0; k < m_output.hydrographs.size(); ++k) {
+            if (m_output.hydrographs[k].station != s) continue;
+            if (!m_decoded[k]) m_decoded[k] = DecodeHydrograph(m_output, m_output.hydrographs[k]);
+            if (m_decoded[k]->ordinates.empty()) continue;
+            m_plotted.push_back(*m_decoded[k]);
+            found = true;
+        }
+        if (found)
+            m_plottedStations << s;
+        else
+            missing << s;
+    }
+    QString message;
+    if (m_output.hydrographs.empty())
+        message = QStringLiteral("No hydrograph tables in this output: ") + kWhatIsPrinted;
+    else if (chosen.isEmpty())
+        message = QStringLiteral("Choose stations in the summary to plot their hydrographs.");
+    else
+        message = QStringLiteral("No hydrograph table printed for %1: ")
+                      .arg(missing.join(QStringLiteral(", "))) +
+                  kWhatIsPrinted;
+    Plot->plot(m_plotted, m_output.units, message);
+    if (!m_plotted.empty() && !missing.isEmpty())
+        PlotNote->setText(QStringLiteral("No hydrograph table printed for %1: ")
+                              .arg(missing.join(QStringLiteral(", "))) +
+                          kWhatIsPrinted);
+    else
+        PlotNote->clear();
+    Readout->clear();
+    ExportHydrographs->setEnabled(!m_plotted.empty());
+    SavePlotPng->setEnabled(!m_file.isEmpty());
+    SavePlotSvg->setEnabled(!m_file.isEmpty());
+    ResetZoom->setEnabled(!m_plotted.empty());
+    showNotes();
+}
+
+std::optional<QString> RunResults::chooseSaveFile(const QString& title, const QString& filter,
+                                                  const QString& suffix) {
+    const QFileInfo out(m_file);
+    Prompt::FileDialog d;
+    d.save = true;
+    d.filter = filter;
+    d.title = title;
+    d.proposed = out.absolutePath() + u'/' + out.completeBaseName() + suffix;
+    return m_prompt.chooseFile(this, d);
+}
+
+bool RunResults::writeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        writeFailed(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+void RunResults::writeFailed(const QString& path, const QString& reason) {
+    m_prompt.message(this, QStringLiteral("%1 could not be written: %2").arg(path, reason), kTitle,
+                     Prompt::Buttons::Ok, Prompt::Icon::Warning);
+}
+
+void RunResults::exportSummary() {
+    if (!m_output.summary) return;
+    const auto path =
+        chooseSaveFile(QStringLiteral("Export summary"), QStringLiteral("CSV files(*.csv)|*.csv"),
+                       QStringLiteral("-summary.csv"));
+    if (!path) return;
+    // In the order the table shows.
+    std::vector<int> order;
+    for (int r = 0; r < m_summarySort->rowCount(); ++r) {
+        const int source = m_summarySort->index(r, 0).data(kSourceRowRole).toInt();
+        if (source >= 0) order.push_back(source);
+    }
+    const bool changes = m_changes && m_changes->comparable;
+    writeFile(*path, SummaryCsv(*m_output.summary, changes ? &*m_changes : nullptr, order));
+}
+
+void RunResults::exportHydrographs() {
+    if (m_plotted.empty()) return;
+    const auto path = chooseSaveFile(QStringLiteral("Export hydrographs"),
+                                     QStringLiteral("CSV files(*.csv)|*.csv"),
+                                     QStringLiteral("-hydrographs.csv"));
+    if (path) writeFile(*path, HydrographsCsv(m_plotted, m_output.units));
+}
+
+void RunResults::savePlotPng() {
+    const auto path =
+        chooseSaveFile(QStringLiteral("Save plot as PNG"),
+                       QStringLiteral("PNG images(*.png)|*.png"), QStringLiteral("-plot.png"));
+    if (!path) return;
+    QSaveFile f(*path);
+    if (!f.open(QIODevice::WriteOnly)) return writeFailed(*path, f.errorString());
+    Plot->settle();
+    QImageWriter w(&f, "png");
+    if (!w.write(Plot->grab().toImage())) {
+        f.cancelWriting();
+        return writeFailed(*path, w.errorString());
+    }
+    if (!f.commit()) writeFailed(*path, f.errorString());
+}
+
+void RunResults::savePlotSvg() {
+    const auto path =
+        chooseSaveFile(QStringLiteral("Save plot as SVG"),
+                       QStringLiteral("SVG images(*.svg)|*.svg"), QStringLiteral("-plot.svg"));
+    if (!path) return;
+    QSaveFile f(*path);
+    if (!f.open(QIODevice::WriteOnly)) return writeFailed(*path, f.errorString());
+    Plot->settle();
+    QSvgGenerator svg;
+    svg.setOutputDevice(&f);
+    svg.setSize(Plot->size());
+    svg.setViewBox(QRect(QPoint(0, 0), Plot->size()));
+    svg.setTitle(kTitle);
+    {
+        QPainter p(&svg);
+        Plot->render(&p);
+    }
+    if (!f.commit()) writeFailed(*path, f.errorString());
+}

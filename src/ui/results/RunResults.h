@@ -1,0 +1,96 @@
+#pragma once
+
+// The results of a run: whether HEC-1 ended normally, the runoff summary and the multi-ratio
+// summary as sortable tables, and a plot of the hydrographs of the stations chosen in the
+// summary. The summary, the plotted hydrographs and the plot are exported through the file
+// dialog of the prompt. It knows no other window: "Show in deck" and "show the last lines"
+// are signals for whoever shows the deck and the viewer.
+
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "core/results/RunOutput.h"
+#include "core/results/SummaryChange.h"
+
+class HydrographChart;
+class Prompt;
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class QTableView;
+
+class RunResults : public QWidget {
+    Q_OBJECT
+  public:
+    explicit RunResults(Prompt& prompt, QWidget* parent = nullptr);
+
+    // Shows what the output says. earlier: the summary of the run before, when it was kept.
+    // The stations plotted stay chosen where the new output has them.
+    void showOutput(RunOutput output, const QString& outputFile,
+                    std::optional<RunoffSummary> earlier = std::nullopt);
+    // Reads the file and shows it; a file that cannot be read is said so in the status line.
+    bool loadFile(const QString& outputFile, std::optional<RunoffSummary> earlier = std::nullopt);
+
+    const RunOutput& output() const { return m_output; }
+    QString outputFile() const { return m_file; }
+    // The stations whose hydrographs are plotted, in the order of the table.
+    QStringList plottedStations() const { return m_plottedStations; }
+
+    QLabel* RunStatus = nullptr;
+    QPlainTextEdit* LastLines = nullptr;
+    QPushButton* ShowLastLines = nullptr;
+    QPlainTextEdit* ReadNotes = nullptr;
+    // objectNames "Summary", "RatioSummary" and "Hydrograph".
+    QTableView* SummaryTable = nullptr;
+    QTableView* RatioTable = nullptr;
+    HydrographChart* Plot = nullptr;
+    QLabel* Readout = nullptr;
+    QLabel* PlotNote = nullptr;
+    QPushButton* ResetZoom = nullptr;
+    QAction* mShowInDeck = nullptr;
+    QPushButton* ShowInDeck = nullptr;
+    QPushButton* ExportSummary = nullptr;
+    QPushButton* ExportHydrographs = nullptr;
+    QPushButton* SavePlotPng = nullptr;
+    QPushButton* SavePlotSvg = nullptr;
+    QPushButton* CloseButton = nullptr;
+
+  signals:
+    // The station of the current row of the summary.
+    void showInDeck(const QString& station);
+    // The output's last lines, from the viewer's line given.
+    void showOutputLines(const QString& outputFile, qsizetype line);
+
+  private:
+    void fillSummary();
+    void fillRatios();
+    void showStatus(const QString& readError = {});
+    void showNotes();
+    void replot();
+    QString currentStation() const;
+    std::optional<QString> chooseSaveFile(const QString& title, const QString& filter,
+                                          const QString& suffix);
+    bool writeFile(const QString& path, const QByteArray& bytes);
+    void exportSummary();
+    void exportHydrographs();
+    void savePlotPng();
+    void savePlotSvg();
+    void writeFailed(const QString& path, const QString& reason);
+
+    Prompt& m_prompt;
+    RunOutput m_output;
+    QString m_file;
+    std::optional<RunoffSummary> m_earlier;
+    std::optional<SummaryChanges> m_changes;
+    std::vector<std::optional<Hydrograph>> m_decoded;  // by table
+    std::vector<Hydrograph> m_plotted;
+    QStringList m_plottedStations;
+    QStandardItemModel* m_summaryModel = nullptr;
+    QSortFilterProxyModel* m_summarySort = nullptr;
+    QStandardItemModel* m_ratioModel = nullptr;
+    QSortFilterProxyModel* m_ratioSort = nullptr;
+};
