@@ -85,56 +85,7 @@ class Brimwell : public QMainWindow, public MainServices {
     // The card list's model: the deck's lines.
     QAbstractListModel* cards() const;
 
-    // --- the document and the options other windows read ---
-    CardListView* DataFileList1 = nullptr;
-    QLabel* DataFileName = nullptr;
-    QCheckBox* FileChanged = nullptr;
-    QGroupBox* Format = nullptr;
-    QRadioButton* Fixed = nullptr;
-    QRadioButton* Free = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QRadioButton* ClickOption1 = nullptr;  // "Field Editor"
-    QRadioButton* ClickOption2 = nullptr;  // "Reformat Editor"
-    QPushButton* InsertText = nullptr;
-    QPushButton* ExitButton = nullptr;
-    QPushButton* ViewOutFile = nullptr;
-    QPushButton* Edit = nullptr;
-    QPushButton* EditNotePad = nullptr;
-    QPushButton* RunHEC1 = nullptr;
-
-    QAction* mFileOpen = nullptr;
-    QAction* mFileOpenOutFile = nullptr;
-    QAction* mResults = nullptr;
-    QAction* mFileSave = nullptr;
-    QAction* mFileSaveAs = nullptr;
-    QAction* mRunHEc1 = nullptr;
-    QAction* mFileExit = nullptr;
-    QMenu* mEdit = nullptr;
-    QAction* mUndo = nullptr;
-    QAction* mRedo = nullptr;
-    QAction* mCutLines = nullptr;
-    QAction* mCopyLines = nullptr;
-    QAction* mPasteLines = nullptr;
-    QAction* mDeleteLines = nullptr;
-    QAction* mMoveLinesUp = nullptr;
-    QAction* mMoveLinesDown = nullptr;
-    QAction* mInsert = nullptr;
-    QAction* mConfigure = nullptr;
-    QAction* mHelpViewPDFfile = nullptr;
-    QAction* mReadMe = nullptr;
-    QAction* mHelpAbout = nullptr;
-    QMenu* mTools = nullptr;
-    QAction* mCheckDeck = nullptr;  // "Check Deck", F7
-
     // --- the card list as an editor ---
-    FindBar* Find = nullptr;           // under the card list while shown; also "Go to line"
-    QListView* Stations = nullptr;     // the station outline, at the left while shown
-    QAction* mFind = nullptr;          // "&Find..." (Ctrl+F stays Open)
-    QAction* mFindNext = nullptr;      // F3
-    QAction* mFindPrevious = nullptr;  // Shift+F3
-    QAction* mGoToLine = nullptr;      // Ctrl+G
-    QAction* mViewStations = nullptr;
-    QMenu* mFileRecent = nullptr;  // the last decks opened, newest first
     QStringList recentDecks() const { return m_recent; }
     // Opens a deck of the recent list as Open does; one that is gone is said so and dropped.
     void openRecent(const QString& path);
@@ -151,7 +102,8 @@ class Brimwell : public QMainWindow, public MainServices {
 
     // The shared file dialog Hec1files is one object: it proposes again the file name last
     // chosen in it (or set into it).
-    QString Hec1filesFileName;
+    QString hec1filesFileName() const { return Hec1filesFileName; }
+    void setHec1filesFileName(const QString& name) { Hec1filesFileName = name; }
     // Shows the shared dialog proposing that name. The chosen name is remembered and its folder
     // made current; nothing (Cancel, or an empty name) gives nullopt.
     std::optional<QString> showHec1files(Prompt::FileDialog dialog);
@@ -249,10 +201,6 @@ class Brimwell : public QMainWindow, public MainServices {
     void setWaitingForEditor(bool waiting);
     // The bar over the foot of the card list: a text with "Stop waiting" (which gives up the
     // wait for the editor) or "Reload" (which reads the deck again and ends the wait).
-    QFrame* WaitBar = nullptr;
-    QLabel* WaitText = nullptr;
-    QPushButton* StopWaiting = nullptr;
-    QPushButton* ReloadDeck = nullptr;
     void showWaitBar(const QString& text, bool reloadButton);
     void hideWaitBar();
     ProcessRunner::StopWaiting& editorWait() { return m_editorWait; }
@@ -340,6 +288,64 @@ class Brimwell : public QMainWindow, public MainServices {
     void loadCardRules();  // after the catalogue, from the same folder
     // With errors in the deck, asks whether to run anyway; No shows the DeckCheck window.
     bool runDespiteErrors();
+
+    // The controls, each also found by its object name (the member's name).
+    // --- the document and the options other windows read ---
+    CardListView* DataFileList1 = nullptr;
+    QLabel* DataFileName = nullptr;
+    QCheckBox* FileChanged = nullptr;
+    QGroupBox* Format = nullptr;
+    QRadioButton* Fixed = nullptr;
+    QRadioButton* Free = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QRadioButton* ClickOption1 = nullptr;  // "Field Editor"
+    QRadioButton* ClickOption2 = nullptr;  // "Reformat Editor"
+    QPushButton* InsertText = nullptr;
+    QPushButton* ExitButton = nullptr;
+    QPushButton* ViewOutFile = nullptr;
+    QPushButton* Edit = nullptr;
+    QPushButton* EditNotePad = nullptr;
+    QPushButton* RunHEC1 = nullptr;
+
+    QAction* mFileOpen = nullptr;
+    QAction* mFileOpenOutFile = nullptr;
+    QAction* mResults = nullptr;
+    QAction* mFileSave = nullptr;
+    QAction* mFileSaveAs = nullptr;
+    QAction* mRunHEc1 = nullptr;
+    QAction* mFileExit = nullptr;
+    QMenu* mEdit = nullptr;
+    QAction* mUndo = nullptr;
+    QAction* mRedo = nullptr;
+    QAction* mCutLines = nullptr;
+    QAction* mCopyLines = nullptr;
+    QAction* mPasteLines = nullptr;
+    QAction* mDeleteLines = nullptr;
+    QAction* mMoveLinesUp = nullptr;
+    QAction* mMoveLinesDown = nullptr;
+    QAction* mInsert = nullptr;
+    QAction* mConfigure = nullptr;
+    QAction* mHelpViewPDFfile = nullptr;
+    QAction* mReadMe = nullptr;
+    QAction* mHelpAbout = nullptr;
+    QMenu* mTools = nullptr;
+    QAction* mCheckDeck = nullptr;  // "Check Deck", F7
+
+    // --- the card list as an editor ---
+    FindBar* Find = nullptr;           // under the card list while shown; also "Go to line"
+    QListView* Stations = nullptr;     // the station outline, at the left while shown
+    QAction* mFind = nullptr;          // "&Find..." (Ctrl+F stays Open)
+    QAction* mFindNext = nullptr;      // F3
+    QAction* mFindPrevious = nullptr;  // Shift+F3
+    QAction* mGoToLine = nullptr;      // Ctrl+G
+    QAction* mViewStations = nullptr;
+    QMenu* mFileRecent = nullptr;  // the last decks opened, newest first
+    // The wait bar, built on first use.
+    QFrame* WaitBar = nullptr;
+    QLabel* WaitText = nullptr;
+    QPushButton* StopWaiting = nullptr;
+    QPushButton* ReloadDeck = nullptr;
+    QString Hec1filesFileName;  // the name the shared file dialog proposes next
 
     Platform& m_platform;
     QStringList m_args;

@@ -49,6 +49,7 @@ void Brimwell::buildCardListParts() {
         m_placed.append({w, w->geometry()});
 
     Find = new FindBar(central);
+    Find->setObjectName(QStringLiteral("Find"));  // the viewer's bar keeps "FindBar"
     connect(Find, &FindBar::findRequested, this, &Brimwell::findInDeck);
     connect(Find, &FindBar::goToLineRequested, this, &Brimwell::goToLine);
     connect(Find, &FindBar::highlightChanged, this,

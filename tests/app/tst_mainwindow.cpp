@@ -54,11 +54,13 @@ void TestMainWindow::startUpState() {
     QVERIFY(!w->listShown());
     QVERIFY(!w->fileChanged());
     QCOMPARE(w->pos(), QPoint(0, 0));
-    QVERIFY(w->ClickOption1->isChecked());
-    QVERIFY(w->Fixed->isChecked());
-    QVERIFY(w->RunHEC1->font().bold());
-    QCOMPARE(w->DataFileList1->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QCOMPARE(w->DataFileList1->font().family(), QStringLiteral("Courier New"));
+    QVERIFY(control<QRadioButton>("ClickOption1")->isChecked());
+    QVERIFY(control<QRadioButton>("Fixed")->isChecked());
+    QVERIFY(control<QPushButton>("RunHEC1")->font().bold());
+    QCOMPARE(control<CardListView>("DataFileList1")->selectionMode(),
+             QAbstractItemView::ExtendedSelection);
+    QCOMPARE(control<CardListView>("DataFileList1")->font().family(),
+             QStringLiteral("Courier New"));
     for (const char* name : {"Frame1", "ClickOption1", "ClickOption2", "InsertText", "ExitButton",
                              "FileChanged", "Format", "Fixed", "Free", "DataFileList1",
                              "ViewOutFile", "Edit", "EditNotePad", "RunHEC1", "DataFileName"})
@@ -153,7 +155,7 @@ void TestMainWindow::onlyTheBareBackgroundOpens() {
 }
 
 void TestMainWindow::exitUnchangedEndsAtOnce() {
-    QTest::mouseClick(w->ExitButton, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("ExitButton"), Qt::LeftButton);
     QCOMPARE(tp->ended, 1);
     QVERIFY(tp->prompt.shown.isEmpty());
 }
@@ -223,10 +225,14 @@ void TestMainWindow::closeWithChangesAsks() {
 
 void TestMainWindow::changeButtonStatus() {
     w->ChangeButtonStatus(false);
-    QVERIFY(!w->EditNotePad->isEnabled() && !w->Edit->isEnabled() && !w->RunHEC1->isEnabled());
-    QVERIFY(w->ViewOutFile->isEnabled());
+    QVERIFY(!control<QPushButton>("EditNotePad")->isEnabled() &&
+            !control<QPushButton>("Edit")->isEnabled() &&
+            !control<QPushButton>("RunHEC1")->isEnabled());
+    QVERIFY(control<QPushButton>("ViewOutFile")->isEnabled());
     w->ChangeButtonStatus(true);
-    QVERIFY(w->EditNotePad->isEnabled() && w->Edit->isEnabled() && w->RunHEC1->isEnabled());
+    QVERIFY(control<QPushButton>("EditNotePad")->isEnabled() &&
+            control<QPushButton>("Edit")->isEnabled() &&
+            control<QPushButton>("RunHEC1")->isEnabled());
 }
 
 void TestMainWindow::configureKeepsChoicesWhileRunning() {
@@ -251,23 +257,26 @@ void TestMainWindow::configureKeepsChoicesWhileRunning() {
 
 void TestMainWindow::listClickIsRaisedOnceForEveryWay() {
     w->deck().setLines({"ID  A", "KK   B", "ZZ"});
-    w->ClickOption2->setChecked(true);  // the reformat editor stores nothing back
+    // The reformat editor stores nothing back.
+    control<QRadioButton>("ClickOption2")->setChecked(true);
     w->showList();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QSignalSpy spy(w->DataFileList1, &CardListView::lineClicked);
+    QSignalSpy spy(control<CardListView>("DataFileList1"), &CardListView::lineClicked);
     const auto center = [&](int row) {
-        return w->DataFileList1->visualRect(w->cards()->index(row)).center();
+        return control<CardListView>("DataFileList1")->visualRect(w->cards()->index(row)).center();
     };
 
-    QTest::mouseClick(w->DataFileList1->viewport(), Qt::LeftButton, {}, center(1));
+    QTest::mouseClick(control<CardListView>("DataFileList1")->viewport(), Qt::LeftButton, {},
+                      center(1));
     QCOMPARE(spy.count(), 1);  // a user's click on a new line
-    QTest::mouseClick(w->DataFileList1->viewport(), Qt::LeftButton, {}, center(1));
+    QTest::mouseClick(control<CardListView>("DataFileList1")->viewport(), Qt::LeftButton, {},
+                      center(1));
     QCOMPARE(spy.count(), 2);  // again on the current line
     w->SetListIndex(2);
     QCOMPARE(spy.count(), 3);  // a change from code
     QCOMPARE(w->ListIndex(), 2);
-    QTest::keyClick(w->DataFileList1, Qt::Key_Up);
+    QTest::keyClick(control<CardListView>("DataFileList1"), Qt::Key_Up);
     QCOMPARE(spy.count(), 4);  // from the keyboard
     QCOMPARE(w->ListIndex(), 1);
     w->SetListIndex(1);
@@ -284,21 +293,21 @@ void TestMainWindow::documentWidgetsMirrorTheDeck() {
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     Deck& deck = w->deck();
     deck.setFileName(path("a b.dat"));
-    QCOMPARE(w->DataFileName->text(), path("a b.dat"));
-    QVERIFY(!w->FileChanged->isChecked());
+    QCOMPARE(control<QLabel>("DataFileName")->text(), path("a b.dat"));
+    QVERIFY(!control<QCheckBox>("FileChanged")->isChecked());
     deck.setLines({"ID  A", "ZZ"});
-    QVERIFY(!w->FileChanged->isChecked());  // loading is not a change
+    QVERIFY(!control<QCheckBox>("FileChanged")->isChecked());  // loading is not a change
     deck.replaceLine(0, "ID  A");
-    QVERIFY(!w->FileChanged->isChecked());  // nor is writing the same bytes
+    QVERIFY(!control<QCheckBox>("FileChanged")->isChecked());  // nor is writing the same bytes
     deck.replaceLine(0, "ID  B");
-    QVERIFY(w->FileChanged->isChecked());
-    QTest::mouseClick(w->FileChanged, Qt::LeftButton);
+    QVERIFY(control<QCheckBox>("FileChanged")->isChecked());
+    QTest::mouseClick(control<QCheckBox>("FileChanged"), Qt::LeftButton);
     QVERIFY(!deck.isChanged());
     QVERIFY(!w->fileChanged());
-    QTest::mouseClick(w->FileChanged, Qt::LeftButton);
+    QTest::mouseClick(control<QCheckBox>("FileChanged"), Qt::LeftButton);
     QVERIFY(deck.isChanged());
     deck.setChanged(false);
-    QVERIFY(!w->FileChanged->isChecked());
+    QVERIFY(!control<QCheckBox>("FileChanged")->isChecked());
 }
 
 QTEST_MAIN(TestMainWindow)

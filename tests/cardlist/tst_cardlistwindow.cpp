@@ -111,27 +111,27 @@ void TestCardListWindow::geometry() {
         QCOMPARE(c->geometry(), want);
     }
     // The ruler lies inside the list's own rectangle; the outline and the find bar are hidden.
-    CardListView* list = w->DataFileList1;
+    CardListView* list = control<CardListView>("DataFileList1");
     QVERIFY(list->ruler()->isVisible());
     QVERIFY(list->rect().contains(list->ruler()->geometry()));
-    QVERIFY(w->Stations->isHidden());
-    QVERIFY(w->Find->isHidden());
+    QVERIFY(control<QListView>("Stations")->isHidden());
+    QVERIFY(control<FindBar>("Find")->isHidden());
     // Shown, the find bar takes its room from the list; closed, the list has it back.
     const QRect before = list->geometry();
     trigger("mFind");
-    QVERIFY(w->Find->isVisible());
+    QVERIFY(control<FindBar>("Find")->isVisible());
     QCOMPARE(list->geometry().top(), before.top());
-    QCOMPARE(list->geometry().bottom() + 1, w->Find->geometry().top());
-    QCOMPARE(w->Find->geometry().bottom(), before.bottom());
-    QTest::mouseClick(w->Find->FindClose, Qt::LeftButton);
+    QCOMPARE(list->geometry().bottom() + 1, control<FindBar>("Find")->geometry().top());
+    QCOMPARE(control<FindBar>("Find")->geometry().bottom(), before.bottom());
+    QTest::mouseClick(control<FindBar>("Find")->FindClose, Qt::LeftButton);
     QCOMPARE(list->geometry(), before);
     // So does the outline, at the left.
-    w->mViewStations->setChecked(true);
-    QVERIFY(w->Stations->isVisible());
-    QCOMPARE(w->Stations->geometry().left(), 0);
-    QVERIFY(list->geometry().left() > w->Stations->geometry().right());
+    control<QAction>("mViewStations")->setChecked(true);
+    QVERIFY(control<QListView>("Stations")->isVisible());
+    QCOMPARE(control<QListView>("Stations")->geometry().left(), 0);
+    QVERIFY(list->geometry().left() > control<QListView>("Stations")->geometry().right());
     QCOMPARE(list->geometry().right(), before.right());
-    w->mViewStations->setChecked(false);
+    control<QAction>("mViewStations")->setChecked(false);
     QCOMPARE(list->geometry(), before);
 }
 
@@ -161,7 +161,7 @@ void TestCardListWindow::eightyColumnsFitTheDesignedList() {
     const QSize designed(Twips(10752), Twips(7368));
     w->resize(w->size() + (designed - w->centralWidget()->size()));
     QTRY_COMPARE(w->centralWidget()->size(), designed);
-    CardListView* list = w->DataFileList1;
+    CardListView* list = control<CardListView>("DataFileList1");
     QApplication::processEvents();
     QScrollBar* h = list->horizontalScrollBar();
     if (fits) {
@@ -189,7 +189,7 @@ void TestCardListWindow::rulerOverTheDrawnColumns() {
     for (int c : CardColumns::RulerMarks())
         if (c > 1 && c <= 80) marks[c - 1] = u'|';
     load({marks, QStringLiteral("KM  ") + QString(200, u'R'), QStringLiteral("ZZ")});
-    CardListView* list = w->DataFileList1;
+    CardListView* list = control<CardListView>("DataFileList1");
     for (int scrolled : {0, 1}) {
         if (scrolled) {
             list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
@@ -229,7 +229,7 @@ void TestCardListWindow::scrollRangeReachesTheLongestLine() {
     // The longest line neither first nor last, where a list sized by one line would miss it.
     const QString longLine = QStringLiteral("KM  ") + QString(300, u'R') + u'E';
     load({QStringLiteral("ID  A"), longLine, QStringLiteral("BA  2.35"), QStringLiteral("ZZ")});
-    CardListView* list = w->DataFileList1;
+    CardListView* list = control<CardListView>("DataFileList1");
     QScrollBar* h = list->horizontalScrollBar();
     const auto endOfLongest = [&] {
         QApplication::processEvents();
@@ -255,25 +255,28 @@ void TestCardListWindow::findNextAndPreviousWrap() {
           QStringLiteral("KM  sub2 again"), QStringLiteral("ZZ")});
     w->SetListIndex(1);
     w->hec1Edit()->hide();
-    QCOMPARE(w->mFindNext->shortcut(), QKeySequence(Qt::Key_F3));
-    QCOMPARE(w->mFindPrevious->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F3));
-    QCOMPARE(w->mGoToLine->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
-    QCOMPARE(w->mFileOpen->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));  // Open stays
+    QCOMPARE(control<QAction>("mFindNext")->shortcut(), QKeySequence(Qt::Key_F3));
+    QCOMPARE(control<QAction>("mFindPrevious")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    QCOMPARE(control<QAction>("mGoToLine")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    // Open stays.
+    QCOMPARE(control<QAction>("mFileOpen")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     trigger("mFind");
-    QTest::keyClicks(w->Find->FindText, "Sub2");
-    QTest::keyClick(w->Find->FindText, Qt::Key_Return);
+    QTest::keyClicks(control<FindBar>("Find")->FindText, "Sub2");
+    QTest::keyClick(control<FindBar>("Find")->FindText, Qt::Key_Return);
     // The match is shown by the list; the current line stays where the user left it.
     QCOMPARE(w->ListIndex(), 1);
-    QCOMPARE(w->Find->FindNote->text(), QString());
+    QCOMPARE(control<FindBar>("Find")->FindNote->text(), QString());
     trigger("mFindNext");
-    QCOMPARE(w->Find->FindNote->text(), QString());
+    QCOMPARE(control<FindBar>("Find")->FindNote->text(), QString());
     trigger("mFindNext");  // round the end to line 3's "SUB2"
-    QCOMPARE(w->Find->FindNote->text(), QStringLiteral("Passed the end, continued at the top."));
+    QCOMPARE(control<FindBar>("Find")->FindNote->text(),
+             QStringLiteral("Passed the end, continued at the top."));
     trigger("mFindPrevious");  // back round the top to "sub2 again"
-    QCOMPARE(w->Find->FindNote->text(), QStringLiteral("Passed the top, continued at the end."));
-    w->Find->MatchCase->setChecked(true);
-    QTest::mouseClick(w->Find->FindNext, Qt::LeftButton);
-    QCOMPARE(w->Find->FindNote->text(), QStringLiteral("Not found."));
+    QCOMPARE(control<FindBar>("Find")->FindNote->text(),
+             QStringLiteral("Passed the top, continued at the end."));
+    control<FindBar>("Find")->MatchCase->setChecked(true);
+    QTest::mouseClick(control<FindBar>("Find")->FindNext, Qt::LeftButton);
+    QCOMPARE(control<FindBar>("Find")->FindNote->text(), QStringLiteral("Not found."));
     QCOMPARE(w->ListIndex(), 1);
     QVERIFY(!w->fileChanged());
 }
@@ -295,18 +298,19 @@ void TestCardListWindow::goToLine() {
     load({QStringLiteral("ID  A"), QStringLiteral("KK  SUB1"), QStringLiteral("BA  2.35"),
           QStringLiteral("KK  SUB2"), QStringLiteral("ZZ")});
     trigger("mGoToLine");
-    QVERIFY(w->Find->isVisible());
-    QCOMPARE(w->Find->mode(), FindBar::Mode::GoToLine);
-    QTest::keyClicks(w->Find->FindText, typed);
-    QTest::keyClick(w->Find->FindText, Qt::Key_Return);
+    QVERIFY(control<FindBar>("Find")->isVisible());
+    QCOMPARE(control<FindBar>("Find")->mode(), FindBar::Mode::GoToLine);
+    QTest::keyClicks(control<FindBar>("Find")->FindText, typed);
+    QTest::keyClick(control<FindBar>("Find")->FindText, Qt::Key_Return);
     if (current < 0) {
         QCOMPARE(w->ListIndex(), -1);
-        QVERIFY(w->Find->isVisible());
-        QCOMPARE(w->Find->FindNote->text(), QStringLiteral("Lines run from 1 to 5."));
+        QVERIFY(control<FindBar>("Find")->isVisible());
+        QCOMPARE(control<FindBar>("Find")->FindNote->text(),
+                 QStringLiteral("Lines run from 1 to 5."));
         return;
     }
     QCOMPARE(w->ListIndex(), current);
-    QVERIFY(w->Find->isHidden());
+    QVERIFY(control<FindBar>("Find")->isHidden());
     // As a click on the line: the field editor follows it.
     QVERIFY(w->hec1Edit()->isVisible());
     QCOMPARE(w->hec1Edit()->editIndex(), current);
@@ -315,8 +319,8 @@ void TestCardListWindow::goToLine() {
 void TestCardListWindow::outlineFollowsTheDeck() {
     load({QStringLiteral("ID  A"), QStringLiteral("KK  SUB1"), QStringLiteral("KM  UPPER"),
           QStringLiteral("BA  2.35"), QStringLiteral("KK  OUT"), QStringLiteral("ZZ")});
-    w->mViewStations->setChecked(true);
-    QAbstractItemModel* m = w->Stations->model();
+    control<QAction>("mViewStations")->setChecked(true);
+    QAbstractItemModel* m = control<QListView>("Stations")->model();
     const auto names = [&] {
         QStringList out;
         for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, 0).data().toString();
@@ -333,8 +337,8 @@ void TestCardListWindow::outlineFollowsTheDeck() {
     w->deck().removeLines(4, 2);
     QCOMPARE(names(), (QStringList{"SUB1\n  UPPER", "OUT"}));
     // A click on a station makes its KK line current, as a click in the list would.
-    const QRect r = w->Stations->visualRect(m->index(1, 0));
-    QTest::mouseClick(w->Stations->viewport(), Qt::LeftButton, {}, r.center());
+    const QRect r = control<QListView>("Stations")->visualRect(m->index(1, 0));
+    QTest::mouseClick(control<QListView>("Stations")->viewport(), Qt::LeftButton, {}, r.center());
     QCOMPARE(w->ListIndex(), 4);
     QVERIFY(w->hec1Edit()->isVisible());
     QCOMPARE(w->hec1Edit()->editIndex(), 4);
@@ -344,7 +348,7 @@ void TestCardListWindow::arrowsKeepTheFocusInTheList() {
     QStringList lines;
     for (int i = 0; i < 60; ++i) lines << QStringLiteral("BA  %1").arg(i);
     load(lines);
-    CardListView* list = w->DataFileList1;
+    CardListView* list = control<CardListView>("DataFileList1");
     w->activateWindow();
     list->setFocus();
     QTRY_VERIFY(list->hasFocus());
@@ -399,19 +403,19 @@ void TestCardListWindow::escapeAndCtrlEnterInTheEditor() {
 void TestCardListWindow::focusAloneChoosesNoLine() {
     load({QStringLiteral("KK  SUB1"), QStringLiteral("ZZ")});
     w->activateWindow();
-    w->FileChanged->setFocus();
-    QTRY_VERIFY(w->FileChanged->hasFocus());
-    QWidget* next = w->FileChanged;
-    for (int i = 0; i < 20 && !w->DataFileList1->hasFocus(); ++i) {
+    control<QCheckBox>("FileChanged")->setFocus();
+    QTRY_VERIFY(control<QCheckBox>("FileChanged")->hasFocus());
+    QWidget* next = control<QCheckBox>("FileChanged");
+    for (int i = 0; i < 20 && !control<CardListView>("DataFileList1")->hasFocus(); ++i) {
         QTest::keyClick(next, Qt::Key_Tab);
         next = QApplication::focusWidget();
         if (!next) break;
     }
-    QVERIFY(w->DataFileList1->hasFocus());
+    QVERIFY(control<CardListView>("DataFileList1")->hasFocus());
     QCOMPARE(w->ListIndex(), -1);
     QVERIFY(!w->hec1EditIfLoaded() || !w->hec1EditIfLoaded()->isVisible());
     // The first arrow key chooses the first line.
-    QTest::keyClick(w->DataFileList1, Qt::Key_Down);
+    QTest::keyClick(control<CardListView>("DataFileList1"), Qt::Key_Down);
     QCOMPARE(w->ListIndex(), 0);
 }
 
@@ -421,7 +425,7 @@ void TestCardListWindow::clickedLineStaysUnderThePointer() {
     load(lines);
     clickLine(2);
     w->hec1Edit()->Field[1]->setText(QStringLiteral("7"));  // an edit to store
-    CardListView* list = w->DataFileList1;
+    CardListView* list = control<CardListView>("DataFileList1");
     list->scrollTo(w->cards()->index(150), QAbstractItemView::PositionAtTop);
     const int yBefore = list->visualRect(w->cards()->index(160)).top();
     clickLine(160);
@@ -443,7 +447,7 @@ void TestCardListWindow::recentDecks() {
     }
     const auto entries = [&] {
         QStringList out;
-        for (QAction* a : w->mFileRecent->actions()) out << a->text();
+        for (QAction* a : control<QMenu>("mFileRecent")->actions()) out << a->text();
         return out;
     };
     QCOMPARE(entries().size(), 8);
@@ -512,22 +516,22 @@ void TestCardListWindow::optionsRemembered() {
     tp->platform.settingsFile = settings();
     openWindow({}, StartUp | Shown);
     // The first session starts as the program always did.
-    QVERIFY(w->Fixed->isChecked());
-    QVERIFY(w->ClickOption1->isChecked());
-    QVERIFY(!w->mViewStations->isChecked());
-    w->Free->setChecked(true);
-    w->ClickOption2->setChecked(true);
-    w->mViewStations->setChecked(true);
+    QVERIFY(control<QRadioButton>("Fixed")->isChecked());
+    QVERIFY(control<QRadioButton>("ClickOption1")->isChecked());
+    QVERIFY(!control<QAction>("mViewStations")->isChecked());
+    control<QRadioButton>("Free")->setChecked(true);
+    control<QRadioButton>("ClickOption2")->setChecked(true);
+    control<QAction>("mViewStations")->setChecked(true);
     w->resize(w->size() + QSize(120, 80));
     QTRY_VERIFY(w->centralWidget()->width() >= Twips(10752) + 120);
     const QSize size = w->size();
     trigger("mFileExit");
     QCOMPARE(tp->ended, 1);
     openWindow({}, StartUp | Shown);
-    QVERIFY(w->Free->isChecked());
-    QVERIFY(w->ClickOption2->isChecked());
-    QVERIFY(w->mViewStations->isChecked());
-    QVERIFY(w->Stations->isVisible());
+    QVERIFY(control<QRadioButton>("Free")->isChecked());
+    QVERIFY(control<QRadioButton>("ClickOption2")->isChecked());
+    QVERIFY(control<QAction>("mViewStations")->isChecked());
+    QVERIFY(control<QListView>("Stations")->isVisible());
     QCOMPARE(w->size(), size);
 }
 

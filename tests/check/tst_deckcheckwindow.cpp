@@ -111,15 +111,15 @@ DeckCheck* TestDeckCheckWindow::openCheckWindow() {
 }
 
 QColor TestDeckCheckWindow::edgeAt(int line) const {
-    const QRect r = w->DataFileList1->visualRect(w->cards()->index(line));
-    const QImage shot = w->DataFileList1->viewport()->grab().toImage();
+    const QRect r = control<CardListView>("DataFileList1")->visualRect(w->cards()->index(line));
+    const QImage shot = control<CardListView>("DataFileList1")->viewport()->grab().toImage();
     if (!shot.rect().contains(1, r.center().y())) return {};
     return shot.pixelColor(1, r.center().y());
 }
 
 QString TestDeckCheckWindow::tooltipAt(int line) const {
-    QWidget* viewport = w->DataFileList1->viewport();
-    const QRect r = w->DataFileList1->visualRect(w->cards()->index(line));
+    QWidget* viewport = control<CardListView>("DataFileList1")->viewport();
+    const QRect r = control<CardListView>("DataFileList1")->visualRect(w->cards()->index(line));
     // Past the end of the line's text: the whole row counts.
     const QPoint at(viewport->width() - 20, r.center().y());
     QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
@@ -136,7 +136,7 @@ void TestDeckCheckWindow::toolsMenuAfterInsert() {
     QVERIFY(tools);
     QCOMPARE(tools->title(), QStringLiteral("&Tools"));
     const QList<QAction*> bar = w->menuBar()->actions();
-    QCOMPARE(bar.indexOf(tools->menuAction()), bar.indexOf(w->mInsert) + 1);
+    QCOMPARE(bar.indexOf(tools->menuAction()), bar.indexOf(control<QAction>("mInsert")) + 1);
 
     auto* check = w->findChild<QAction*>(QStringLiteral("mCheckDeck"));
     QVERIFY(check);
@@ -224,7 +224,7 @@ void TestDeckCheckWindow::activatingAFindingMakesItsLineCurrent() {
     w->hec1EditIfLoaded()->hide();  // as after Cancel
     DeckCheck* window = openCheckWindow();
     QVERIFY(window);
-    QSignalSpy clicks(w->DataFileList1, &CardListView::lineClicked);
+    QSignalSpy clicks(control<CardListView>("DataFileList1"), &CardListView::lineClicked);
 
     QTreeView* problems = window->Problems;
     const QModelIndex at = problems->model()->index(row, 2);
@@ -306,16 +306,18 @@ void TestDeckCheckWindow::marksStayAtTheEdgeWhileScrolling() {
     const QColor red = Check::CheckMarks::colour(Check::Severity::Error);
     QVERIFY(!edgeAt(bad).isValid());  // out of sight
 
-    w->DataFileList1->scrollTo(w->cards()->index(bad), QAbstractItemView::PositionAtCenter);
+    control<CardListView>("DataFileList1")
+        ->scrollTo(w->cards()->index(bad), QAbstractItemView::PositionAtCenter);
     QCOMPARE(edgeAt(bad), red);
     const QList<Check::Finding> found = CheckDeck(w->deck().fileBytes());
     QCOMPARE(Short(found), QStringList("155:6:E:not-a-number"));
     QCOMPARE(tooltipAt(bad), found[0].message);
-    w->DataFileList1->verticalScrollBar()->setValue(w->DataFileList1->verticalScrollBar()->value() -
-                                                    3);
+    control<CardListView>("DataFileList1")
+        ->verticalScrollBar()
+        ->setValue(control<CardListView>("DataFileList1")->verticalScrollBar()->value() - 3);
     QCOMPARE(edgeAt(bad), red);
     QVERIFY(edgeAt(bad + 1) != red);
-    QScrollBar* across = w->DataFileList1->horizontalScrollBar();
+    QScrollBar* across = control<CardListView>("DataFileList1")->horizontalScrollBar();
     QVERIFY(across->maximum() > 0);
     across->setValue(across->maximum());
     QCOMPARE(edgeAt(bad), red);
@@ -346,7 +348,7 @@ void TestDeckCheckWindow::runAsksOnlyWithErrors() {
     if (!withRules) w->liveCheck().setRules(std::nullopt, QStringLiteral("no card files"));
     if (asked) tp->prompt.answers.push_back(Prompt::Answer(answer));
 
-    QTest::mouseClick(w->RunHEC1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("RunHEC1"), Qt::LeftButton);
 
     QCOMPARE(ReadFakeLog(tmp->filePath("fake.log")).size(), runs ? 1 : 0);
     const QList<Check::Finding> found = CheckDeck(text);

@@ -52,7 +52,7 @@ void TestFileCommands::openLoadsLinesAndName() {
     tp->prompt.answers.push_back(Prompt::Answer::No);  // discard the changes
     trigger("mFileOpen");
     QCOMPARE(w->deck().lines(), (QStringList{"ID  DAM", "KK   A", "ZZ"}));
-    QCOMPARE(w->DataFileName->text(), path("dam.dat"));
+    QCOMPARE(control<QLabel>("DataFileName")->text(), path("dam.dat"));
     QVERIFY(w->listShown());
     QVERIFY(!w->fileChanged());
     QCOMPARE(tp->prompt.dialogs.size(), 1);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "TestPlatform.h"
+#include "WindowControls.h"
 #include "app/Brimwell.h"
 #include "core/document/Deck.h"
 #include "core/results/OutputReader.h"
@@ -183,7 +184,7 @@ void TestFileKinds::pipeOrDeviceRefused() {
     QVERIFY(m_tp->prompt.answers.empty());
     // Nothing else happened: the deck, its name and flag as they were, nothing started.
     QCOMPARE(m_w->deck().fileBytes(), deck);
-    QCOMPARE(m_w->DataFileName->text(), path("RUN.DAT"));
+    QCOMPARE(Control<QLabel>(*m_w, "DataFileName")->text(), path("RUN.DAT"));
     QVERIFY(m_w->fileChanged());
     QVERIFY(!QFileInfo::exists(path("editor.log")));
     QCOMPARE(m_keys.asked, 0);
@@ -225,7 +226,7 @@ void TestFileKinds::saveOntoPipeOrCircleRefused() {
         m_tp->prompt.shown[0].text.contains(target) && m_tp->prompt.shown[0].text.contains(says),
         qPrintable(m_tp->prompt.shown[0].text));
     QVERIFY(m_w->fileChanged());
-    QCOMPARE(m_w->DataFileName->text(), path("RUN.DAT"));
+    QCOMPARE(Control<QLabel>(*m_w, "DataFileName")->text(), path("RUN.DAT"));
     if (kind == "pipe") {
         struct stat st {};
         QVERIFY(::lstat(QFile::encodeName(target).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
@@ -274,7 +275,7 @@ void TestFileKinds::saveThroughLink() {
 
     QCOMPARE(m_tp->prompt.shown.size(), 0);
     QVERIFY(!m_w->fileChanged());
-    QCOMPARE(m_w->DataFileName->text(), deck);
+    QCOMPARE(Control<QLabel>(*m_w, "DataFileName")->text(), deck);
     for (qsizetype i = 0; i < links.size(); ++i) {
         QVERIFY2(QFileInfo(path(links[i])).isSymLink(), qPrintable(links[i]));
         QCOMPARE(QFile::symLinkTarget(path(links[i])),

@@ -200,12 +200,12 @@ void TestFieldEditor::fieldLayout() {
     QFETCH(QStringList, values);
     Session s({"* first", line});
     // The main window's choice follows the line, whatever it was.
-    (fixed ? s.w->Free : s.w->Fixed)->setChecked(true);
+    (fixed ? s.control<QRadioButton>("Free") : s.control<QRadioButton>("Fixed"))->setChecked(true);
     s.click(1);
     QVERIFY(s.shown());
     QCOMPARE(s.find<QLabel>("CardID")->text(), line.left(2));
     QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString("1"));
-    QCOMPARE(s.w->Fixed->isChecked(), fixed);
+    QCOMPARE(s.control<QRadioButton>("Fixed")->isChecked(), fixed);
     QCOMPARE(s.find<QRadioButton>("Fixed")->isChecked(), fixed);
     QCOMPARE(s.find<QRadioButton>("Free")->isChecked(), !fixed);
     QVERIFY(s.field(0)->isHidden());
@@ -251,7 +251,7 @@ void TestFieldEditor::wholeLineLayout() {
     QFETCH(QString, cardId);
     QFETCH(QString, value);
     Session s({line});
-    s.w->Free->setChecked(true);
+    s.control<QRadioButton>("Free")->setChecked(true);
     s.click(0);
     QVERIFY(s.shown());
     QCOMPARE(s.find<QLabel>("CardID")->text(), cardId);
@@ -259,7 +259,8 @@ void TestFieldEditor::wholeLineLayout() {
     QCOMPARE(s.field(0)->text(), value);
     QCOMPARE(s.field(0)->y(), s.field(1)->y());
     for (int i = 1; i <= 10; ++i) QVERIFY(s.field(i)->isHidden());
-    QVERIFY(s.w->Free->isChecked());  // the comma test is for field cards only
+    // The comma test is for field cards only.
+    QVERIFY(s.control<QRadioButton>("Free")->isChecked());
     s.ok();
     QCOMPARE(s.line(0), line);
     QVERIFY(s.w->fileChanged());
@@ -329,8 +330,9 @@ void TestFieldEditor::untouchedLineKeepsItsBytes() {
     // From line to line with the editor open: by clicks, then by the arrow keys.
     s.click(1);
     s.click(0);
-    s.w->DataFileList1->setFocus();
-    for (int k = 0; k < 3; ++k) QTest::keyClick(s.w->DataFileList1, Qt::Key_Down);
+    s.control<CardListView>("DataFileList1")->setFocus();
+    for (int k = 0; k < 3; ++k)
+        QTest::keyClick(s.control<CardListView>("DataFileList1"), Qt::Key_Down);
     QCOMPARE(s.w->ListIndex(), 3);
     // Typing a value and typing it back is no change either.
     s.click(1);
@@ -623,8 +625,8 @@ void TestFieldEditor::clickToClick() {
     QCOMPARE(s.w->ListIndex(), 2);
     // The arrow keys go on from the clicked line.
     s.retype(1, "5");
-    s.w->DataFileList1->setFocus();
-    QTest::keyClick(s.w->DataFileList1, Qt::Key_Down);
+    s.control<CardListView>("DataFileList1")->setFocus();
+    QTest::keyClick(s.control<CardListView>("DataFileList1"), Qt::Key_Down);
     QCOMPARE(s.line(2), QString("BA,5"));
     QCOMPARE(s.w->ListIndex(), 3);
     QCOMPARE(s.find<QLabel>("CardID")->text(), QString("ZZ"));
@@ -771,10 +773,10 @@ void TestFieldEditor::reformatBranch() {
     Reformat* r = s.w->reformat();
     r->Reformatted->setPlainText("old output");
     (fixed ? r->Free : r->Fixed)->setChecked(true);
-    (fixed ? s.w->Free : s.w->Fixed)->setChecked(true);
+    (fixed ? s.control<QRadioButton>("Free") : s.control<QRadioButton>("Fixed"))->setChecked(true);
     s.click(0);  // an edit open in the field editor is stored first
     s.retype(1, "2");
-    QTest::mouseClick(s.w->ClickOption2, Qt::LeftButton);
+    QTest::mouseClick(s.control<QRadioButton>("ClickOption2"), Qt::LeftButton);
     s.click(1);
     QCOMPARE(s.line(0), QString("BA,2"));
     QVERIFY(!s.shown());
@@ -784,7 +786,7 @@ void TestFieldEditor::reformatBranch() {
     QCOMPARE(r->Reformatted->toPlainText(), QString());
     QCOMPARE(r->Fixed->isChecked(), fixed);
     QCOMPARE(r->Free->isChecked(), !fixed);
-    QCOMPARE(s.w->Fixed->isChecked(), fixed);
+    QCOMPARE(s.control<QRadioButton>("Fixed")->isChecked(), fixed);
     QCOMPARE(s.line(1), line);
 }
 

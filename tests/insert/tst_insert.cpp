@@ -56,7 +56,7 @@ class TestInsert : public QObject, MainWindowFixture {
         w->deck().setLines(lines);
         w->showList();
         // Made current without the click handling, so that no editor opens on it.
-        const QSignalBlocker quiet(w->DataFileList1);
+        const QSignalBlocker quiet(control<CardListView>("DataFileList1"));
         if (current >= 0) w->SetListIndex(current);
     }
 };
@@ -148,11 +148,11 @@ void TestInsert::groupGoesBeforeCurrentLine() {
     QFETCH(QStringList, inserted);
     loadLines(current);
     const QStringList before = w->deck().lines();
-    w->ClickOption2->setChecked(true);
+    control<QRadioButton>("ClickOption2")->setChecked(true);
     w->findChild<QAction*>(QStringLiteral("mInsert"))->trigger();
     InsertCards* dlg = w->insertCards();
     QVERIFY(dlg->isVisible());
-    QSignalSpy clicks(w->DataFileList1, &CardListView::lineClicked);
+    QSignalSpy clicks(control<CardListView>("DataFileList1"), &CardListView::lineClicked);
     option(optionName.toLatin1().constData())->setChecked(true);
     QTest::mouseClick(dlg->OK, Qt::LeftButton);
 

@@ -62,7 +62,7 @@ class TestOutsideCommands : public QObject {
         if (editorSaves) lines << QStringLiteral("KK  EDITED");
         QCOMPARE(ow.w->deck().lines(), lines);
         QVERIFY(!ow.w->fileChanged());
-        QCOMPARE(ow.w->DataFileName->text(), path);
+        QCOMPARE(ow.control<QLabel>("DataFileName")->text(), path);
         QVERIFY(ow.tp->prompt.shown.isEmpty());
         QVERIFY(!QFileInfo::exists(ow.tmp->filePath(folder + QStringLiteral("/pwned"))));
         QVERIFY(!QFileInfo::exists(QStringLiteral("pwned")));
@@ -70,8 +70,8 @@ class TestOutsideCommands : public QObject {
 
     void noDataFileDoesNothing() {
         OutsideWindow ow;
-        ow.w->Edit->click();
-        ow.w->EditNotePad->click();
+        ow.control<QPushButton>("Edit")->click();
+        ow.control<QPushButton>("EditNotePad")->click();
         QVERIFY(ow.programs.asked.isEmpty());
         QVERIFY(ow.tp->prompt.shown.isEmpty());
         QVERIFY(ReadEditorLog(ow.log).isEmpty());
@@ -94,8 +94,10 @@ class TestOutsideCommands : public QObject {
         QString bar;
         bool editorOpened = true;
         QTimer::singleShot(200, [&] {
-            for (QPushButton* b : {ow.w->Edit, ow.w->EditNotePad, ow.w->RunHEC1, ow.w->InsertText,
-                                   ow.w->ViewOutFile})
+            for (QPushButton* b :
+                 {ow.control<QPushButton>("Edit"), ow.control<QPushButton>("EditNotePad"),
+                  ow.control<QPushButton>("RunHEC1"), ow.control<QPushButton>("InsertText"),
+                  ow.control<QPushButton>("ViewOutFile")})
                 enabled << b->isEnabled();
             for (const char* a : actions) {
                 QAction* act = ow.w->findChild<QAction*>(QLatin1String(a));
@@ -104,7 +106,8 @@ class TestOutsideCommands : public QObject {
             }
             // Their keys too.
             for (QWidget* target :
-                 {static_cast<QWidget*>(ow.w.get()), static_cast<QWidget*>(ow.w->DataFileList1)}) {
+                 {static_cast<QWidget*>(ow.w.get()),
+                  static_cast<QWidget*>(ow.control<CardListView>("DataFileList1"))}) {
                 QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
                 QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
             }
@@ -115,9 +118,11 @@ class TestOutsideCommands : public QObject {
             ow.w->RunHEC1_Click();
             ow.clickLine(0);
             editorOpened = ow.w->hec1EditIfLoaded() != nullptr;
-            bar = ow.w->WaitBar && ow.w->WaitBar->isVisible() ? ow.w->WaitText->text() : QString();
+            auto* waitBar = ow.controlIfBuilt<QFrame>("WaitBar");
+            bar = waitBar && waitBar->isVisible() ? ow.control<QLabel>("WaitText")->text()
+                                                  : QString();
         });
-        ow.w->EditNotePad->click();
+        ow.control<QPushButton>("EditNotePad")->click();
         QCOMPARE(enabled, QList<bool>(11, false));
         QVERIFY(ow.tp->prompt.dialogs.isEmpty());
         QVERIFY(!editorOpened);
@@ -126,9 +131,11 @@ class TestOutsideCommands : public QObject {
         QCOMPARE(ow.w->deck().lines(), (QStringList{"ZZ", "KK  EDITED"}));
         for (const char* a : actions)
             QVERIFY(ow.w->findChild<QAction*>(QLatin1String(a))->isEnabled());
-        QVERIFY(ow.w->Edit->isEnabled() && ow.w->EditNotePad->isEnabled() &&
-                ow.w->RunHEC1->isEnabled() && ow.w->InsertText->isEnabled());
-        QVERIFY(!ow.w->WaitBar->isVisible());
+        QVERIFY(ow.control<QPushButton>("Edit")->isEnabled() &&
+                ow.control<QPushButton>("EditNotePad")->isEnabled() &&
+                ow.control<QPushButton>("RunHEC1")->isEnabled() &&
+                ow.control<QPushButton>("InsertText")->isEnabled());
+        QVERIFY(!ow.control<QFrame>("WaitBar")->isVisible());
     }
 
     // "Stop waiting" reads the deck back at once; the editor runs on.
@@ -139,16 +146,18 @@ class TestOutsideCommands : public QObject {
         ow.w->show();
         QTimer::singleShot(300, [&] {
             WriteBytes(deck, "ID  CHANGED MEANWHILE\r\nZZ\r\n");
-            QVERIFY(ow.w->StopWaiting && ow.w->StopWaiting->isVisible());
-            QTest::mouseClick(ow.w->StopWaiting, Qt::LeftButton);
+            auto* stop = ow.controlIfBuilt<QPushButton>("StopWaiting");
+            QVERIFY(stop && stop->isVisible());
+            QTest::mouseClick(stop, Qt::LeftButton);
         });
         QElapsedTimer clock;
         clock.start();
-        ow.w->Edit->click();
+        ow.control<QPushButton>("Edit")->click();
         QVERIFY(clock.elapsed() < 3000);
         QCOMPARE(ow.w->deck().lines(), (QStringList{"ID  CHANGED MEANWHILE", "ZZ"}));
-        QVERIFY(ow.w->mFileOpen->isEnabled() && ow.w->Edit->isEnabled());
-        QVERIFY(!ow.w->WaitBar->isVisible());
+        QVERIFY(ow.control<QAction>("mFileOpen")->isEnabled() &&
+                ow.control<QPushButton>("Edit")->isEnabled());
+        QVERIFY(!ow.control<QFrame>("WaitBar")->isVisible());
         QCOMPARE(ReadEditorLog(ow.log).size(), 1);
     }
 
@@ -158,20 +167,24 @@ class TestOutsideCommands : public QObject {
         OutsideWindow ow;
         const QString deck = ow.openDeck(QStringLiteral("r"), QStringLiteral("run.dat"), "ZZ\r\n");
         ow.w->show();
-        ow.w->EditNotePad->click();
-        QVERIFY(ow.w->WaitBar->isVisible());
-        QCOMPARE(ow.w->WaitText->text(), QStringLiteral("fake_editor returned at once. Reload the "
-                                                        "deck when you have finished editing."));
-        QVERIFY(ow.w->ReloadDeck->isVisible() && !ow.w->StopWaiting->isVisible());
-        QVERIFY(!ow.w->mFileSave->isEnabled() && !ow.w->mFileOpen->isEnabled());
+        ow.control<QPushButton>("EditNotePad")->click();
+        QVERIFY(ow.control<QFrame>("WaitBar")->isVisible());
+        QCOMPARE(ow.control<QLabel>("WaitText")->text(),
+                 QStringLiteral("fake_editor returned at once. Reload the "
+                                "deck when you have finished editing."));
+        QVERIFY(ow.control<QPushButton>("ReloadDeck")->isVisible() &&
+                !ow.control<QPushButton>("StopWaiting")->isVisible());
+        QVERIFY(!ow.control<QAction>("mFileSave")->isEnabled() &&
+                !ow.control<QAction>("mFileOpen")->isEnabled());
         QVERIFY(ow.tp->prompt.shown.isEmpty());  // a bar, no message box
         // The user edits in the editor's window, then asks for the deck.
         WriteBytes(deck, "ID  EDITED OUTSIDE\r\nZZ\r\n");
         QCOMPARE(ow.w->deck().lines(), QStringList{"ZZ"});
-        QTest::mouseClick(ow.w->ReloadDeck, Qt::LeftButton);
+        QTest::mouseClick(ow.control<QPushButton>("ReloadDeck"), Qt::LeftButton);
         QCOMPARE(ow.w->deck().lines(), (QStringList{"ID  EDITED OUTSIDE", "ZZ"}));
-        QVERIFY(ow.w->mFileSave->isEnabled() && ow.w->mFileOpen->isEnabled());
-        QVERIFY(!ow.w->WaitBar->isVisible());
+        QVERIFY(ow.control<QAction>("mFileSave")->isEnabled() &&
+                ow.control<QAction>("mFileOpen")->isEnabled());
+        QVERIFY(!ow.control<QFrame>("WaitBar")->isVisible());
         QVERIFY(!ow.w->fileChanged());
     }
 
@@ -180,9 +193,9 @@ class TestOutsideCommands : public QObject {
         OutsideWindow ow;
         qputenv("FAKE_EDITOR_SLEEP_MS", "2100");
         ow.openDeck(QStringLiteral("r"), QStringLiteral("run.dat"), "ZZ\r\n");
-        ow.w->Edit->click();
-        QVERIFY(!ow.w->WaitBar->isVisible());
-        QVERIFY(ow.w->mFileOpen->isEnabled());
+        ow.control<QPushButton>("Edit")->click();
+        QVERIFY(!ow.control<QFrame>("WaitBar")->isVisible());
+        QVERIFY(ow.control<QAction>("mFileOpen")->isEnabled());
         QCOMPARE(ow.w->deck().lines(), QStringList{"ZZ"});
     }
 
@@ -193,7 +206,7 @@ class TestOutsideCommands : public QObject {
             ow.openDeck(QStringLiteral("r"), QStringLiteral("Dam 2.dat"), "ZZ\r\n");
         ow.w->deck().replaceLine(0, QStringLiteral("ID new"));
         ow.w->setFileChanged(true);
-        ow.w->Edit->click();
+        ow.control<QPushButton>("Edit")->click();
         QCOMPARE(ow.tp->prompt.shown.size(), 1);
         QVERIFY(ow.tp->prompt.shown[0].text.contains(QStringLiteral("Edit.com")));
         QVERIFY(ow.tp->prompt.shown[0].text.contains(QStringLiteral("/nonexistent/dosedit")));
@@ -201,7 +214,7 @@ class TestOutsideCommands : public QObject {
         QCOMPARE(ReadBytes(CardUtil::SafeName(path)), QByteArray("ID new\r\n"));
         QCOMPARE(ow.w->deck().lines(), QStringList{QStringLiteral("ID new")});
         QVERIFY(!ow.w->fileChanged());
-        QVERIFY(ow.w->Edit->isEnabled());
+        QVERIFY(ow.control<QPushButton>("Edit")->isEnabled());
     }
 
     // The reload would replace the unsaved edit with the old file: no editor then.
@@ -210,17 +223,17 @@ class TestOutsideCommands : public QObject {
         ow.w->deck().setLines({QStringLiteral("ID only in memory")});
         ow.w->setFileChanged(true);
         ow.w->setFileName(ow.tmp->filePath(QStringLiteral("no such folder/run.dat")));
-        ow.w->EditNotePad->click();
+        ow.control<QPushButton>("EditNotePad")->click();
         QCOMPARE(ow.tp->prompt.shown.size(), 1);  // the save's own report
         QVERIFY(ow.programs.asked.isEmpty());
         QCOMPARE(ow.w->deck().lines(), QStringList{QStringLiteral("ID only in memory")});
         QVERIFY(ow.w->fileChanged());
-        QVERIFY(ow.w->EditNotePad->isEnabled());
+        QVERIFY(ow.control<QPushButton>("EditNotePad")->isEnabled());
     }
 
     void readMeOpensInTheWordProcessor() {
         OutsideWindow ow;
-        ow.w->mReadMe->trigger();
+        ow.control<QAction>("mReadMe")->trigger();
         const QString readme = CardUtil::AppFolder() + QStringLiteral("readme.wri");
         QCOMPARE(ow.programs.asked.size(), 1);
         QCOMPARE(ow.programs.asked[0].program, OutsidePrograms::Program::Write);
@@ -232,7 +245,7 @@ class TestOutsideCommands : public QObject {
     void readMeWithoutWordProcessorSaysSo() {
         OutsideWindow ow;
         qputenv("BRIMWELL_WRITE", "/nonexistent/wordproc");
-        ow.w->mReadMe->trigger();
+        ow.control<QAction>("mReadMe")->trigger();
         QCOMPARE(ow.tp->prompt.shown.size(), 1);
         QVERIFY(ow.tp->prompt.shown[0].text.startsWith(
             QStringLiteral("write (/nonexistent/wordproc)")));
@@ -242,7 +255,7 @@ class TestOutsideCommands : public QObject {
         OutsideWindow ow;
         const QString manual = CardUtil::AppFolder() + QStringLiteral("hec1user.pdf");
         QVERIFY(!QFileInfo::exists(manual));
-        ow.w->mHelpViewPDFfile->trigger();
+        ow.control<QAction>("mHelpViewPDFfile")->trigger();
         QCOMPARE(ow.tp->prompt.shown.size(), 1);
         QCOMPARE(ow.tp->prompt.shown[0].text,
                  QStringLiteral("Error: Cannot find file\n\"") + manual + u'"');
@@ -252,7 +265,7 @@ class TestOutsideCommands : public QObject {
 
     void about() {
         OutsideWindow ow;
-        ow.w->mHelpAbout->trigger();
+        ow.control<QAction>("mHelpAbout")->trigger();
         QCOMPARE(ow.tp->prompt.shown.size(), 1);
         const ScriptedPrompt::Shown& box = ow.tp->prompt.shown[0];
         QCOMPARE(box.title, QStringLiteral("About tst_outside_commands v. 2.01"));
@@ -288,8 +301,8 @@ class TestOutsideCommands : public QObject {
                  (QStringList{"<A-e>l", "<A-o>fcourier new<Tab><Tab>7<Return>",
                               "<A-F>u<A-L>0.51<A-R>0.31<Return>", "<Home>", out + "<Return>"}));
         QCOMPARE(ow.keys.sendCalls, 8);
-        QVERIFY(ow.w->fileChanged());                // the deck was not saved: Exit must still ask
-        QCOMPARE(ow.w->DataFileName->text(), deck);  // the document stays
+        QVERIFY(ow.w->fileChanged());  // the deck was not saved: Exit must still ask
+        QCOMPARE(ow.control<QLabel>("DataFileName")->text(), deck);  // the document stays
         QCOMPARE(ow.w->deck().lines(), QStringList{QStringLiteral("ZZ")});
     }
 
@@ -300,10 +313,10 @@ class TestOutsideCommands : public QObject {
         ow.w->deck().replaceLine(0, QStringLiteral("ID  UNSAVED"));
         QVERIFY(ow.w->fileChanged());
         ow.tp->prompt.files.push_back(ow.tmp->filePath(QStringLiteral("r/run.OUT")));
-        ow.w->mFileOpen->trigger();
+        ow.control<QAction>("mFileOpen")->trigger();
         QTRY_COMPARE(ReadEditorLog(ow.log).size(), 1);
         QVERIFY(ow.w->fileChanged());
-        ow.w->mFileExit->trigger();
+        ow.control<QAction>("mFileExit")->trigger();
         QCOMPARE(ow.tp->prompt.shown.size(), 1);
         QCOMPARE(ow.tp->prompt.shown[0].text, QStringLiteral("Save file first?"));
         QCOMPARE(ow.tp->ended, 0);  // cancelled by the prompt's default answer

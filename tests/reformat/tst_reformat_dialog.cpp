@@ -74,7 +74,7 @@ void TestReformatDialog::cleanup() {
 }
 
 Reformat* TestReformatDialog::shown() {
-    QTest::mouseClick(w->InsertText, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("InsertText"), Qt::LeftButton);
     Reformat* r = w->reformat();
     if (!QTest::qWaitForWindowExposed(r)) qWarning("reformat window not exposed");
     return r;
@@ -363,9 +363,10 @@ void TestReformatDialog::okInserts() {
     w->deck().setLines(deck);
     {
         // Only the position matters here, not the click handling a new current line raises.
-        QSignalBlocker quiet(w->DataFileList1->selectionModel());
-        w->DataFileList1->selectionModel()->setCurrentIndex(w->cards()->index(current),
-                                                            QItemSelectionModel::NoUpdate);
+        QSignalBlocker quiet(control<CardListView>("DataFileList1")->selectionModel());
+        control<CardListView>("DataFileList1")
+            ->selectionModel()
+            ->setCurrentIndex(w->cards()->index(current), QItemSelectionModel::NoUpdate);
     }
     QCOMPARE(w->ListIndex(), current);
     Reformat* r = shown();
@@ -382,8 +383,11 @@ void TestReformatDialog::okInserts() {
     // The first new card is current and in sight; no editor opened on it.
     const int first = int(expected.indexOf("SE,1,3"));
     QCOMPARE(w->ListIndex(), first);
-    QVERIFY(w->DataFileList1->viewport()->rect().intersects(
-        w->DataFileList1->visualRect(w->cards()->index(first))));
+    QVERIFY(control<CardListView>("DataFileList1")
+                ->viewport()
+                ->rect()
+                .intersects(
+                    control<CardListView>("DataFileList1")->visualRect(w->cards()->index(first))));
     QVERIFY(!w->hec1EditIfLoaded() || !w->hec1EditIfLoaded()->isVisible());
 }
 
@@ -395,7 +399,7 @@ void TestReformatDialog::clickedCardIsOneSeries() {
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     Reformat* r = shown();
     click("ElevDisch");
-    QTest::mouseClick(w->ClickOption2, Qt::LeftButton);
+    QTest::mouseClick(control<QRadioButton>("ClickOption2"), Qt::LeftButton);
     clickLine(1);
     QVERIFY(r->Single->isChecked());
     QCOMPARE(r->IDcode1->text(), "SV");

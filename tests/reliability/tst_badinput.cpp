@@ -84,12 +84,13 @@ class TestBadInput : public QObject, MainWindowFixture {
     void startWindow(const QStringList& args = {});
     void open(const QString& path) {
         tp->prompt.files.push_back(path);
-        w->mFileOpen->trigger();
+        control<QAction>("mFileOpen")->trigger();
     }
     void click(int row) {
-        w->DataFileList1->scrollTo(w->cards()->index(row));
-        const QRect r = w->DataFileList1->visualRect(w->cards()->index(row));
-        QTest::mouseClick(w->DataFileList1->viewport(), Qt::LeftButton, {}, r.center());
+        control<CardListView>("DataFileList1")->scrollTo(w->cards()->index(row));
+        const QRect r = control<CardListView>("DataFileList1")->visualRect(w->cards()->index(row));
+        QTest::mouseClick(control<CardListView>("DataFileList1")->viewport(), Qt::LeftButton, {},
+                          r.center());
     }
     void ok() {
         QTest::mouseClick(w->hec1EditIfLoaded()->findChild<QPushButton*>("OK"), Qt::LeftButton);
@@ -247,7 +248,7 @@ void TestBadInput::twoMillionLines() {
     QCOMPARE(chars, deck.size());
 
     // The list shows its end, and a click there edits the right line.
-    w->DataFileList1->scrollToBottom();
+    control<CardListView>("DataFileList1")->scrollToBottom();
     click(1999996);
     QVERIFY(w->hec1EditIfLoaded() && w->hec1EditIfLoaded()->isVisible());
     ok();
@@ -333,18 +334,18 @@ void TestBadInput::outputGoneBeforeShown() {
     w->deck().replaceLine(0, "ID  NEW");
     w->setFileChanged(true);
     tp->prompt.answers.push_back(Prompt::Answer::Ok);
-    QTest::mouseClick(w->RunHEC1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("RunHEC1"), Qt::LeftButton);
     QCOMPARE(ReadFakeLog(tmp->filePath("fake.log")).size(), 1);
     QCOMPARE(tp->prompt.shown.size(), 1);
     QVERIFY2(tp->prompt.shown[0].text.contains(dir + "/Dam1.out"),
              qPrintable(tp->prompt.shown[0].text));
     QVERIFY(!w->listerIfLoaded() || !w->listerIfLoaded()->isVisible());
     QCOMPARE(ReadBytes(dir + "/Dam1.dat"), QByteArray("ID  NEW\r\nZZ\r\n"));
-    QVERIFY(w->RunHEC1->isEnabled());
+    QVERIFY(control<QPushButton>("RunHEC1")->isEnabled());
 
     // View Output then asks to run again, as for any missing output.
     tp->prompt.answers.push_back(Prompt::Answer::No);
-    QTest::mouseClick(w->ViewOutFile, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("ViewOutFile"), Qt::LeftButton);
     QCOMPARE(tp->prompt.shown.size(), 2);
     QCOMPARE(tp->prompt.shown[1].text,
              QString("Output file not found.  Do you want to run HEC1 now?"));
@@ -410,7 +411,7 @@ void TestBadInput::awkwardFileNames() {
     QVERIFY(!QFileInfo::exists(dir + "/HIT") && !QFileInfo::exists(tmp->filePath("HIT")));
     if (!run) return;
 
-    QTest::mouseClick(w->RunHEC1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("RunHEC1"), Qt::LeftButton);
     const QList<FakeRun> runs = ReadFakeLog(tmp->filePath("fake.log"));
     QCOMPARE(runs.size(), 1);
     const QString base = saved.left(saved.size() - 4);

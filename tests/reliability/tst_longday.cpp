@@ -155,7 +155,7 @@ void TestLongDay::loadDeck(const QList<Card>& cards) {
     QVERIFY(QDir().mkpath(tmp->filePath("Runs")));
     WriteBytes(path, bytes);
     tp->prompt.files.push_back(path);
-    w->mFileOpen->trigger();
+    control<QAction>("mFileOpen")->trigger();
     QCOMPARE(w->deck().count(), int(cards.size()) + 2);
 }
 
@@ -221,7 +221,7 @@ void TestLongDay::saveAndRunAllDay() {
     for (int n = 0; n < kRuns; ++n) {
         if (n == warmUp) startKiB = RssKiB();
         edit(cards, n % int(cards.size()), n);
-        QTest::mouseClick(w->RunHEC1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>("RunHEC1"), Qt::LeftButton);
         if (!tp->prompt.shown.isEmpty()) QFAIL(qPrintable(tp->prompt.shown[0].text));
         QByteArray now = "ID  A LONG DAY\r\n";
         for (const Card& c : cards) now += c.line().toLatin1() + "\r\n";
@@ -243,7 +243,9 @@ void TestLongDay::saveAndRunAllDay() {
     QCOMPARE(runs.size(), kRuns);
     for (const FakeRun& r : runs)
         QCOMPARE(r.args, QStringList({"INPUT=day.dat", "OUTPUT=day.out", "DSS=day.dss"}));
-    QVERIFY(w->RunHEC1->isEnabled() && w->Edit->isEnabled() && w->EditNotePad->isEnabled());
+    QVERIFY(control<QPushButton>("RunHEC1")->isEnabled() &&
+            control<QPushButton>("Edit")->isEnabled() &&
+            control<QPushButton>("EditNotePad")->isEnabled());
     qInfo(
         "Save and Run: %d cycles against the stand-in HEC-1; resident memory %lld KiB after %d "
         "runs, %lld KiB at the end (%+lld KiB)",

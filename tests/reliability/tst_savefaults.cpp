@@ -210,7 +210,7 @@ void TestSaveFaults::faultKeepsEverything() {
     WriteBytes(deck, old);
     WriteBytes(bak, oldBak);
     tp->prompt.files.push_back(deck);
-    w->mFileOpen->trigger();
+    control<QAction>("mFileOpen")->trigger();
     QCOMPARE(w->deck().count(), 3800);
     QStringList added;
     for (int i = 0; i < 2600; ++i) added << QStringLiteral("BA  %1").arg(i).leftJustified(78);
@@ -222,15 +222,15 @@ void TestSaveFaults::faultKeepsEverything() {
     if (const QString why = f.arm(); !why.isEmpty()) QSKIP(qPrintable(why));
     tp->prompt.answers.push_back(Prompt::Answer::Ok);  // the failure's message box
     if (command == "Save") {
-        w->mFileSave->trigger();
+        control<QAction>("mFileSave")->trigger();
     } else if (command == "Save As") {
         tp->prompt.files.push_back(deck);
-        w->mFileSaveAs->trigger();
+        control<QAction>("mFileSaveAs")->trigger();
     } else if (command == "Save and Run") {
-        QTest::mouseClick(w->RunHEC1, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>("RunHEC1"), Qt::LeftButton);
     } else {
         tp->prompt.answers.push_front(Prompt::Answer::Yes);  // "Save file first?"
-        w->mFileExit->trigger();
+        control<QAction>("mFileExit")->trigger();
     }
     QVERIFY(tp->prompt.shown.size() >= 1);
     const QString told = tp->prompt.shown.last().text;
@@ -253,7 +253,7 @@ void TestSaveFaults::faultKeepsEverything() {
     QCOMPARE(w->fileName(), deck);
     QCOMPARE(tp->ended, 0);
     QVERIFY(!QFileInfo::exists(tmp->filePath("fake.log")));  // HEC-1 did not run
-    QVERIFY(w->RunHEC1->isEnabled());
+    QVERIFY(control<QPushButton>("RunHEC1")->isEnabled());
 
     // Once the fault is gone the same deck saves whole.
     f.undo();
@@ -385,7 +385,7 @@ void TestSaveFaults::staleTempsCleared() {
                         folder + "/.deck.dat.YzAbCd"));  // a link is never followed
 
     tp->prompt.files.push_back(deck);
-    w->mFileOpen->trigger();
+    control<QAction>("mFileOpen")->trigger();
     w->deck().replaceLine(0, "KK  NEW");
     QVERIFY(w->mFileSave_Click());
     QCOMPARE(ReadBytes(deck), QByteArray("KK  NEW\r\n"));

@@ -130,7 +130,7 @@ void TestResultsAfterRun::cleanup() {
 }
 
 RunResults* TestResultsAfterRun::saveAndRun() {
-    QTest::mouseClick(w->RunHEC1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("RunHEC1"), Qt::LeftButton);
     RunResults* r = w->runResultsIfLoaded();
     if (r && r->isVisible() && !QTest::qWaitForWindowExposed(r)) return nullptr;
     return r && r->isVisible() ? r : nullptr;
@@ -252,12 +252,12 @@ void TestResultsAfterRun::resultsCommand() {
     QMenu* file = w->menuBar()->findChild<QMenu*>("mFile");
     QVERIFY(file);
     const QList<QAction*> items = file->actions();
-    const qsizetype at = items.indexOf(w->mResults);
+    const qsizetype at = items.indexOf(control<QAction>("mResults"));
     QVERIFY(at > 0);
-    QCOMPARE(items[at - 1], w->mFileOpenOutFile);
-    QCOMPARE(w->mResults->objectName(), QStringLiteral("mResults"));
-    QCOMPARE(w->mResults->text(), QStringLiteral("&Results..."));
-    QCOMPARE(w->mResults->shortcut(), QKeySequence(Qt::Key_F8));
+    QCOMPARE(items[at - 1], control<QAction>("mFileOpenOutFile"));
+    QCOMPARE(control<QAction>("mResults")->objectName(), QStringLiteral("mResults"));
+    QCOMPARE(control<QAction>("mResults")->text(), QStringLiteral("&Results..."));
+    QCOMPARE(control<QAction>("mResults")->shortcut(), QKeySequence(Qt::Key_F8));
 
     // An output of the same deck under another name, and an earlier run's output beside it.
     RunResults* r = saveAndRun();

@@ -233,7 +233,7 @@ void TestLister::loadFailuresAreReported() {
 
 void TestLister::viewOutputWithoutDataFileOpensDialog() {
     tp->prompt.files.push_back(std::nullopt);
-    QTest::mouseClick(w->ViewOutFile, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("ViewOutFile"), Qt::LeftButton);
     QCOMPARE(tp->prompt.shown.size(), 0);
     QCOMPARE(tp->prompt.dialogs.size(), 1);
     QCOMPARE(
@@ -319,10 +319,10 @@ void TestLister::openOutFile() {
     QFETCH(QString, proposed);
     WriteBytes(path("Dam1.dat"), "ID  A DECK\r\nZZ\r\n");
     if (deckOpen) w->openDeck(path("Dam1.dat"));
-    w->Hec1filesFileName = "last.dat";
+    w->setHec1filesFileName("last.dat");
     // A data file picked through "Data files" is shown as text; the document stays as it was.
     tp->prompt.files.push_back(path("Dam1.dat"));
-    w->mFileOpenOutFile->trigger();
+    control<QAction>("mFileOpenOutFile")->trigger();
     QCOMPARE(tp->prompt.dialogs.size(), 1);
     const Prompt::FileDialog& d = tp->prompt.dialogs[0];
     QCOMPARE(d.proposed, proposed);
@@ -335,7 +335,7 @@ void TestLister::openOutFile() {
     QCOMPARE(v->RichTextBox1->toPlainText(), QStringLiteral("ID  A DECK\nZZ"));
     QCOMPARE(v->windowTitle(), QStringLiteral("File contents"));
     QCOMPARE(w->fileName(), deckOpen ? path("Dam1.dat") : QString());
-    QCOMPARE(w->Hec1filesFileName, path("Dam1.dat"));
+    QCOMPARE(w->hec1filesFileName(), path("Dam1.dat"));
 
     // Cancelled, or a file that cannot be read: the viewer keeps its text.
     tp->prompt.files.push_back(std::nullopt);

@@ -181,7 +181,7 @@ void TestRunProgress::stopDuringARun() {
             shown = p->isVisible();
             caption = p->RunCaption->text();
             elapsed = p->RunElapsed->text();
-            buttonsOff = !w->RunHEC1->isEnabled();
+            buttonsOff = !control<QPushButton>("RunHEC1")->isEnabled();
             QTest::mouseClick(p->StopRun, Qt::LeftButton);
         });
     QVERIFY(shown && buttonsOff);
@@ -198,7 +198,8 @@ void TestRunProgress::stopDuringARun() {
     QVERIFY(QDir(tmp->filePath("jobs")).isEmpty());
     QVERIFY(!w->runProgressIfLoaded()->isVisible());
     QVERIFY(!w->listerIfLoaded());
-    QVERIFY(w->RunHEC1->isEnabled() && w->Edit->isEnabled());
+    QVERIFY(control<QPushButton>("RunHEC1")->isEnabled() &&
+            control<QPushButton>("Edit")->isEnabled());
 }
 
 void TestRunProgress::exitDuringARun_data() {
@@ -225,7 +226,7 @@ void TestRunProgress::exitDuringARun() {
                  if (closeBox)
                      w->close();
                  else
-                     w->mFileExit->trigger();
+                     control<QAction>("mFileExit")->trigger();
              });
     QVERIFY(!ProcessGroupExists(group));
     QVERIFY(tp->prompt.shown.size() >= 1);

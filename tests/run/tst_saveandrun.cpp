@@ -124,7 +124,7 @@ void TestSaveAndRun::runOnFile() {
     WriteBytes(dir + "/" + base + ".out", "stale output");
     WriteBytes(dir + "/" + base + ".dss", "stale dss");
 
-    QTest::mouseClick(w->RunHEC1, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("RunHEC1"), Qt::LeftButton);
 
     const QList<FakeRun> runs = ReadFakeLog(log());
     QCOMPARE(runs.size(), 1);
@@ -141,7 +141,9 @@ void TestSaveAndRun::runOnFile() {
     QCOMPARE(w->fileName(), dir + "/" + saved);
     QVERIFY(!w->fileChanged());
     QCOMPARE(QDir::currentPath(), dir);
-    QVERIFY(w->RunHEC1->isEnabled() && w->Edit->isEnabled() && w->EditNotePad->isEnabled());
+    QVERIFY(control<QPushButton>("RunHEC1")->isEnabled() &&
+            control<QPushButton>("Edit")->isEnabled() &&
+            control<QPushButton>("EditNotePad")->isEnabled());
     QCOMPARE(tp->prompt.shown.size(), 0);
 
     Lister* viewer = w->listerIfLoaded();
@@ -156,9 +158,9 @@ void TestSaveAndRun::runOnFile() {
 void TestSaveAndRun::secondRunBacksUpTheFirstSave() {
     const QString dir = tmp->filePath("Runs");
     openEdited(dir, "Dam 2.dat");
-    w->mRunHEc1->trigger();
+    control<QAction>("mRunHEc1")->trigger();
     w->deck().replaceLine(1, QStringLiteral("KK  B"));
-    w->mRunHEc1->trigger();
+    control<QAction>("mRunHEc1")->trigger();
 
     const QList<FakeRun> runs = ReadFakeLog(log());
     QCOMPARE(runs.size(), 2);
@@ -176,7 +178,7 @@ void TestSaveAndRun::nothingWithoutDocument() {
     QCOMPARE(tp->prompt.shown.size(), 0);
     QVERIFY(!QFileInfo::exists(log()));
     QVERIFY(!w->listerIfLoaded());
-    QVERIFY(w->RunHEC1->isEnabled());
+    QVERIFY(control<QPushButton>("RunHEC1")->isEnabled());
 }
 
 void TestSaveAndRun::newDocumentAsksForName_data() {
@@ -195,7 +197,7 @@ void TestSaveAndRun::newDocumentAsksForName() {
     QCOMPARE(tp->prompt.dialogs.size(), 1);
     QVERIFY(tp->prompt.dialogs[0].save);
     QCOMPARE(tp->prompt.shown.size(), 0);
-    QVERIFY(w->RunHEC1->isEnabled());
+    QVERIFY(control<QPushButton>("RunHEC1")->isEnabled());
     const QList<FakeRun> runs = ReadFakeLog(log());
     if (cancel) {
         QVERIFY(runs.isEmpty());
@@ -220,7 +222,9 @@ void TestSaveAndRun::missingProgramIsReportedAfterSave() {
     QCOMPARE(ReadBytes(dir + "/Dam1.dat"), kNew);  // the save still happened
     QVERIFY(!w->fileChanged());
     QVERIFY(!w->listerIfLoaded());
-    QVERIFY(w->RunHEC1->isEnabled() && w->Edit->isEnabled() && w->EditNotePad->isEnabled());
+    QVERIFY(control<QPushButton>("RunHEC1")->isEnabled() &&
+            control<QPushButton>("Edit")->isEnabled() &&
+            control<QPushButton>("EditNotePad")->isEnabled());
 }
 
 void TestSaveAndRun::runWithoutOutputIsReported() {
@@ -236,7 +240,7 @@ void TestSaveAndRun::runWithoutOutputIsReported() {
                  text.contains("INPUT=Dam1.dat OUTPUT=Dam1.out DSS=Dam1.dss"),
              qPrintable(text));
     QVERIFY(!w->listerIfLoaded());  // nothing stale is shown
-    QVERIFY(w->RunHEC1->isEnabled());
+    QVERIFY(control<QPushButton>("RunHEC1")->isEnabled());
 }
 
 void TestSaveAndRun::programThatDoesNotStartIsReported() {
@@ -254,7 +258,9 @@ void TestSaveAndRun::programThatDoesNotStartIsReported() {
                  text.contains(prog + " INPUT=Dam1.dat OUTPUT=Dam1.out DSS=Dam1.dss"),
              qPrintable(text));
     QVERIFY(!w->listerIfLoaded());
-    QVERIFY(w->RunHEC1->isEnabled() && w->Edit->isEnabled() && w->EditNotePad->isEnabled());
+    QVERIFY(control<QPushButton>("RunHEC1")->isEnabled() &&
+            control<QPushButton>("Edit")->isEnabled() &&
+            control<QPushButton>("EditNotePad")->isEnabled());
 }
 
 void TestSaveAndRun::oldOutputThatCannotGoStopsTheRun() {
@@ -268,7 +274,7 @@ void TestSaveAndRun::oldOutputThatCannotGoStopsTheRun() {
     QCOMPARE(ReadBytes(dir + "/Dam1.dat"), kOld);  // not saved, not backed up
     QVERIFY(!QFileInfo::exists(dir + "/Dam1.bak"));
     QVERIFY(w->fileChanged());
-    QVERIFY(w->RunHEC1->isEnabled());
+    QVERIFY(control<QPushButton>("RunHEC1")->isEnabled());
 }
 
 void TestSaveAndRun::secondRunRefusedWhileOneIsInProgress() {
@@ -279,13 +285,13 @@ void TestSaveAndRun::secondRunRefusedWhileOneIsInProgress() {
          menuOn = false;
     QTimer::singleShot(300, w.get(), [&] {
         fired = true;
-        runOff = !w->RunHEC1->isEnabled();
-        editOff = !w->Edit->isEnabled();
-        notepadOff = !w->EditNotePad->isEnabled();
-        viewOn = w->ViewOutFile->isEnabled();
-        menuOn = w->mRunHEc1->isEnabled();
-        w->mRunHEc1->trigger();  // refused: the first run is still waiting
-        w->ViewOutFile_Click();  // its question answered Yes would start one too
+        runOff = !control<QPushButton>("RunHEC1")->isEnabled();
+        editOff = !control<QPushButton>("Edit")->isEnabled();
+        notepadOff = !control<QPushButton>("EditNotePad")->isEnabled();
+        viewOn = control<QPushButton>("ViewOutFile")->isEnabled();
+        menuOn = control<QAction>("mRunHEc1")->isEnabled();
+        control<QAction>("mRunHEc1")->trigger();  // refused: the first run is still waiting
+        w->ViewOutFile_Click();                   // its question answered Yes would start one too
     });
     tp->prompt.answers.push_back(Prompt::Answer::Yes);
     w->RunHEC1_Click();
@@ -293,7 +299,7 @@ void TestSaveAndRun::secondRunRefusedWhileOneIsInProgress() {
     QVERIFY(runOff && editOff && notepadOff);
     QVERIFY(viewOn && menuOn);
     QCOMPARE(ReadFakeLog(log()).size(), 1);
-    QVERIFY(w->RunHEC1->isEnabled());
+    QVERIFY(control<QPushButton>("RunHEC1")->isEnabled());
     QVERIFY(w->lister()->isVisible());
 }
 
@@ -348,7 +354,7 @@ void TestSaveAndRun::dosProgramRunsThroughDosbox() {
     QVERIFY(viewer && viewer->isVisible());
     QCOMPARE(viewer->windowTitle(), dir + "/Storm_1.out");
     QVERIFY(viewer->RichTextBox1->toPlainText().contains("NORMAL END OF HEC-1"));
-    QVERIFY(w->RunHEC1->isEnabled());
+    QVERIFY(control<QPushButton>("RunHEC1")->isEnabled());
 }
 
 QTEST_MAIN(TestSaveAndRun)

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "TestPlatform.h"
+#include "WindowControls.h"
 #include "app/Brimwell.h"
 #include "ui/cardlist/CardListView.h"
 
@@ -54,10 +55,21 @@ struct MainWindowFixture {
 
     QString path(const QString& name) const { return tmp->filePath(name); }
 
+    // A control of the main window by its object name; see Control().
+    template <class T>
+    T* control(const char* name) const {
+        return Control<T>(*w, name);
+    }
+    template <class T>
+    T* controlIfBuilt(const char* name) const {
+        return ControlIfBuilt<T>(*w, name);
+    }
+
     // A user's click on a line of the card list.
     void clickLine(int row) const {
-        const QRect r = w->DataFileList1->visualRect(w->cards()->index(row));
-        QTest::mouseClick(w->DataFileList1->viewport(), Qt::LeftButton, {}, r.center());
+        auto* list = control<CardListView>("DataFileList1");
+        const QRect r = list->visualRect(w->cards()->index(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     }
 
     // A menu command, by its action's object name.

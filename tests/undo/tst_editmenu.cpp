@@ -45,11 +45,11 @@ struct Window : OutsideWindow {
     }
     // Makes rows selected, the first current, without the click handling.
     void choose(const QList<int>& rows) {
-        QSignalBlocker quiet(w->DataFileList1);
-        auto* sel = w->DataFileList1->selectionModel();
+        QSignalBlocker quiet(control<CardListView>("DataFileList1"));
+        auto* sel = control<CardListView>("DataFileList1")->selectionModel();
         sel->setCurrentIndex(w->cards()->index(rows.front()), QItemSelectionModel::ClearAndSelect);
         for (int r : rows) sel->select(w->cards()->index(r), QItemSelectionModel::Select);
-        w->DataFileList1->setFocus();
+        control<CardListView>("DataFileList1")->setFocus();
     }
     Hec1Edit* editor() const { return w->hec1EditIfLoaded(); }
     bool editorShown() const { return editor() && editor()->isVisible(); }
@@ -91,7 +91,7 @@ void TestEditMenu::menu() {
     for (QAction* a : top) names << (a->menu() ? a->menu()->objectName() : a->objectName());
     QCOMPARE(names.indexOf("mEdit"), names.indexOf("mFile") + 1);
     QVERIFY(names.indexOf("mInsert") > names.indexOf("mEdit"));
-    QCOMPARE(s.w->mEdit->title(), QStringLiteral("&Edit"));
+    QCOMPARE(s.control<QMenu>("mEdit")->title(), QStringLiteral("&Edit"));
     const struct {
         const char* name;
         const char* caption;
@@ -109,7 +109,7 @@ void TestEditMenu::menu() {
     for (const auto& e : expected) {
         QAction* a = s.action(e.name);
         QVERIFY2(a, e.name);
-        QCOMPARE(a->parent(), s.w->mEdit);
+        QCOMPARE(a->parent(), s.control<QMenu>("mEdit"));
         if (e.caption) QCOMPARE(a->text(), QString::fromLatin1(e.caption));
         QCOMPARE(a->shortcuts(), e.keys);
     }
@@ -142,7 +142,7 @@ void TestEditMenu::everyChangeUndoneAndRedone_data() {
     }) << "&Undo field edit on line 6" << 5 << -1 << false << true;
     QTest::newRow("card group") << Change([](Window& s) {
         s.choose({4});
-        s.w->ClickOption1->setChecked(true);
+        s.control<QRadioButton>("ClickOption1")->setChecked(true);
         s.w->mInsert_Click();
         s.w->insertCards()->DamData->setChecked(true);
         QTest::mouseClick(s.w->insertCards()->OK, Qt::LeftButton);
@@ -170,7 +170,7 @@ void TestEditMenu::everyChangeUndoneAndRedone_data() {
                                          << false << true;
     QTest::newRow("delete the last line") << Change([](Window& s) {
         s.choose({6});
-        QTest::keyClick(s.w->DataFileList1, Qt::Key_Delete);
+        QTest::keyClick(s.control<CardListView>("DataFileList1"), Qt::Key_Delete);
     }) << "&Undo delete of 1 line" << 6 << 5
                                           << false << true;
     QTest::newRow("cut scattered") << Change([](Window& s) {
@@ -188,7 +188,7 @@ void TestEditMenu::everyChangeUndoneAndRedone_data() {
                                          << false << true;
     QTest::newRow("move up from the end") << Change([](Window& s) {
         s.choose({5, 6});
-        QTest::keyClick(s.w->DataFileList1, Qt::Key_Up, Qt::AltModifier);
+        QTest::keyClick(s.control<CardListView>("DataFileList1"), Qt::Key_Up, Qt::AltModifier);
     }) << "&Undo move of 2 lines" << 5 << 4
                                           << false << true;
     QTest::newRow("move down") << Change([](Window& s) {
@@ -199,7 +199,7 @@ void TestEditMenu::everyChangeUndoneAndRedone_data() {
     // The reload's lines are the file's: undoing it leaves lines the file no longer holds.
     QTest::newRow("reload after an outside editor") << Change([](Window& s) {
         qputenv("FAKE_EDITOR_APPEND", "KK  EDITED");
-        s.w->EditNotePad->click();
+        s.control<QPushButton>("EditNotePad")->click();
         QCOMPARE(s.w->deck().line(7), QStringLiteral("KK  EDITED"));
     }) << "&Undo reload after outside editor" << 6 << 7
                                                     << true << false;
@@ -229,7 +229,7 @@ void TestEditMenu::everyChangeUndoneAndRedone() {
     QCOMPARE(s.w->deck().fileBytes(), opened);
     QCOMPARE(s.w->ListIndex(), line);
     QCOMPARE(s.w->fileChanged(), flagUndone);
-    QCOMPARE(s.w->FileChanged->isChecked(), flagUndone);
+    QCOMPARE(s.control<QCheckBox>("FileChanged")->isChecked(), flagUndone);
     QVERIFY(!s.editorShown());
     QVERIFY(!s.action("mUndo")->isEnabled());
     QCOMPARE(s.action("mRedo")->text(), QString(undoText).replace("&Undo", "&Redo"));
@@ -256,7 +256,7 @@ void TestEditMenu::historyAcrossASave() {
     QVERIFY(s.w->fileChanged());  // before the save
     QCOMPARE(s.w->deck().fileBytes(), kDeck);
     // A user's tick is no step.
-    s.w->FileChanged->setChecked(false);
+    s.control<QCheckBox>("FileChanged")->setChecked(false);
     QCOMPARE(s.w->undoHistory().stack().index(), 0);
     s.action("mRedo")->trigger();
     QVERIFY(!s.w->fileChanged());
@@ -271,13 +271,13 @@ void TestEditMenu::shiftAndCtrlChooseWithoutOpening() {
     s.clickLine(1);
     QVERIFY(s.editorShown());
     s.editor()->CancelEdit_Click();
-    const QRect r3 = s.w->DataFileList1->visualRect(s.w->cards()->index(3));
-    QTest::mouseClick(s.w->DataFileList1->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      r3.center());
-    QTest::keyClick(s.w->DataFileList1, Qt::Key_Down, Qt::ShiftModifier);
-    const QRect r6 = s.w->DataFileList1->visualRect(s.w->cards()->index(6));
-    QTest::mouseClick(s.w->DataFileList1->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      r6.center());
+    const QRect r3 = s.control<CardListView>("DataFileList1")->visualRect(s.w->cards()->index(3));
+    QTest::mouseClick(s.control<CardListView>("DataFileList1")->viewport(), Qt::LeftButton,
+                      Qt::ShiftModifier, r3.center());
+    QTest::keyClick(s.control<CardListView>("DataFileList1"), Qt::Key_Down, Qt::ShiftModifier);
+    const QRect r6 = s.control<CardListView>("DataFileList1")->visualRect(s.w->cards()->index(6));
+    QTest::mouseClick(s.control<CardListView>("DataFileList1")->viewport(), Qt::LeftButton,
+                      Qt::ControlModifier, r6.center());
     QVERIFY(!s.editorShown());
     QCOMPARE(s.w->selectedLines(), QList<int>({1, 2, 3, 4, 6}));
     QCOMPARE(s.w->ListIndex(), 6);
@@ -293,8 +293,8 @@ void TestEditMenu::shiftAndCtrlChooseWithoutOpening() {
 void TestEditMenu::lineCommandsNeedTheCardList() {
     Window s;
     s.choose({1});
-    s.w->FileChanged->setFocus();
-    QTest::keyClick(s.w->FileChanged, Qt::Key_Delete);
+    s.control<QCheckBox>("FileChanged")->setFocus();
+    QTest::keyClick(s.control<QCheckBox>("FileChanged"), Qt::Key_Delete);
     s.action("mDeleteLines")->trigger();
     QCOMPARE(s.w->deck().fileBytes(), kDeck);
     QVERIFY(!s.action("mUndo")->isEnabled());
@@ -307,10 +307,10 @@ void TestEditMenu::chosenLinesWithTheEditorOpen() {
     s.clickLine(2);
     QVERIFY(s.editorShown());
     s.retype(1, QStringLiteral("9.9"));
-    const QRect r4 = s.w->DataFileList1->visualRect(s.w->cards()->index(4));
-    QTest::mouseClick(s.w->DataFileList1->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      r4.center());
-    QTest::keyClick(s.w->DataFileList1, Qt::Key_Delete);
+    const QRect r4 = s.control<CardListView>("DataFileList1")->visualRect(s.w->cards()->index(4));
+    QTest::mouseClick(s.control<CardListView>("DataFileList1")->viewport(), Qt::LeftButton,
+                      Qt::ShiftModifier, r4.center());
+    QTest::keyClick(s.control<CardListView>("DataFileList1"), Qt::Key_Delete);
     QCOMPARE(s.w->deck().lines(), QStringList({"ID  undo test", "KK  SUB1", "BA  2.5", "ZZ"}));
     QVERIFY(!s.editorShown());
     QCOMPARE(s.action("mUndo")->text(), QStringLiteral("&Undo delete of 3 lines"));
