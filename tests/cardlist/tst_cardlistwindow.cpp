@@ -281,12 +281,16 @@ void TestCardListWindow::findNextAndPreviousWrap() {
 void TestCardListWindow::goToLine_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("current");  // -1: nothing moves, a note says why
-    QTest::newRow("inside") << "3" << 2;
-    QTest::newRow("first") << "1" << 0;
-    QTest::newRow("last") << "5" << 4;
-    QTest::newRow("below the first") << "0" << 0;
-    QTest::newRow("past the last") << "900" << 4;
-    QTest::newRow("not a number") << "three" << -1;
+    QTest::addColumn<QString>("note");
+    const QString range = QStringLiteral("Lines run from 1 to 5.");
+    QTest::newRow("inside") << "3" << 2 << QString();
+    QTest::newRow("first") << "1" << 0 << QString();
+    QTest::newRow("last") << "5" << 4 << QString();
+    QTest::newRow("below the first")
+        << "0" << -1 << QStringLiteral("There is no line 0: lines run from 1 to 5.");
+    QTest::newRow("past the last")
+        << "900" << -1 << QStringLiteral("There is no line 900: lines run from 1 to 5.");
+    QTest::newRow("not a number") << "three" << -1 << range;
 }
 
 void TestCardListWindow::goToLine() {
@@ -300,9 +304,10 @@ void TestCardListWindow::goToLine() {
     QTest::keyClicks(w->Find->FindText, typed);
     QTest::keyClick(w->Find->FindText, Qt::Key_Return);
     if (current < 0) {
+        QFETCH(QString, note);
         QCOMPARE(w->ListIndex(), -1);
         QVERIFY(w->Find->isVisible());
-        QCOMPARE(w->Find->FindNote->text(), QStringLiteral("Lines run from 1 to 5."));
+        QCOMPARE(w->Find->FindNote->text(), note);
         return;
     }
     QCOMPARE(w->ListIndex(), current);

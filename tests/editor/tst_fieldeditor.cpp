@@ -262,7 +262,7 @@ void TestFieldEditor::wholeLineLayout() {
     QVERIFY(s.w->Free->isChecked());  // the comma test is for field cards only
     s.ok();
     QCOMPARE(s.line(0), line);
-    QVERIFY(s.w->fileChanged());
+    QVERIFY(!s.w->fileChanged());  // OK on an untouched line changes no byte
 }
 
 void TestFieldEditor::idLine() {
@@ -563,7 +563,7 @@ void TestFieldEditor::endCard() {
     QSignalSpy changes(s.w->cards(), &QAbstractItemModel::dataChanged);
     s.ok();
     QCOMPARE(changes.count(), 0);
-    QVERIFY(s.w->fileChanged());
+    QVERIFY(!s.w->fileChanged());  // the end card is never written back: nothing changed
     QVERIFY(!s.shown());
     s.click(2);
     QCOMPARE(s.field(0)->text(), QString());  // whatever follows ZZ is not shown either
@@ -608,9 +608,9 @@ void TestFieldEditor::clickToClick() {
     Session s({"BA, 1 ,2,", "KK SUB", "BA,4", "ZZ"});
     s.click(0);
     s.click(1);
-    // The line the dialog left unchanged keeps its bytes; the OK of the click marks the deck.
+    // The line the dialog left unchanged keeps its bytes, and the deck its flag.
     QCOMPARE(s.line(0), QString("BA, 1 ,2,"));
-    QVERIFY(s.w->fileChanged());
+    QVERIFY(!s.w->fileChanged());
     QVERIFY(s.shown());
     QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString("1"));
     QCOMPARE(s.w->ListIndex(), 1);  // the clicked line stays current
@@ -673,6 +673,9 @@ void TestFieldEditor::enterMovesFocus() {
     QVERIFY(s.shown());
     QCOMPARE(s.line(0), QString("BA   1.5"));  // nothing stored
     s.click(1);
+    // The click leaves the keys where they were; F2 in the list gives them to the editor.
+    s.w->DataFileList1->setFocus();
+    QTest::keyClick(s.w->DataFileList1, Qt::Key_F2);
     QCOMPARE(s.dlg()->focusWidget(), s.field(0));  // the first value box of the layout
     QTest::keyClick(s.field(0), Qt::Key_Return);
     QVERIFY(s.shown());

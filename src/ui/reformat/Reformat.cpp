@@ -18,6 +18,7 @@
 #include <type_traits>
 
 #include "core/document/Deck.h"
+#include "core/document/DeckChars.h"
 #include "core/reformat/PasteCheck.h"
 #include "core/undo/DeckStep.h"
 #include "core/util/CardGeometry.h"
@@ -285,6 +286,11 @@ void Reformat::OK_Click() {
     if (lines.isEmpty()) return;
     for (QString& l : lines)
         if (l.endsWith(u'\r')) l.chop(1);
+    if (const QString bad = DeckChars::Unstorable(lines); !bad.isEmpty()) {
+        m_prompt.message(this, DeckChars::RefusalMessage(bad), windowTitle(), Prompt::Buttons::Ok,
+                         Prompt::Icon::Warning);
+        return;
+    }
     if (!Problems->toPlainText().isEmpty() &&
         m_prompt.message(this, QStringLiteral("Insert anyway?"), windowTitle(),
                          Prompt::Buttons::YesNo, Prompt::Icon::Warning) != Prompt::Answer::Yes)
