@@ -498,6 +498,13 @@ void TestCardListWindow::droppedFiles() {
     QCOMPARE(w->deck().line(0), QStringLiteral("ID  DROPPED"));
     QCOMPARE(w->fileName(), deck);
     QVERIFY(!w->fileChanged());
+    // A deck with a stray NUL byte opens as File > Open opens it, bytes and all.
+    const QString withNul = path("NUL.DAT");
+    WriteBytes(withNul, QByteArray("ID  NUL\r\nKM  a\0b\r\nZZ\r\n", 21));
+    QVERIFY(drop(withNul));
+    QCOMPARE(w->fileName(), withNul);
+    QCOMPARE(w->deck().lineBytes(1), QByteArray("KM  a\0b", 7));
+    drop(deck);
     // What is not a deck is refused with a word, and the open deck stays.
     const QString binary = path("picture.png");
     WriteBytes(binary, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));

@@ -1,7 +1,10 @@
+#include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -9,9 +12,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QUrl>
 #include <memory>
 
 #include "MainWindowFixture.h"
+#include "TestFiles.h"
 #include "TestPlatform.h"
 #include "app/Brimwell.h"
 #include "core/document/Deck.h"
@@ -21,6 +26,17 @@
 #include "ui/reformat/Reformat.h"
 
 namespace {
+
+// Typed as a keyboard layout that has the characters would type them (QTest knows ASCII only).
+void TypeText(QWidget* w, const QString& text) {
+    for (const uint code : text.toUcs4()) {
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, one);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, one);
+        QApplication::sendEvent(w, &release);
+    }
+}
 
 QString Blanks(int n) {
     return QString(n, u' ');
@@ -101,6 +117,9 @@ QStringList Values(const Session& s) {
 class TestFieldEditor : public QObject {
     Q_OBJECT
   private slots:
+    void unstorableCharacterRefused_data();
+    void unstorableCharacterRefused();
+    void fileDroppedOnABox();
     void controls();
     void fieldLayout_data();
     void fieldLayout();
@@ -831,6 +850,78 @@ void TestFieldEditor::deckEditedAndSaved() {
                                          "* caf\xe9 comment\r\n"
                                          "ZZ\r\n"));
     QVERIFY(!s.w->fileChanged());
+}
+
+// A character the deck cannot hold (beyond Latin-1) never reaches the box, however it comes:
+// the box says which one, and the line keeps its bytes.
+void TestFieldEditor::unstorableCharacterRefused_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("paste");
+    QTest::newRow("typed into a value") << 1 << false;
+    QTest::newRow("pasted into a value") << 1 << true;
+    QTest::newRow("typed into a comment line") << 0 << false;
+}
+
+void TestFieldEditor::unstorableCharacterRefused() {
+    QFETCH(int, field);
+    QFETCH(bool, paste);
+    Session s({"BA   1.5", "KM  COST IN EUR"});
+    s.click(field == 0 ? 1 : 0);
+    QVERIFY(s.shown());
+    FieldBox* box = s.field(field);
+    const QString before = box->text();
+    QSignalSpy refused(box, &FieldBox::refused);
+    box->setFocus();
+    box->end(false);
+    const QString euro = QString::fromUtf8("5\u20ac");
+    if (paste) {
+        QApplication::clipboard()->setText(euro);
+        QTest::keySequence(box, QKeySequence::Paste);
+    } else {
+        TypeText(box, euro);
+    }
+    // The 5 typed before the euro sign is kept; a paste is refused whole.
+    QCOMPARE(box->text(), paste ? before : before + u'5');
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.at(0).at(0).toString(),
+             QString::fromUtf8("The deck cannot hold \u20ac (U+20AC): its lines are Latin-1 text. "
+                               "Nothing was changed."));
+    // Latin-1 beyond ASCII is a deck's own.
+    TypeText(box, QString::fromUtf8("\u00bd"));
+    QCOMPARE(refused.count(), 1);
+    s.ok();
+    QVERIFY2(!s.line(field == 0 ? 1 : 0).contains(u'?'), qPrintable(s.line(0)));
+    QVERIFY(s.line(field == 0 ? 1 : 0).contains(QString::fromUtf8("\u00bd")));
+}
+
+// A file dragged onto a value box opens as a deck dropped on the main window does; its URL is
+// never typed into the box.
+void TestFieldEditor::fileDroppedOnABox() {
+    Session s({"BA   1.5", "KK A"});
+    s.click(0);
+    QVERIFY(s.shown());
+    const QString dropped = s.path(QStringLiteral("DROPPED.DAT"));
+    WriteBytes(dropped, "ID  DROPPED\r\nZZ\r\n");
+    FieldBox* box = s.field(1);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(dropped)});
+    mime.setText(QUrl::fromLocalFile(dropped).toString());
+    const QPoint at = box->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &drop);
+    QVERIFY(!box->text().contains(QStringLiteral("file:")));
+    QCOMPARE(s.w->fileName(), dropped);
+    QCOMPARE(s.line(0), QStringLiteral("ID  DROPPED"));
+    // A URL that is no local file is refused where it is dragged.
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.org/deck.dat"))});
+    web.setText(QStringLiteral("https://example.org/deck.dat"));
+    QDragEnterEvent refused(at, Qt::CopyAction, &web, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &refused);
+    QVERIFY(!refused.isAccepted());
 }
 
 QTEST_MAIN(TestFieldEditor)

@@ -92,6 +92,7 @@ class TestEditMenu : public QObject {
     void navigationKeysTakeTheSelection();
     void flagFollowsTheBytes();
     void reloadStepHoldsTheDifferingLines();
+    void unstorableCharactersNotPasted();
 };
 
 void TestEditMenu::menu() {
@@ -668,6 +669,35 @@ void TestEditMenu::reloadStepHoldsTheDifferingLines() {
     s.action("mRedo")->trigger();
     QCOMPARE(s.w->deck().fileBytes(), edited);
     QVERIFY(!s.w->fileChanged());
+}
+
+// Paste lines and the reformat editor's OK refuse, with a word, a text holding characters
+// the deck cannot hold, before anything is written.
+void TestEditMenu::unstorableCharactersNotPasted() {
+    Window s;
+    const QString text = QString::fromUtf8("KM  cost 5\u20ac\nKM  \u2013 dash");
+    QApplication::clipboard()->setText(text);
+    s.choose({2});
+    s.tp->prompt.answers = {Prompt::Answer::Ok};
+    s.action("mPasteLines")->trigger();
+    QCOMPARE(s.tp->prompt.shown.size(), 1);
+    QCOMPARE(s.tp->prompt.shown[0].text,
+             QString::fromUtf8("The deck cannot hold \u20ac (U+20AC), \u2013 (U+2013): its lines "
+                               "are Latin-1 text. Nothing was changed."));
+    QCOMPARE(s.w->deck().fileBytes(), kDeck);
+    QVERIFY(!s.w->fileChanged());
+
+    Reformat* r = s.w->reformat();
+    r->show();
+    r->findChild<QPlainTextEdit*>(QStringLiteral("Reformatted"))->setPlainText(text + u'\n');
+    s.tp->prompt.answers = {Prompt::Answer::Ok};
+    QTest::mouseClick(r->findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
+    QCOMPARE(s.tp->prompt.shown.size(), 2);
+    QVERIFY2(
+        s.tp->prompt.shown[1].text.startsWith(QString::fromUtf8("The deck cannot hold \u20ac")),
+        qPrintable(s.tp->prompt.shown[1].text));
+    QCOMPARE(s.w->deck().fileBytes(), kDeck);
+    QVERIFY(r->isVisible());
 }
 
 QTEST_MAIN(TestEditMenu)
