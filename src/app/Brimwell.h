@@ -249,7 +249,7 @@ class Brimwell : public QMainWindow, public MainServices {
     void setWaitingForEditor(bool waiting);
     // Whether a command may change the deck now (not while an outside editor holds it): every
     // command that changes lines asks here, whether a menu, a key or a call reaches it.
-    bool deckMayChange() const;
+    bool deckMayChange() const override;
     // The bar over the foot of the card list: a text with "Stop waiting" (which gives up the
     // wait for the editor) or "Reload" (which reads the deck again and ends the wait).
     QFrame* WaitBar = nullptr;

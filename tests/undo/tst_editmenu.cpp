@@ -571,6 +571,11 @@ void TestEditMenu::nothingChangesTheDeckDuringTheWait() {
     s.w->mDeleteLines_Click();
     s.w->mMoveLinesUp_Click();
     s.w->mMoveLinesDown_Click();
+    // The windows that write into the deck are off, and do nothing when called either.
+    s.w->insertCards()->InsertTheCards(QStringLiteral("(KM)"));
+    Reformat* r = s.w->reformat();
+    r->findChild<QPlainTextEdit*>(QStringLiteral("Reformatted"))->setPlainText("KM  new\n");
+    r->OK_Click();
     QCOMPARE(s.w->deck().fileBytes(), held);
     // Copy changes nothing, and stays.
     QVERIFY(s.action("mCopyLines")->isEnabled());

@@ -267,7 +267,7 @@ bool Hec1Edit::edited() const {
 }
 
 void Hec1Edit::SaveData() {
-    if (!m_editOpen) return;
+    if (!m_editOpen || !m_main.deckMayChange()) return;
     if (m_savingData) return;  // called back from the current-line change below
     m_savingData = true;
     auto done = qScopeGuard([this] { m_savingData = false; });

@@ -280,6 +280,7 @@ void Reformat::CancelButton_Click() {
 }
 
 void Reformat::OK_Click() {
+    if (!m_main.deckMayChange()) return;
     QStringList lines = Reformatted->toPlainText().split(u'\n');
     // The line break that ends the last card does not start another line.
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
