@@ -53,6 +53,7 @@ class TestJournal : public QObject {
     void replayOntoOtherLinesStops();
     void heldByTheProgramThatRuns();
     void leftForTheNextStart();
+    void folderThatCannotBeMadeIsSaid();
 
   private:
     QTemporaryDir m_dir;
@@ -375,6 +376,25 @@ void TestJournal::leftForTheNextStart() {
         QCOMPARE(made, 1);
         RecoveryJournal::Remove(m_deckPath);
     }
+}
+
+// No lock can be taken where no folder can be made: that is no other program's journal, and
+// the first change says why nothing is kept.
+void TestJournal::folderThatCannotBeMadeIsSaid() {
+    const QString blocker = m_dir.filePath(QStringLiteral("a file"));
+    WriteAll(blocker, "not a folder");
+    qputenv("XDG_STATE_HOME", blocker.toLocal8Bit());
+    Deck deck;
+    deck.load(m_base);
+    RecoveryJournal journal(deck);
+    QSignalSpy failed(&journal, &RecoveryJournal::failed);
+    journal.begin(m_deckPath, m_id);
+    QVERIFY(!journal.heldElsewhere());
+    QVERIFY(!RecoveryJournal::InUse(m_deckPath));
+    QVERIFY(deck.replaceLine(0, QStringLiteral("ID  changed")));
+    QCOMPARE(failed.count(), 1);
+    QVERIFY2(failed.at(0).at(0).toString().contains(QStringLiteral("cannot be made")),
+             qPrintable(failed.at(0).at(0).toString()));
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

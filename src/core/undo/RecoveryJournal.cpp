@@ -42,13 +42,18 @@ QString LockPathFor(const QString& journalPath) {
     return journalPath + QStringLiteral(".lock");
 }
 
-std::unique_ptr<QLockFile> TakeLock(const QString& journalPath) {
+// The lock of the journal, or null: *held tells whether another running program has it. A
+// lock that cannot be made for another reason (the folder cannot be written) leaves the journal
+// unlocked; writing it then fails with the reason, which is reported.
+std::unique_ptr<QLockFile> TakeLock(const QString& journalPath, bool* held) {
+    *held = false;
     if (!QDir().mkpath(QFileInfo(journalPath).absolutePath())) return nullptr;
     auto lock = std::make_unique<QLockFile>(LockPathFor(journalPath));
     // Stale only when the program that took it is gone, however long it has run.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) return nullptr;
-    return lock;
+    if (lock->tryLock(0)) return lock;
+    *held = lock->error() == QLockFile::LockFailedError;
+    return nullptr;
 }
 
 }  // namespace
@@ -61,11 +66,10 @@ void RecoveryJournal::begin(const QString& deckPath, const FileIdentity& base) {
         closeFile();
     } else {
         stop();
-        m_lock = TakeLock(journal);
+        m_lock = TakeLock(journal, &m_heldElsewhere);
     }
     m_error.clear();
-    m_heldElsewhere = !m_lock;
-    if (!m_lock) return;
+    if (m_heldElsewhere) return;
     m_deckPath = absolute;
     m_journalPath = journal;
     m_base = base;
@@ -74,7 +78,8 @@ void RecoveryJournal::begin(const QString& deckPath, const FileIdentity& base) {
 
 void RecoveryJournal::stop() {
     closeFile();
-    if (m_lock && !m_journalPath.isEmpty()) QFile::remove(m_journalPath);
+    // Set only while the journal is this program's (never another's held one).
+    if (!m_journalPath.isEmpty()) QFile::remove(m_journalPath);
     m_lock.reset();
     m_heldElsewhere = false;
     m_deckPath.clear();
