@@ -544,6 +544,9 @@ void TestEditMenu::changesOnAChangedFileStayUntilDecided() {
     QVERIFY2(s.tp->prompt.shown[0].text.endsWith(QStringLiteral("Restore them?")),
              qPrintable(s.tp->prompt.shown[0].text));
     QCOMPARE(s.w->deck().fileBytes(), shown);
+    // Restored, the changes are journaled as the deck's own again; the set-aside copy is gone.
+    QVERIFY(!QFile::exists(RecoveryJournal::KeptPathFor(s.deckPath, 1)));
+    QVERIFY(QFile::exists(RecoveryJournal::PathFor(s.deckPath)));
 }
 
 // While an outside editor has the deck, no path changes it: menu, key or call.
