@@ -260,6 +260,7 @@ bool Brimwell::maybeSave() {
         case Prompt::Answer::Yes:
             return mFileSave_Click();
         case Prompt::Answer::No:
+            m_journal->discard();  // thrown away on purpose: nothing is left to restore
             return true;
         default:
             return false;
@@ -273,8 +274,13 @@ void Brimwell::mFileExit_Click() {
 
 void Brimwell::endProgram() {
     m_ending = true;
-    // Whatever was not saved now was thrown away on purpose: nothing is left to restore.
-    m_journal->stop();
+    // Only the user throws changes away (No to "Save file first?"): an end by a signal, a
+    // logout or a shutdown keeps the journal of a changed deck for the next start to offer.
+    storeOpenEdit();
+    if (fileChanged())
+        m_journal->leave();
+    else
+        m_journal->stop();
     saveSettings();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this) w->hide();

@@ -199,6 +199,9 @@ class Brimwell : public QMainWindow, public MainServices {
     // opens, saves, runs, inserts or edits is off, the card list's clicks too.
     bool waitingForEditor() const { return m_waitingForEditor; }
     void setWaitingForEditor(bool waiting);
+    // Whether a command may change the deck now (not while an outside editor holds it): every
+    // command that changes lines asks here, whether a menu, a key or a call reaches it.
+    bool deckMayChange() const override;
     // The bar over the foot of the card list: a text with "Stop waiting" (which gives up the
     // wait for the editor) or "Reload" (which reads the deck again and ends the wait).
     void showWaitBar(const QString& text, bool reloadButton);
@@ -261,7 +264,8 @@ class Brimwell : public QMainWindow, public MainServices {
     bool linesHaveFocus() const;
     // A deck was opened: restore what its journal holds if the user wants, then journal it.
     void offerRecovery(const QString& path);
-    void saveRestoredCopy(const Recovery::Offer& offer);
+    // True once the restored lines are saved under another name.
+    bool saveRestoredCopy(const Recovery::Offer& offer);
     LoadStatus readDeckFile(const QString& path, bool asStep);
     void loadCatalogue();                                    // start-up step 3
     bool loadOutputInWordProcessor(const QString& OutFile);  // the .OUT branch of LoadFile

@@ -23,10 +23,12 @@
 #include "core/cardlist/RecentDecks.h"
 #include "core/cardlist/StationOutline.h"
 #include "core/document/Deck.h"
+#include "core/util/FileKind.h"
 #include "ui/cardlist/CardListView.h"
 #include "ui/cardlist/FindBar.h"
 #include "ui/editor/FieldBox.h"
 #include "ui/editor/Hec1Edit.h"
+#include "ui/kit/FileDrops.h"
 #include "ui/kit/Twips.h"
 #include "ui/reformat/Reformat.h"
 
@@ -139,6 +141,8 @@ void Brimwell::buildCardListParts() {
     file->insertSeparator(mFileExit);
 
     setAcceptDrops(true);
+    // A file dragged onto any of the windows, a text box of the field editor included.
+    new FileDrops(this, [this](const QString& path) { openDropped(path); });
     restoreSettings();
     rebuildRecentMenu();
 }
@@ -202,15 +206,24 @@ void Brimwell::findInDeck(const QString& text, LineSearch::Direction direction) 
 void Brimwell::goToLine(const QString& text) {
     const auto n = LineSearch::LineNumber(text, m_deck->count());
     if (!n) {
-        Find->showNote(m_deck->isEmpty() ? tr("The deck has no lines.")
-                                         : tr("Lines run from 1 to %1.").arg(m_deck->count()));
+        bool number = false;
+        text.trimmed().toLongLong(&number);
+        if (m_deck->isEmpty())
+            Find->showNote(tr("The deck has no lines."));
+        else if (number)
+            Find->showNote(tr("There is no line %1: lines run from 1 to %2.")
+                               .arg(text.trimmed())
+                               .arg(m_deck->count()));
+        else
+            Find->showNote(tr("Lines run from 1 to %1.").arg(m_deck->count()));
         return;
     }
     Find->hide();
     layoutControls();
-    SetListIndex(int(*n) - 1);
+    // The list keeps the keys: the field editor that follows the line does not take them.
     activateWindow();
     DataFileList1->setFocus();
+    SetListIndex(int(*n) - 1);
 }
 
 void Brimwell::focusEditor() {
@@ -269,23 +282,12 @@ void Brimwell::openRecent(const QString& path) {
 
 // --- dropped files ---
 
-namespace {
-
-// A local file, one only; anything else is not offered.
-QString DroppedFile(const QMimeData* mime) {
-    if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return {};
-    const QUrl url = mime->urls().first();
-    return url.isLocalFile() ? url.toLocalFile() : QString();
-}
-
-}  // namespace
-
 void Brimwell::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+    if (!FileDrops::DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void Brimwell::dropEvent(QDropEvent* event) {
-    const QString path = DroppedFile(event->mimeData());
+    const QString path = FileDrops::DroppedFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
     openDropped(path);
@@ -293,17 +295,21 @@ void Brimwell::dropEvent(QDropEvent* event) {
 
 void Brimwell::openDropped(const QString& path) {
     if (m_waitingForEditor) return;
-    // A deck is a text file of card lines: no output file (Open would send that to the word
-    // processor), no folder or device, no NUL bytes in what it begins with.
+    // A dropped deck opens as Open opens it. Refused before anything is asked: an output file
+    // (Open would send it to the word processor), a folder or device, and a file whose bytes
+    // are plainly of another format (a picture); a deck with a stray NUL byte opens.
     const QFileInfo info(path);
-    bool deck = info.isFile() && !isOutputName(path);
-    if (deck) {
-        QFile f(path);
-        deck = f.open(QIODevice::ReadOnly) && !f.read(4096).contains('\0');
-    }
-    if (!deck) {
+    QString why;
+    if (!info.exists())
+        why = tr("It does not exist");
+    else if (isOutputName(path))
+        why = tr("It is an output file");
+    else if (why = FileKind::NotRegularReason(path); why.isEmpty())
+        if (const QString other = FileKind::OtherFormat(path); !other.isEmpty())
+            why = tr("It is a file of another kind (%1)").arg(other);
+    if (!why.isEmpty()) {
         m_platform.prompt->message(
-            this, tr("%1 is not a HEC-1 deck. Nothing was opened.").arg(path),
+            this, tr("%1 is not a HEC-1 deck. Nothing was opened.\n%2.").arg(path, why),
             QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
         return;
     }

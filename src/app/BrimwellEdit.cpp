@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +12,7 @@
 
 #include "app/Brimwell.h"
 #include "core/document/Deck.h"
+#include "core/document/DeckChars.h"
 #include "core/document/DeckFile.h"
 #include "core/document/DeckSave.h"
 #include "core/undo/LineCommands.h"
@@ -74,8 +76,8 @@ void Brimwell::buildEditMenu() {
 
 void Brimwell::updateUndoActions() {
     const QUndoStack& stack = m_undo->stack();
-    mUndo->setEnabled(stack.canUndo());
-    mRedo->setEnabled(stack.canRedo());
+    mUndo->setEnabled(stack.canUndo() && deckMayChange());
+    mRedo->setEnabled(stack.canRedo() && deckMayChange());
     mUndo->setText(stack.canUndo() ? tr("&Undo %1").arg(m_undo->undoName()) : tr("&Undo"));
     mRedo->setText(stack.canRedo() ? tr("&Redo %1").arg(m_undo->redoName()) : tr("&Redo"));
 }
@@ -96,12 +98,14 @@ void Brimwell::storeOpenEdit() {
 // The current line the list moves along with lines that come and go is no click: nothing
 // opens while a command changes lines.
 void Brimwell::mUndo_Click() {
+    if (!deckMayChange()) return;
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
     m_undo->undo();
 }
 
 void Brimwell::mRedo_Click() {
+    if (!deckMayChange()) return;
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
     m_undo->redo();
@@ -137,7 +141,7 @@ void Brimwell::mCopyLines_Click() {
 }
 
 void Brimwell::mCutLines_Click() {
-    if (!linesHaveFocus()) return;
+    if (!linesHaveFocus() || !deckMayChange()) return;
     const QList<int> rows = selectedLines();
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
@@ -147,7 +151,7 @@ void Brimwell::mCutLines_Click() {
 }
 
 void Brimwell::mDeleteLines_Click() {
-    if (!linesHaveFocus()) return;
+    if (!linesHaveFocus() || !deckMayChange()) return;
     const QList<int> rows = selectedLines();
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
@@ -155,18 +159,24 @@ void Brimwell::mDeleteLines_Click() {
 }
 
 void Brimwell::mPasteLines_Click() {
-    if (!linesHaveFocus()) return;
+    if (!linesHaveFocus() || !deckMayChange()) return;
     const int at = ListIndex() < 0 ? m_deck->count() : ListIndex();
+    const QString text = QApplication::clipboard()->text();
+    if (const QString bad = DeckChars::Unstorable(text); !bad.isEmpty()) {
+        m_platform.prompt->message(this, DeckChars::RefusalMessage(bad), QStringLiteral("Brimwell"),
+                                   Prompt::Buttons::Ok, Prompt::Icon::Warning);
+        return;
+    }
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
-    const QList<int> rows = LineCommands::Paste(*m_deck, at, QApplication::clipboard()->text());
+    const QList<int> rows = LineCommands::Paste(*m_deck, at, text);
     if (rows.isEmpty()) return;
     showList();
     showLines(rows);
 }
 
 void Brimwell::mMoveLinesUp_Click() {
-    if (!linesHaveFocus()) return;
+    if (!linesHaveFocus() || !deckMayChange()) return;
     const QList<int> rows = selectedLines();
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
@@ -174,7 +184,7 @@ void Brimwell::mMoveLinesUp_Click() {
 }
 
 void Brimwell::mMoveLinesDown_Click() {
-    if (!linesHaveFocus()) return;
+    if (!linesHaveFocus() || !deckMayChange()) return;
     const QList<int> rows = selectedLines();
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
@@ -204,31 +214,53 @@ void Brimwell::offerRecovery(const QString& path) {
                     QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
             return;
         }
+        Recovery::Discard(offer);  // No: thrown away on purpose
     } else if (offer.state == Recovery::State::FileChanged) {
+        // The changes stay until they are saved somewhere or thrown away on purpose.
+        bool kept = true;
         if (!offer.basePath.isEmpty()) {
             const Prompt::Answer a = m_platform.prompt->message(
                 this,
                 tr("Unsaved changes to %1 from %2 were found, but %1 has changed on disk since, "
                    "so they are not restored onto it. They were made on the version kept in %3.\n"
-                   "Save that version with the changes under another name?")
+                   "Save that version with the changes under another name?\n"
+                   "No throws the changes away; Cancel keeps them to be offered again.")
                     .arg(name, date, QFileInfo(offer.basePath).fileName()),
-                QStringLiteral("Brimwell"), Prompt::Buttons::YesNo, Prompt::Icon::None);
-            if (a == Prompt::Answer::Yes) saveRestoredCopy(offer);
+                QStringLiteral("Brimwell"), Prompt::Buttons::YesNoCancel, Prompt::Icon::None);
+            kept = a == Prompt::Answer::Cancel ||
+                   (a == Prompt::Answer::Yes && !saveRestoredCopy(offer));
         } else {
+            kept = m_platform.prompt->message(
+                       this,
+                       tr("Unsaved changes to %1 from %2 were found, but %1 has changed on disk "
+                          "since and no version they were made on is left, so they cannot be "
+                          "restored.\nThrow them away? No keeps them to be offered again.")
+                           .arg(name, date),
+                       QStringLiteral("Brimwell"), Prompt::Buttons::YesNo,
+                       Prompt::Icon::Warning) != Prompt::Answer::Yes;
+        }
+        if (!kept)
+            Recovery::Discard(offer);
+        else if (!Recovery::KeepForLater(absolute, offer))
             m_platform.prompt->message(
                 this,
-                tr("Unsaved changes to %1 from %2 were found, but %1 has changed on disk since "
-                   "and no version they were made on is left, so they cannot be restored.")
-                    .arg(name, date),
+                tr("The unsaved changes could not be set aside; they stay in %1.")
+                    .arg(QDir::toNativeSeparators(offer.journalPath)),
                 QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
-        }
+    } else if (offer.state == Recovery::State::InUse) {
+        m_platform.prompt->message(
+            this,
+            tr("%1 is open in another Brimwell window. Its unsaved changes are kept for "
+               "recovery there; changes made in this window are not.")
+                .arg(name),
+            QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
     }
     m_journal->begin(absolute, FileIdentity::OfFile(absolute));
 }
 
-void Brimwell::saveRestoredCopy(const Recovery::Offer& offer) {
+bool Brimwell::saveRestoredCopy(const Recovery::Offer& offer) {
     DeckFile::ReadResult base = DeckFile::ReadDeck(offer.basePath);
-    if (base.status != DeckFile::ReadStatus::Ok) return;
+    if (base.status != DeckFile::ReadStatus::Ok) return false;
     Deck restored;
     restored.load(std::move(base.lines));
     Recovery::Restore(restored, nullptr, QString(), offer);
@@ -238,7 +270,7 @@ void Brimwell::saveRestoredCopy(const Recovery::Offer& offer) {
     d.title = tr("Save the restored lines as");
     for (;;) {
         const std::optional<QString> chosen = showHec1files(d);
-        if (!chosen) return;
+        if (!chosen) return false;
         // The changed file keeps what is in it now.
         if (QFileInfo(*chosen).absoluteFilePath() ==
                 QFileInfo(m_deck->fileName()).absoluteFilePath() ||
@@ -258,6 +290,6 @@ void Brimwell::saveRestoredCopy(const Recovery::Offer& offer) {
         m_platform.prompt->message(this, tr("The restored lines were saved as %1.").arg(o.target),
                                    QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
                                    Prompt::Icon::Information);
-        return;
+        return true;
     }
 }

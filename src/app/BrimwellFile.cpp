@@ -8,6 +8,7 @@
 #include "core/document/Deck.h"
 #include "core/document/DeckFile.h"
 #include "core/document/DeckSave.h"
+#include "core/document/LineDiff.h"
 #include "core/undo/RecoveryJournal.h"
 #include "core/util/Prompt.h"
 #include "ui/undo/DeckUndo.h"
@@ -57,7 +58,7 @@ Brimwell::LoadStatus Brimwell::readDeckFile(const QString& OutFile, bool asStep)
         if (r.status == DeckFile::ReadStatus::Ok) {
             if (asStep) {
                 Deck::Edit edit(*m_deck, reloadText);
-                m_deck->replaceAll(r.lines);
+                LineDiff::ReplaceDiffering(*m_deck, r.lines);  // the lines that differ only
             } else {
                 m_journal->stop();  // the deck it kept is gone
                 m_deck->load(std::move(r.lines));

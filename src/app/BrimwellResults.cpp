@@ -5,6 +5,7 @@
 
 #include "app/Brimwell.h"
 #include "core/document/Deck.h"
+#include "core/results/ListingPlace.h"
 #include "core/results/OutputReader.h"
 #include "core/util/Prompt.h"
 #include "ui/results/RunResults.h"
@@ -26,10 +27,28 @@ void Brimwell::showStationInDeck(const QString& station) {
 }
 
 void Brimwell::showListingCardInDeck(int listingNumber) {
-    const qsizetype line = DeckLineOfListing(m_deck->lines(), listingNumber);
-    showDeckLine(
-        line,
-        tr("The deck has no card %1 of the input listing: it has fewer cards.").arg(listingNumber));
+    // The card's printed text decides, not its number alone.
+    const ListingPlace::Place place =
+        ListingPlace::Find(m_deck->lines(), lister()->listing(), listingNumber);
+    QString missing;
+    switch (place.kind) {
+        case ListingPlace::Kind::Found:
+        case ListingPlace::Kind::Missing:
+            missing = tr("The deck has no card %1 of the input listing: it has fewer cards.")
+                          .arg(listingNumber);
+            break;
+        case ListingPlace::Kind::DeckChanged:
+            missing = tr("The deck changed since the run: card %1 of the input listing is no "
+                         "longer in it.")
+                          .arg(listingNumber);
+            break;
+        case ListingPlace::Kind::OtherDeck:
+            missing =
+                tr("The output is of another deck: the cards of its input listing are not "
+                   "those of the open deck.");
+            break;
+    }
+    showDeckLine(place.line, missing);
 }
 
 void Brimwell::showDeckLine(qsizetype line, const QString& missing) {

@@ -65,7 +65,15 @@ void Brimwell::setWaitingForEditor(bool waiting) {
     for (QWidget* win :
          std::initializer_list<QWidget*>{m_hec1Edit, m_reformat, m_insertCards, m_hec1Cards})
         if (win) win->setEnabled(!waiting);
+    // The Edit menu's commands that change lines; Copy stays.
+    for (QAction* a : {mCutLines, mPasteLines, mDeleteLines, mMoveLinesUp, mMoveLinesDown})
+        a->setEnabled(!waiting);
+    updateUndoActions();
     if (!waiting) hideWaitBar();
+}
+
+bool Brimwell::deckMayChange() const {
+    return !m_waitingForEditor;
 }
 
 void Brimwell::reloadAfterEditor() {

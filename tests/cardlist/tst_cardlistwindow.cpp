@@ -284,12 +284,16 @@ void TestCardListWindow::findNextAndPreviousWrap() {
 void TestCardListWindow::goToLine_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("current");  // -1: nothing moves, a note says why
-    QTest::newRow("inside") << "3" << 2;
-    QTest::newRow("first") << "1" << 0;
-    QTest::newRow("last") << "5" << 4;
-    QTest::newRow("below the first") << "0" << 0;
-    QTest::newRow("past the last") << "900" << 4;
-    QTest::newRow("not a number") << "three" << -1;
+    QTest::addColumn<QString>("note");
+    const QString range = QStringLiteral("Lines run from 1 to 5.");
+    QTest::newRow("inside") << "3" << 2 << QString();
+    QTest::newRow("first") << "1" << 0 << QString();
+    QTest::newRow("last") << "5" << 4 << QString();
+    QTest::newRow("below the first")
+        << "0" << -1 << QStringLiteral("There is no line 0: lines run from 1 to 5.");
+    QTest::newRow("past the last")
+        << "900" << -1 << QStringLiteral("There is no line 900: lines run from 1 to 5.");
+    QTest::newRow("not a number") << "three" << -1 << range;
 }
 
 void TestCardListWindow::goToLine() {
@@ -303,10 +307,10 @@ void TestCardListWindow::goToLine() {
     QTest::keyClicks(control<FindBar>("Find")->FindText, typed);
     QTest::keyClick(control<FindBar>("Find")->FindText, Qt::Key_Return);
     if (current < 0) {
+        QFETCH(QString, note);
         QCOMPARE(w->ListIndex(), -1);
         QVERIFY(control<FindBar>("Find")->isVisible());
-        QCOMPARE(control<FindBar>("Find")->FindNote->text(),
-                 QStringLiteral("Lines run from 1 to 5."));
+        QCOMPARE(control<FindBar>("Find")->FindNote->text(), note);
         return;
     }
     QCOMPARE(w->ListIndex(), current);
@@ -497,6 +501,13 @@ void TestCardListWindow::droppedFiles() {
     QCOMPARE(w->deck().line(0), QStringLiteral("ID  DROPPED"));
     QCOMPARE(w->fileName(), deck);
     QVERIFY(!w->fileChanged());
+    // A deck with a stray NUL byte opens as File > Open opens it, bytes and all.
+    const QString withNul = path("NUL.DAT");
+    WriteBytes(withNul, QByteArray("ID  NUL\r\nKM  a\0b\r\nZZ\r\n", 21));
+    QVERIFY(drop(withNul));
+    QCOMPARE(w->fileName(), withNul);
+    QCOMPARE(w->deck().lineBytes(1), QByteArray("KM  a\0b", 7));
+    drop(deck);
     // What is not a deck is refused with a word, and the open deck stays.
     const QString binary = path("picture.png");
     WriteBytes(binary, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));

@@ -94,14 +94,15 @@ void TestLineSearch::nothingToFind() {
 void TestLineSearch::lineNumber_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("count");
-    QTest::addColumn<int>("expected");  // -1: no number
+    QTest::addColumn<int>("expected");  // -1: no line
     QTest::newRow("inside") << "5" << 10 << 5;
     QTest::newRow("blanks round") << " 3 " << 10 << 3;
     QTest::newRow("first") << "1" << 10 << 1;
     QTest::newRow("last") << "10" << 10 << 10;
-    QTest::newRow("zero goes to the first") << "0" << 10 << 1;
-    QTest::newRow("negative goes to the first") << "-4" << 10 << 1;
-    QTest::newRow("past the end goes to the last") << "99999999999" << 10 << 10;
+    QTest::newRow("zero is no line") << "0" << 10 << -1;
+    QTest::newRow("negative is no line") << "-4" << 10 << -1;
+    QTest::newRow("past the end is no line") << "99999999999" << 10 << -1;
+    QTest::newRow("one past the last") << "11" << 10 << -1;
     QTest::newRow("not a number") << "abc" << 10 << -1;
     QTest::newRow("empty") << "" << 10 << -1;
     QTest::newRow("empty deck") << "1" << 0 << -1;

@@ -1,7 +1,10 @@
+#include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -9,10 +12,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QUrl>
 #include <memory>
 
 #include "MainWindowFixture.h"
+#include "TestFiles.h"
 #include "TestPlatform.h"
+#include "WindowControls.h"
 #include "app/Brimwell.h"
 #include "core/document/Deck.h"
 #include "ui/cardlist/CardListView.h"
@@ -21,6 +27,17 @@
 #include "ui/reformat/Reformat.h"
 
 namespace {
+
+// Typed as a keyboard layout that has the characters would type them (QTest knows ASCII only).
+void TypeText(QWidget* w, const QString& text) {
+    for (const uint code : text.toUcs4()) {
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, one);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, one);
+        QApplication::sendEvent(w, &release);
+    }
+}
 
 QString Blanks(int n) {
     return QString(n, u' ');
@@ -101,6 +118,9 @@ QStringList Values(const Session& s) {
 class TestFieldEditor : public QObject {
     Q_OBJECT
   private slots:
+    void unstorableCharacterRefused_data();
+    void unstorableCharacterRefused();
+    void fileDroppedOnABox();
     void controls();
     void fieldLayout_data();
     void fieldLayout();
@@ -263,7 +283,7 @@ void TestFieldEditor::wholeLineLayout() {
     QVERIFY(s.control<QRadioButton>("Free")->isChecked());
     s.ok();
     QCOMPARE(s.line(0), line);
-    QVERIFY(s.w->fileChanged());
+    QVERIFY(!s.w->fileChanged());  // OK on an untouched line changes no byte
 }
 
 void TestFieldEditor::idLine() {
@@ -565,7 +585,7 @@ void TestFieldEditor::endCard() {
     QSignalSpy changes(s.w->cards(), &QAbstractItemModel::dataChanged);
     s.ok();
     QCOMPARE(changes.count(), 0);
-    QVERIFY(s.w->fileChanged());
+    QVERIFY(!s.w->fileChanged());  // the end card is never written back: nothing changed
     QVERIFY(!s.shown());
     s.click(2);
     QCOMPARE(s.field(0)->text(), QString());  // whatever follows ZZ is not shown either
@@ -610,9 +630,9 @@ void TestFieldEditor::clickToClick() {
     Session s({"BA, 1 ,2,", "KK SUB", "BA,4", "ZZ"});
     s.click(0);
     s.click(1);
-    // The line the dialog left unchanged keeps its bytes; the OK of the click marks the deck.
+    // The line the dialog left unchanged keeps its bytes, and the deck its flag.
     QCOMPARE(s.line(0), QString("BA, 1 ,2,"));
-    QVERIFY(s.w->fileChanged());
+    QVERIFY(!s.w->fileChanged());
     QVERIFY(s.shown());
     QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString("1"));
     QCOMPARE(s.w->ListIndex(), 1);  // the clicked line stays current
@@ -675,6 +695,9 @@ void TestFieldEditor::enterMovesFocus() {
     QVERIFY(s.shown());
     QCOMPARE(s.line(0), QString("BA   1.5"));  // nothing stored
     s.click(1);
+    // The click leaves the keys where they were; F2 in the list gives them to the editor.
+    Control<CardListView>(*s.w, "DataFileList1")->setFocus();
+    QTest::keyClick(Control<CardListView>(*s.w, "DataFileList1"), Qt::Key_F2);
     QCOMPARE(s.dlg()->focusWidget(), s.field(0));  // the first value box of the layout
     QTest::keyClick(s.field(0), Qt::Key_Return);
     QVERIFY(s.shown());
@@ -830,6 +853,78 @@ void TestFieldEditor::deckEditedAndSaved() {
                                          "* caf\xe9 comment\r\n"
                                          "ZZ\r\n"));
     QVERIFY(!s.w->fileChanged());
+}
+
+// A character the deck cannot hold (beyond Latin-1) never reaches the box, however it comes:
+// the box says which one, and the line keeps its bytes.
+void TestFieldEditor::unstorableCharacterRefused_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("paste");
+    QTest::newRow("typed into a value") << 1 << false;
+    QTest::newRow("pasted into a value") << 1 << true;
+    QTest::newRow("typed into a comment line") << 0 << false;
+}
+
+void TestFieldEditor::unstorableCharacterRefused() {
+    QFETCH(int, field);
+    QFETCH(bool, paste);
+    Session s({"BA   1.5", "KM  COST IN EUR"});
+    s.click(field == 0 ? 1 : 0);
+    QVERIFY(s.shown());
+    FieldBox* box = s.field(field);
+    const QString before = box->text();
+    QSignalSpy refused(box, &FieldBox::refused);
+    box->setFocus();
+    box->end(false);
+    const QString euro = QString::fromUtf8("5\u20ac");
+    if (paste) {
+        QApplication::clipboard()->setText(euro);
+        QTest::keySequence(box, QKeySequence::Paste);
+    } else {
+        TypeText(box, euro);
+    }
+    // The 5 typed before the euro sign is kept; a paste is refused whole.
+    QCOMPARE(box->text(), paste ? before : before + u'5');
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.at(0).at(0).toString(),
+             QString::fromUtf8("The deck cannot hold \u20ac (U+20AC): its lines are Latin-1 text. "
+                               "Nothing was changed."));
+    // Latin-1 beyond ASCII is a deck's own.
+    TypeText(box, QString::fromUtf8("\u00bd"));
+    QCOMPARE(refused.count(), 1);
+    s.ok();
+    QVERIFY2(!s.line(field == 0 ? 1 : 0).contains(u'?'), qPrintable(s.line(0)));
+    QVERIFY(s.line(field == 0 ? 1 : 0).contains(QString::fromUtf8("\u00bd")));
+}
+
+// A file dragged onto a value box opens as a deck dropped on the main window does; its URL is
+// never typed into the box.
+void TestFieldEditor::fileDroppedOnABox() {
+    Session s({"BA   1.5", "KK A"});
+    s.click(0);
+    QVERIFY(s.shown());
+    const QString dropped = s.path(QStringLiteral("DROPPED.DAT"));
+    WriteBytes(dropped, "ID  DROPPED\r\nZZ\r\n");
+    FieldBox* box = s.field(1);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(dropped)});
+    mime.setText(QUrl::fromLocalFile(dropped).toString());
+    const QPoint at = box->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &drop);
+    QVERIFY(!box->text().contains(QStringLiteral("file:")));
+    QCOMPARE(s.w->fileName(), dropped);
+    QCOMPARE(s.line(0), QStringLiteral("ID  DROPPED"));
+    // A URL that is no local file is refused where it is dragged.
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.org/deck.dat"))});
+    web.setText(QStringLiteral("https://example.org/deck.dat"));
+    QDragEnterEvent refused(at, Qt::CopyAction, &web, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &refused);
+    QVERIFY(!refused.isAccepted());
 }
 
 QTEST_MAIN(TestFieldEditor)

@@ -104,6 +104,7 @@ class TestResultsAfterRun : public QObject, MainWindowFixture {
     void showInDeckFromViewer_data();
     void showInDeckFromViewer();
     void showInDeckWithoutTheCard();
+    void showInDeckGoesByTheCardsText();
 
   private:
     // Save and Run as the user starts it; the Results window it shows, or null.
@@ -395,6 +396,48 @@ void TestResultsAfterRun::showInDeckWithoutTheCard() {
     QCOMPARE(tp->prompt.shown[1].text,
              QStringLiteral("The deck has no card 29 of the input listing: it has fewer cards."));
     QCOMPARE(w->ListIndex(), 2);
+}
+
+// After a paste the listing's numbers name other cards of the deck: the card's printed text
+// decides; a card edited since the run, or another deck's output, is said so and nothing moves.
+void TestResultsAfterRun::showInDeckGoesByTheCardsText() {
+    QVERIFY(saveAndRun());
+    Lister* v = w->lister();
+    QString card;
+    const qsizetype line = ListingLine(v->RichTextBox1, 29, &card);
+    QVERIFY(line > 0);
+    // Two lines pasted near the top.
+    QVERIFY(
+        w->deck().insertLines(1, {QStringLiteral("KM  pasted one"), QStringLiteral("KM  two")}));
+    w->SetListIndex(0);
+    ContextMenu(v->RichTextBox1, line, QStringLiteral("Show in deck"));
+    QCOMPARE(w->deck().line(w->ListIndex()).trimmed(), card);
+    QCOMPARE(tp->prompt.shown.size(), 0);
+
+    // That card edited: the deck is not what ran.
+    const int edited = w->ListIndex();
+    QVERIFY(w->deck().replaceLine(edited, card + QStringLiteral(" X")));
+    w->SetListIndex(0);
+    tp->prompt.answers.push_back(Prompt::Answer::Ok);
+    ContextMenu(v->RichTextBox1, line, QStringLiteral("Show in deck"));
+    QCOMPARE(tp->prompt.shown.size(), 1);
+    QCOMPARE(tp->prompt.shown[0].text,
+             QStringLiteral("The deck changed since the run: card 29 of the input listing is no "
+                            "longer in it."));
+    QCOMPARE(w->ListIndex(), 0);
+
+    // Another deck in the window, with as many cards.
+    QStringList other;
+    for (int i = 0; i < w->deck().count(); ++i) other << QStringLiteral("KM  other %1").arg(i);
+    QVERIFY(w->deck().setLines(other));
+    w->SetListIndex(0);
+    tp->prompt.answers.push_back(Prompt::Answer::Ok);
+    ContextMenu(v->RichTextBox1, line, QStringLiteral("Show in deck"));
+    QCOMPARE(tp->prompt.shown.size(), 2);
+    QCOMPARE(tp->prompt.shown[1].text,
+             QStringLiteral("The output is of another deck: the cards of its input listing are "
+                            "not those of the open deck."));
+    QCOMPARE(w->ListIndex(), 0);
 }
 
 QTEST_MAIN(TestResultsAfterRun)

@@ -16,6 +16,7 @@
 
 #include "../outside/OutsideWindow.h"
 #include "TestFiles.h"
+#include "WindowControls.h"
 #include "core/undo/RecoveryJournal.h"
 #include "core/util/CardUtil.h"
 #include "ui/editor/FieldBox.h"
@@ -82,6 +83,17 @@ class TestEditMenu : public QObject {
     void restoreAfterACrash();
     void restoreOntoAChangedFile();
     void exitAndSaveRemoveTheJournal();
+    void endingsKeepTheJournal_data();
+    void endingsKeepTheJournal();
+    void secondWindowLeavesTheJournal();
+    void changesOnAChangedFileStayUntilDecided_data();
+    void changesOnAChangedFileStayUntilDecided();
+    void nothingChangesTheDeckDuringTheWait();
+    void navigationKeysTakeTheSelection_data();
+    void navigationKeysTakeTheSelection();
+    void flagFollowsTheBytes();
+    void reloadStepHoldsTheDifferingLines();
+    void unstorableCharactersNotPasted();
 };
 
 void TestEditMenu::menu() {
@@ -400,6 +412,302 @@ void TestEditMenu::exitAndSaveRemoveTheJournal() {
     s.action("mFileExit")->trigger();
     QVERIFY(!QFile::exists(journal));
     QCOMPARE(ReadBytes(s.deckPath), QByteArray(kDeck).replace("KK  SUB1\r\n", ""));
+}
+
+// Only the user throws unsaved changes away; every other end of the program leaves the journal
+// for the next start to offer.
+void TestEditMenu::endingsKeepTheJournal_data() {
+    QTest::addColumn<std::function<void(Window&)>>("end");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("told to stop (SIGTERM, Ctrl+C)")
+        << std::function<void(Window&)>([](Window& s) { s.w->endProgram(); }) << true;
+    QTest::newRow("the window closed, then Cancel") << std::function<void(Window&)>([](Window& s) {
+        s.tp->prompt.answers = {Prompt::Answer::Cancel};
+        s.w->close();
+        QVERIFY(s.w->isVisible());
+        s.w->endProgram();
+    }) << true;
+    QTest::newRow("Exit, No to saving") << std::function<void(Window&)>([](Window& s) {
+        s.tp->prompt.answers = {Prompt::Answer::No};
+        s.action("mFileExit")->trigger();
+    }) << false;
+}
+
+void TestEditMenu::endingsKeepTheJournal() {
+    QFETCH(std::function<void(Window&)>, end);
+    QFETCH(bool, kept);
+    Window s;
+    const QString journal = RecoveryJournal::PathFor(s.deckPath);
+    s.choose({1});
+    s.action("mDeleteLines")->trigger();
+    const QByteArray shown = s.w->deck().fileBytes();
+    end(s);
+    QCOMPARE(s.tp->ended, 1);
+    QCOMPARE(QFile::exists(journal), kept);
+    s.w.reset();
+    if (!kept) return;
+    // The next start offers the changes, and they are all there.
+    s.tp->prompt.shown.clear();
+    s.tp->prompt.answers = {Prompt::Answer::Yes};
+    s.openWindow({s.deckPath});
+    QCOMPARE(s.tp->prompt.shown.size(), 1);
+    QVERIFY(s.tp->prompt.shown[0].text.endsWith(QStringLiteral("Restore them?")));
+    QCOMPARE(s.w->deck().fileBytes(), shown);
+}
+
+// Two windows on one deck: the journal is the first one's while it runs.
+void TestEditMenu::secondWindowLeavesTheJournal() {
+    Window s;
+    const QString journal = RecoveryJournal::PathFor(s.deckPath);
+    s.choose({1});
+    s.action("mDeleteLines")->trigger();
+    QVERIFY(QFile::exists(journal));
+
+    MainWindowFixture other;
+    other.begin();
+    other.openWindow({}, MainWindowFixture::Bare);
+    other.tp->prompt.answers = {Prompt::Answer::Ok};
+    other.w->openDeck(s.deckPath);
+    QCOMPARE(other.tp->prompt.shown.size(), 1);
+    QCOMPARE(other.tp->prompt.shown[0].text,
+             QStringLiteral("UNDO.DAT is open in another Brimwell window. Its unsaved changes are "
+                            "kept for recovery there; changes made in this window are not."));
+    QVERIFY(other.w->journal().heldElsewhere());
+    // Its own changes, its Exit without saving and a save leave the first one's journal alone.
+    QVERIFY(other.w->deck().replaceLine(0, QStringLiteral("ID  second window")));
+    other.tp->prompt.answers = {Prompt::Answer::No};
+    other.w->mFileExit_Click();
+    QCOMPARE(other.tp->ended, 1);
+    other.end();
+    QVERIFY(QFile::exists(journal));
+
+    // The first window goes on journaling into the same file.
+    s.choose({1});
+    s.action("mDeleteLines")->trigger();
+    const QByteArray shown = s.w->deck().fileBytes();
+    s.w.reset();
+    s.tp->prompt.answers = {Prompt::Answer::Yes};
+    s.openWindow({s.deckPath});
+    QCOMPARE(s.tp->prompt.shown.size(), 1);
+    QCOMPARE(s.w->deck().fileBytes(), shown);
+}
+
+// Changes made on a version of the deck that is no longer the file: they stay until they are
+// saved under another name or thrown away on purpose, and are offered again meanwhile.
+void TestEditMenu::changesOnAChangedFileStayUntilDecided_data() {
+    QTest::addColumn<QList<Prompt::Answer>>("answers");
+    QTest::addColumn<bool>("chooseFile");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("Yes, then Cancel in the dialog")
+        << QList<Prompt::Answer>{Prompt::Answer::Yes} << false << true;
+    QTest::newRow("Cancel") << QList<Prompt::Answer>{Prompt::Answer::Cancel} << false << true;
+    QTest::newRow("No throws them away")
+        << QList<Prompt::Answer>{Prompt::Answer::No} << false << false;
+    QTest::newRow("Yes, saved") << QList<Prompt::Answer>{Prompt::Answer::Yes, Prompt::Answer::Ok}
+                                << true << false;
+}
+
+void TestEditMenu::changesOnAChangedFileStayUntilDecided() {
+    QFETCH(QList<Prompt::Answer>, answers);
+    QFETCH(bool, chooseFile);
+    QFETCH(bool, kept);
+    Window s;
+    s.choose({1});
+    s.action("mDeleteLines")->trigger();
+    const QByteArray shown = s.w->deck().fileBytes();
+    s.w.reset();
+    QVERIFY(QFile::copy(s.deckPath, CardUtil::BackupName(s.deckPath)));
+    WriteBytes(s.deckPath, kDeck + "KK  LATER\r\n");
+    const QString copy = s.path(QStringLiteral("RESTORED.DAT"));
+    s.tp->prompt.answers = {answers.begin(), answers.end()};
+    s.tp->prompt.files.clear();
+    if (answers[0] == Prompt::Answer::Yes)
+        s.tp->prompt.files = {chooseFile ? std::optional<QString>(copy) : std::nullopt};
+    s.openWindow({s.deckPath});
+    QCOMPARE(s.tp->prompt.shown.size(), answers.size());
+    QCOMPARE(QFile::exists(copy), chooseFile);
+    // Editing and saving the deck as it is now does not take the kept changes with it.
+    s.choose({0});
+    s.action("mDeleteLines")->trigger();
+    s.action("mFileSave")->trigger();
+    s.w.reset();
+
+    s.tp->prompt.answers = {Prompt::Answer::Yes};
+    s.tp->prompt.files.clear();
+    s.tp->prompt.shown.clear();
+    WriteBytes(s.deckPath, kDeck);  // the version the changes were made on, back in place
+    s.openWindow({s.deckPath});
+    if (!kept) {
+        QCOMPARE(s.tp->prompt.shown.size(), 0);
+        return;
+    }
+    QCOMPARE(s.tp->prompt.shown.size(), 1);
+    QVERIFY2(s.tp->prompt.shown[0].text.endsWith(QStringLiteral("Restore them?")),
+             qPrintable(s.tp->prompt.shown[0].text));
+    QCOMPARE(s.w->deck().fileBytes(), shown);
+    // Restored, the changes are journaled as the deck's own again; the set-aside copy is gone.
+    QVERIFY(!QFile::exists(RecoveryJournal::KeptPathFor(s.deckPath, 1)));
+    QVERIFY(QFile::exists(RecoveryJournal::PathFor(s.deckPath)));
+}
+
+// While an outside editor has the deck, no path changes it: menu, key or call.
+void TestEditMenu::nothingChangesTheDeckDuringTheWait() {
+    Window s;
+    s.choose({1});
+    s.action("mDeleteLines")->trigger();
+    s.choose({2});
+    QApplication::clipboard()->setText(QStringLiteral("KM  pasted"));
+    const QByteArray held = s.w->deck().fileBytes();
+    s.w->setWaitingForEditor(true);
+    for (const char* name : {"mUndo", "mRedo", "mCutLines", "mPasteLines", "mDeleteLines",
+                             "mMoveLinesUp", "mMoveLinesDown"}) {
+        QVERIFY2(!s.action(name)->isEnabled(), name);
+        s.action(name)->trigger();
+    }
+    for (const auto& key : {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::Key_Delete),
+                            QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+                            QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::ALT | Qt::Key_Up)})
+        QTest::keySequence(Control<CardListView>(*s.w, "DataFileList1"), key);
+    s.w->mUndo_Click();
+    s.w->mRedo_Click();
+    s.w->mCutLines_Click();
+    s.w->mPasteLines_Click();
+    s.w->mDeleteLines_Click();
+    s.w->mMoveLinesUp_Click();
+    s.w->mMoveLinesDown_Click();
+    // The windows that write into the deck are off, and do nothing when called either.
+    s.w->insertCards()->InsertTheCards(QStringLiteral("(KM)"));
+    Reformat* r = s.w->reformat();
+    r->findChild<QPlainTextEdit*>(QStringLiteral("Reformatted"))->setPlainText("KM  new\n");
+    r->OK_Click();
+    QCOMPARE(s.w->deck().fileBytes(), held);
+    // Copy changes nothing, and stays.
+    QVERIFY(s.action("mCopyLines")->isEnabled());
+    s.w->setWaitingForEditor(false);
+    QVERIFY(s.action("mUndo")->isEnabled());
+    s.w->mUndo_Click();
+    QCOMPARE(s.w->deck().fileBytes(), kDeck);
+}
+
+// A key that moves the current line takes the selection along, so a line command acts on the
+// line the user sees; Shift extends it.
+void TestEditMenu::navigationKeysTakeTheSelection_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QList<int>>("chosen");
+    const int ctrl = int(Qt::ControlModifier), shift = int(Qt::ShiftModifier);
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << ctrl << QList<int>{6};
+    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << ctrl << QList<int>{0};
+    QTest::newRow("End") << int(Qt::Key_End) << 0 << QList<int>{6};
+    QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << ctrl << QList<int>{3};
+    QTest::newRow("Ctrl+PageDown") << int(Qt::Key_PageDown) << ctrl << QList<int>{6};
+    QTest::newRow("Shift+End extends") << int(Qt::Key_End) << shift << QList<int>{2, 3, 4, 5, 6};
+    QTest::newRow("Ctrl+Shift+Up extends") << int(Qt::Key_Up) << (ctrl | shift) << QList<int>{1, 2};
+}
+
+void TestEditMenu::navigationKeysTakeTheSelection() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QList<int>, chosen);
+    Window s;
+    s.clickLine(2);
+    QVERIFY(s.editorShown());
+    QTest::keyClick(s.editor(), Qt::Key_Escape);
+    QVERIFY(!s.editorShown());
+    Control<CardListView>(*s.w, "DataFileList1")->setFocus();
+    QTest::keyClick(Control<CardListView>(*s.w, "DataFileList1"), Qt::Key(key),
+                    Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(s.w->selectedLines(), chosen);
+}
+
+// FileChanged says whether the deck's bytes differ from the saved ones: moving on with the
+// field editor open, or OK, on a line nobody changed leaves it clear.
+void TestEditMenu::flagFollowsTheBytes() {
+    Window s;
+    s.clickLine(2);
+    QVERIFY(s.editorShown());
+    for (int i = 0; i < 3; ++i) {
+        Control<CardListView>(*s.w, "DataFileList1")->setFocus();
+        QTest::keyClick(Control<CardListView>(*s.w, "DataFileList1"), Qt::Key_Down);
+        QVERIFY(s.editorShown());
+    }
+    QCOMPARE(s.w->ListIndex(), 5);
+    QVERIFY(!s.w->fileChanged());
+    QTest::mouseClick(s.editor()->findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
+    QVERIFY(!s.editorShown());
+    QVERIFY(!s.w->fileChanged());
+    // Exit has nothing to ask.
+    s.action("mFileExit")->trigger();
+    QCOMPARE(s.tp->prompt.shown.size(), 0);
+    QCOMPARE(s.tp->ended, 1);
+    // A change sets it; undoing back to the saved point clears it.
+    s.w->show();
+    s.clickLine(2);
+    s.retype(1, QStringLiteral("7.5"));
+    Control<CardListView>(*s.w, "DataFileList1")->setFocus();
+    QTest::keyClick(Control<CardListView>(*s.w, "DataFileList1"), Qt::Key_Down);
+    QVERIFY(s.w->fileChanged());
+    s.action("mUndo")->trigger();
+    QVERIFY(!s.w->fileChanged());
+}
+
+// A reload after an outside editor: its undo step holds the lines the editor changed, not
+// every line between the first and the last of them.
+void TestEditMenu::reloadStepHoldsTheDifferingLines() {
+    Window s;
+    QByteArrayList lines = QByteArray(kDeck).split('\n');
+    lines.removeLast();
+    for (QByteArray& l : lines) l.chop(1);
+    lines[1] = "KK  FIRST";  // near the top
+    lines.insert(5, "KM  added");
+    lines[lines.size() - 2] = "BA  9.9";  // near the end
+    QByteArray edited;
+    for (const QByteArray& l : lines) edited += l + "\r\n";
+    WriteBytes(s.deckPath, edited);
+    QList<DeckChange> changes;
+    QObject::connect(&s.w->deck(), &Deck::changed, [&](const DeckChange& c) { changes.append(c); });
+    QCOMPARE(s.w->reloadDeck(s.deckPath), Brimwell::LoadStatus::Loaded);
+    QCOMPARE(s.w->deck().fileBytes(), edited);
+    QByteArrayList touched;
+    for (const DeckChange& c : changes) touched += c.before + c.after;
+    std::sort(touched.begin(), touched.end());
+    QCOMPARE(touched, (QByteArrayList{"BA  2.5", "BA  9.9", "KK  FIRST", "KK  SUB1", "KM  added"}));
+    QVERIFY(!s.w->fileChanged());
+    s.action("mUndo")->trigger();
+    QCOMPARE(s.w->deck().fileBytes(), kDeck);
+    QVERIFY(s.w->fileChanged());
+    s.action("mRedo")->trigger();
+    QCOMPARE(s.w->deck().fileBytes(), edited);
+    QVERIFY(!s.w->fileChanged());
+}
+
+// Paste lines and the reformat editor's OK refuse, with a word, a text holding characters
+// the deck cannot hold, before anything is written.
+void TestEditMenu::unstorableCharactersNotPasted() {
+    Window s;
+    const QString text = QString::fromUtf8("KM  cost 5\u20ac\nKM  \u2013 dash");
+    QApplication::clipboard()->setText(text);
+    s.choose({2});
+    s.tp->prompt.answers = {Prompt::Answer::Ok};
+    s.action("mPasteLines")->trigger();
+    QCOMPARE(s.tp->prompt.shown.size(), 1);
+    QCOMPARE(s.tp->prompt.shown[0].text,
+             QString::fromUtf8("The deck cannot hold \u20ac (U+20AC), \u2013 (U+2013): its lines "
+                               "are Latin-1 text. Nothing was changed."));
+    QCOMPARE(s.w->deck().fileBytes(), kDeck);
+    QVERIFY(!s.w->fileChanged());
+
+    Reformat* r = s.w->reformat();
+    r->show();
+    r->findChild<QPlainTextEdit*>(QStringLiteral("Reformatted"))->setPlainText(text + u'\n');
+    s.tp->prompt.answers = {Prompt::Answer::Ok};
+    QTest::mouseClick(r->findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
+    QCOMPARE(s.tp->prompt.shown.size(), 2);
+    QVERIFY2(
+        s.tp->prompt.shown[1].text.startsWith(QString::fromUtf8("The deck cannot hold \u20ac")),
+        qPrintable(s.tp->prompt.shown[1].text));
+    QCOMPARE(s.w->deck().fileBytes(), kDeck);
+    QVERIFY(r->isVisible());
 }
 
 QTEST_MAIN(TestEditMenu)

@@ -1,6 +1,7 @@
 // The recovery journal: where it lives, what it holds, and reading it back whole, cut off,
 // damaged or random.
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -50,6 +51,9 @@ class TestJournal : public QObject {
     void otherVersion();
     void randomBytes();
     void replayOntoOtherLinesStops();
+    void heldByTheProgramThatRuns();
+    void leftForTheNextStart();
+    void folderThatCannotBeMadeIsSaid();
 
   private:
     QTemporaryDir m_dir;
@@ -309,6 +313,88 @@ void TestJournal::replayOntoOtherLinesStops() {
     QCOMPARE(made, 0);  // 20 - 10 lines is not the size the journal recorded
     Restored(m_base, found.contents, &made);
     QCOMPARE(made, 2);
+}
+
+// A journal belongs to the program that journals it while that program runs: another one (a
+// second window on the deck) neither removes it nor writes into it; once the first is gone,
+// even killed, the journal is free again.
+void TestJournal::heldByTheProgramThatRuns() {
+    QProcess first;
+    first.start(qEnvironmentVariable("BRIMWELL_FAKES") + QStringLiteral("/journaledits"),
+                {m_deckPath, QStringLiteral("7")});
+    QVERIFY(first.waitForStarted());
+    QVERIFY(first.waitForReadyRead(10000));
+    const QString path = RecoveryJournal::PathFor(m_deckPath);
+    QTRY_VERIFY(QFile::exists(path));
+    QVERIFY(RecoveryJournal::InUse(m_deckPath));
+
+    Deck deck;
+    deck.load(m_base);
+    RecoveryJournal second(deck);
+    second.begin(m_deckPath, m_id);
+    QVERIFY(second.heldElsewhere());
+    QVERIFY(!second.isActive());
+    QVERIFY(deck.replaceLine(0, QStringLiteral("ID  second")));
+    second.stop();
+    second.discard();
+    QVERIFY(QFile::exists(path));
+    // The first goes on writing into the file that is there.
+    const qsizetype before = ReadAll(path).size();
+    QTRY_VERIFY(ReadAll(path).size() > before);
+
+    first.kill();
+    QVERIFY(first.waitForFinished());
+    QVERIFY(QFile::exists(path));  // what it journaled stays for a restore
+    QVERIFY(!RecoveryJournal::InUse(m_deckPath));
+    second.begin(m_deckPath, m_id);
+    QVERIFY(!second.heldElsewhere());
+    QVERIFY(second.isActive());
+    QVERIFY(RecoveryJournal::InUse(m_deckPath));
+}
+
+// leave() keeps what was journaled for the next start; stop() throws it away.
+void TestJournal::leftForTheNextStart() {
+    const QString path = RecoveryJournal::PathFor(m_deckPath);
+    for (const bool leave : {true, false}) {
+        Deck deck;
+        deck.load(m_base);
+        RecoveryJournal journal(deck);
+        journal.begin(m_deckPath, m_id);
+        QVERIFY(deck.replaceLine(2, QStringLiteral("KM  changed")));
+        const QByteArray shown = deck.fileBytes();
+        leave ? journal.leave() : journal.stop();
+        QVERIFY(!RecoveryJournal::InUse(m_deckPath));
+        QCOMPARE(QFile::exists(path), leave);
+        if (!leave) continue;
+        // Changes after leave() are not journaled.
+        QVERIFY(deck.replaceLine(3, QStringLiteral("KM  later")));
+        const RecoveryJournal::Found found = RecoveryJournal::Look(m_deckPath);
+        QVERIFY(found.exists);
+        QCOMPARE(found.path, path);
+        int made = 0;
+        QCOMPARE(Restored(m_base, found.contents, &made), shown);
+        QCOMPARE(made, 1);
+        RecoveryJournal::Remove(m_deckPath);
+    }
+}
+
+// No lock can be taken where no folder can be made: that is no other program's journal, and
+// the first change says why nothing is kept.
+void TestJournal::folderThatCannotBeMadeIsSaid() {
+    const QString blocker = m_dir.filePath(QStringLiteral("a file"));
+    WriteAll(blocker, "not a folder");
+    qputenv("XDG_STATE_HOME", blocker.toLocal8Bit());
+    Deck deck;
+    deck.load(m_base);
+    RecoveryJournal journal(deck);
+    QSignalSpy failed(&journal, &RecoveryJournal::failed);
+    journal.begin(m_deckPath, m_id);
+    QVERIFY(!journal.heldElsewhere());
+    QVERIFY(!RecoveryJournal::InUse(m_deckPath));
+    QVERIFY(deck.replaceLine(0, QStringLiteral("ID  changed")));
+    QCOMPARE(failed.count(), 1);
+    QVERIFY2(failed.at(0).at(0).toString().contains(QStringLiteral("cannot be made")),
+             qPrintable(failed.at(0).at(0).toString()));
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

@@ -47,8 +47,8 @@ std::optional<Found> Find(qsizetype count, const std::function<QString(qsizetype
 std::optional<qsizetype> LineNumber(const QString& text, qsizetype count) {
     bool ok = false;
     const qlonglong n = text.trimmed().toLongLong(&ok);
-    if (!ok || count <= 0) return std::nullopt;
-    return std::clamp<qsizetype>(n, 1, count);
+    if (!ok || n < 1 || n > count) return std::nullopt;
+    return qsizetype(n);
 }
 
 }  // namespace LineSearch

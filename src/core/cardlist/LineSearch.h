@@ -32,8 +32,8 @@ std::optional<Found> Find(qsizetype count, const std::function<QString(qsizetype
                           const QString& needle, Match from, Direction direction,
                           Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
-// Parses a line number typed by the user (from 1). Nothing when the text is not a number;
-// a number outside 1..count is clamped into it (count 0 gives nothing).
+// Parses a line number typed by the user (from 1). Nothing when the text is not a number or
+// a number outside 1..count: going to the nearest line would look like success.
 std::optional<qsizetype> LineNumber(const QString& text, qsizetype count);
 
 }  // namespace LineSearch

@@ -1,6 +1,7 @@
 #include "core/undo/Recovery.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include "core/document/Deck.h"
 #include "core/undo/RecoveryJournal.h"
@@ -10,8 +11,14 @@ namespace Recovery {
 
 Offer Look(const QString& deckPath) {
     Offer offer;
+    // Another window's journal is its own: neither offered nor touched here.
+    if (RecoveryJournal::InUse(deckPath)) {
+        offer.state = State::InUse;
+        return offer;
+    }
     RecoveryJournal::Found found = RecoveryJournal::Look(deckPath);
     if (!found.exists) return offer;
+    offer.journalPath = found.path;
     offer.when = found.when;
     offer.contents = std::move(found.contents);
     const FileIdentity& base = offer.contents.base;
@@ -27,6 +34,14 @@ Offer Look(const QString& deckPath) {
     return offer;
 }
 
+bool KeepForLater(const QString& deckPath, const Offer& offer) {
+    return !offer.journalPath.isEmpty() && RecoveryJournal::Keep(deckPath, offer.journalPath);
+}
+
+void Discard(const Offer& offer) {
+    if (!offer.journalPath.isEmpty()) QFile::remove(offer.journalPath);
+}
+
 int Restore(Deck& deck, RecoveryJournal* journal, const QString& deckPath, Offer offer) {
     int made = 0;
     {
@@ -39,7 +54,10 @@ int Restore(Deck& deck, RecoveryJournal* journal, const QString& deckPath, Offer
         }
     }
     offer.contents.records.resize(size_t(made));
-    if (journal && !deckPath.isEmpty()) journal->resume(deckPath, offer.contents);
+    // A journal set aside earlier is in the deck's own journal now.
+    if (journal && !deckPath.isEmpty() && journal->resume(deckPath, offer.contents) &&
+        !offer.journalPath.isEmpty() && offer.journalPath != journal->journalPath())
+        QFile::remove(offer.journalPath);
     deck.setChanged(true);
     return made;
 }

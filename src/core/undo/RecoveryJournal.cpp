@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSaveFile>
 
 #include "core/document/Deck.h"
@@ -35,21 +36,89 @@ QString RecoveryJournal::PathFor(const QString& deckPath) {
            QStringLiteral(".journal");
 }
 
+namespace {
+
+QString LockPathFor(const QString& journalPath) {
+    return journalPath + QStringLiteral(".lock");
+}
+
+// The lock of the journal, or null: *held tells whether another running program has it. A
+// lock that cannot be made for another reason (the folder cannot be written) leaves the journal
+// unlocked; writing it then fails with the reason, which is reported.
+std::unique_ptr<QLockFile> TakeLock(const QString& journalPath, bool* held) {
+    *held = false;
+    if (!QDir().mkpath(QFileInfo(journalPath).absolutePath())) return nullptr;
+    auto lock = std::make_unique<QLockFile>(LockPathFor(journalPath));
+    // Stale only when the program that took it is gone, however long it has run.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) return lock;
+    *held = lock->error() == QLockFile::LockFailedError;
+    return nullptr;
+}
+
+}  // namespace
+
 void RecoveryJournal::begin(const QString& deckPath, const FileIdentity& base) {
-    stop();
-    m_deckPath = QFileInfo(deckPath).absoluteFilePath();
-    m_journalPath = PathFor(m_deckPath);
-    m_base = base;
+    const QString absolute = QFileInfo(deckPath).absoluteFilePath();
+    const QString journal = PathFor(absolute);
+    if (m_lock && m_journalPath == journal) {
+        // Still ours: the deck was saved or reloaded.
+        closeFile();
+    } else {
+        stop();
+        m_lock = TakeLock(journal, &m_heldElsewhere);
+    }
     m_error.clear();
+    if (m_heldElsewhere) return;
+    m_deckPath = absolute;
+    m_journalPath = journal;
+    m_base = base;
     QFile::remove(m_journalPath);
 }
 
 void RecoveryJournal::stop() {
     closeFile();
+    // Set only while the journal is this program's (never another's held one).
     if (!m_journalPath.isEmpty()) QFile::remove(m_journalPath);
+    m_lock.reset();
+    m_heldElsewhere = false;
     m_deckPath.clear();
     m_journalPath.clear();
     m_base = {};
+}
+
+void RecoveryJournal::leave() {
+    closeFile();
+    m_lock.reset();
+    m_deckPath.clear();
+    m_journalPath.clear();
+    m_base = {};
+}
+
+bool RecoveryJournal::InUse(const QString& deckPath) {
+    const QString journal = PathFor(deckPath);
+    if (!QFileInfo::exists(LockPathFor(journal))) return false;
+    QLockFile lock(LockPathFor(journal));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) return true;
+    lock.unlock();
+    return false;
+}
+
+QString RecoveryJournal::KeptPathFor(const QString& deckPath, int n) {
+    QString path = PathFor(deckPath);
+    path.chop(int(sizeof(".journal") - 1));
+    return path + QStringLiteral("-kept%1.journal").arg(n);
+}
+
+bool RecoveryJournal::Keep(const QString& deckPath, const QString& from) {
+    for (int n = 1; n <= kMaxKept; ++n) {
+        const QString to = KeptPathFor(deckPath, n);
+        if (to == from) return true;  // kept already
+        if (QFileInfo::exists(to)) continue;
+        return QFile::rename(from, to);
+    }
+    return false;
 }
 
 bool RecoveryJournal::resume(const QString& deckPath, const JournalFormat::Contents& contents) {
@@ -151,8 +220,10 @@ void RecoveryJournal::onChanged(const DeckChange& change) {
 RecoveryJournal::Found RecoveryJournal::Look(const QString& deckPath) {
     Found found;
     QFile f(PathFor(deckPath));
+    for (int n = 1; !f.exists() && n <= kMaxKept; ++n) f.setFileName(KeptPathFor(deckPath, n));
     if (!f.open(QIODevice::ReadOnly)) return found;
     found.exists = true;
+    found.path = f.fileName();
     found.when = QFileInfo(f).lastModified();
     found.contents = JournalFormat::Read(f.readAll());
     return found;

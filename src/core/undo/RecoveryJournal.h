@@ -10,8 +10,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QObject>
+#include <memory>
 
 #include "core/undo/JournalFormat.h"
+
+class QLockFile;
 
 class Deck;
 
@@ -29,12 +32,22 @@ class RecoveryJournal : public QObject {
 
     // The deck now holds exactly the bytes of this file (opened, saved, reloaded): its journal,
     // if any, is removed and changes from here on are journaled against `base`. The journal
-    // file is made by the first change.
+    // file is made by the first change. The journal belongs to this program while it runs (a
+    // lock file beside it): when another running program holds it, nothing is removed or
+    // journaled here and heldElsewhere() says so.
     void begin(const QString& deckPath, const FileIdentity& base);
-    // No deck to journal (none open, or one without a file).
+    // No deck to journal (none open, or one without a file); the journal, if this program
+    // holds it, is removed.
     void stop();
     // Removes the journal and journals nothing until the next begin().
     void discard() { stop(); }
+    // Journals nothing more but leaves the journal where it is, for the next start to offer:
+    // the program ends without the user having thrown the changes away.
+    void leave();
+    // The last begin() found the journal held by another running program.
+    bool heldElsewhere() const { return m_heldElsewhere; }
+    // Whether a running program (this one included) holds the journal of the deck at this path.
+    static bool InUse(const QString& deckPath);
     // Journals from here on on top of `contents` (a journal just read and replayed).
     bool resume(const QString& deckPath, const JournalFormat::Contents& contents);
 
@@ -57,11 +70,20 @@ class RecoveryJournal : public QObject {
 
     struct Found {
         bool exists = false;
+        QString path;    // the journal file read
         QDateTime when;  // the last change written
         JournalFormat::Contents contents;
     };
     static Found Look(const QString& deckPath);
     static void Remove(const QString& deckPath);
+    // Journals whose changes could not be restored and that the user kept for later: set aside
+    // under these names (the first free one is used), so that a new journal of the deck does
+    // not replace them. Look() reads them too, after the deck's own.
+    static QString KeptPathFor(const QString& deckPath, int n);
+    static constexpr int kMaxKept = 20;
+    // Sets the journal that was found at `from` aside; false when no name is free or the
+    // rename fails (the journal then stays where it is).
+    static bool Keep(const QString& deckPath, const QString& from);
 
     // Makes the journal's changes on the deck (which holds the base file's lines), as far as
     // they fit; returns how many were made.
@@ -91,4 +113,6 @@ class RecoveryJournal : public QObject {
     quint32 m_crc = 0;
     int m_paused = 0;
     QString m_error;
+    std::unique_ptr<QLockFile> m_lock;
+    bool m_heldElsewhere = false;
 };

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <filesystem>
 #include <system_error>
 
@@ -31,6 +32,13 @@ QString NotRegularReason(const QString& path) {
     if (fs::is_block_file(st) || fs::is_character_file(st))
         return tr("It is a device, not a regular file");
     return tr("It is not a regular file");
+}
+
+QString OtherFormat(const QString& path) {
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchContent);
+    if (!type.isValid() || type.isDefault() || type.inherits(QStringLiteral("text/plain")))
+        return {};
+    return type.comment().isEmpty() ? type.name() : type.comment();
 }
 
 QString FollowLinks(const QString& path) {

@@ -12,6 +12,11 @@ namespace FileKind {
 // file (symbolic links followed) or does not exist.
 QString NotRegularReason(const QString& path);
 
+// The kind of file whose bytes say plainly that it is something else than card lines (a picture,
+// an archive, a PDF...), as its description ("PNG image"); empty for text, and for bytes no
+// format claims (a deck with a stray NUL byte stays a deck).
+QString OtherFormat(const QString& path);
+
 // The file that path leads to through every symbolic link in turn (each target taken relative
 // to its link's folder); path itself when it is no link. A link to nothing gives the name it
 // points at. Empty when the links go round in a circle.

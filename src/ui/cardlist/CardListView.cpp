@@ -344,6 +344,31 @@ void CardListView::mouseReleaseEvent(QMouseEvent* e) {
     m_pressOnCurrent = false;
 }
 
+QItemSelectionModel::SelectionFlags CardListView::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const {
+    if (event && event->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<const QKeyEvent*>(event);
+        switch (k->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                // Qt moves only the current line with Ctrl, leaving the selection behind, and
+                // with Ctrl and Shift adds just the new line.
+                if (k->modifiers() & Qt::ShiftModifier)
+                    return QItemSelectionModel::SelectCurrent | QItemSelectionModel::Rows;
+                if (k->modifiers() & Qt::ControlModifier)
+                    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+                break;
+            default:
+                break;
+        }
+    }
+    return QListView::selectionCommand(index, event);
+}
+
 void CardListView::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
         case Qt::Key_Return:

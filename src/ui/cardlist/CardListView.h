@@ -59,6 +59,10 @@ class CardListView : public QListView {
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    // A key that moves the current line takes the selection with it (Ctrl with it too), so
+    // that the line commands act on the line the user sees; only Shift extends the selection.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
     void focusInEvent(QFocusEvent* e) override;
     void updateGeometries() override;
 

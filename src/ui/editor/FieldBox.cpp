@@ -6,8 +6,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QValidator>
 #include <limits>
+
+#include "core/document/DeckChars.h"
 
 // Keeps an edit from making the text longer than the box allows. Pastes are cut to fit
 // before they are inserted (FieldBox::pasteFitting), so undo keeps them; any other insertion
@@ -20,7 +23,13 @@ class TypingLimit : public QValidator {
     explicit TypingLimit(FieldBox* box) : QValidator(box), m_box(box) {}
 
     State validate(QString& input, int& pos) const override {
-        if (m_box->m_setting || input.size() <= m_box->allowedLength()) return Acceptable;
+        if (m_box->m_setting) return Acceptable;
+        // Stored as Latin-1 bytes, such a character would be lost: refused as it comes in.
+        if (const QString bad = DeckChars::Unstorable(input); !bad.isEmpty()) {
+            m_box->refuseCharacters(bad);
+            return Invalid;
+        }
+        if (input.size() <= m_box->allowedLength()) return Acceptable;
         const qsizetype excess = input.size() - m_box->allowedLength();
         if (excess > pos) return Invalid;
         const QString fitted = QString(input).remove(pos - excess, excess);
@@ -42,6 +51,12 @@ FieldBox::FieldBox(QWidget* parent) : QLineEdit(parent) {
     setValidator(new TypingLimit(this));
     // The text before an edit, for the validator to tell an insertion that adds nothing.
     connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { m_before = t; });
+}
+
+void FieldBox::refuseCharacters(const QString& unstorable) {
+    const QString message = DeckChars::RefusalMessage(unstorable);
+    if (isVisible()) QToolTip::showText(mapToGlobal(QPoint(0, height())), message, this);
+    emit refused(message);
 }
 
 void FieldBox::setTypingLimit(int limit) {

@@ -31,6 +31,11 @@ class FieldBox : public QLineEdit {
     // room), as one step of undo; the Paste key, the menu's Paste and the middle button do this.
     void pasteFitting(QClipboard::Mode mode = QClipboard::Clipboard);
 
+  signals:
+    // A character the deck cannot hold was typed, pasted or dropped and refused; the message
+    // names it and is shown beside the box.
+    void refused(const QString& message);
+
   protected:
     void keyPressEvent(QKeyEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
@@ -38,6 +43,7 @@ class FieldBox : public QLineEdit {
 
   private:
     friend class TypingLimit;
+    void refuseCharacters(const QString& unstorable);
     int m_limit = 32767;
     int m_programLength = 0;  // length of the text the program last put in
     bool m_setting = false;

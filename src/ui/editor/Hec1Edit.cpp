@@ -51,6 +51,7 @@ Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
     : QWidget(parent, Qt::Window), m_deck(deck), m_main(main) {
     setObjectName(QStringLiteral("Hec1Edit"));
     setWindowTitle(QStringLiteral("Brimwell Field Editor"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFont(UiKit::Arial(7.8));
     const QColor buttonFace = palette().color(QPalette::Button);
 
@@ -266,7 +267,7 @@ bool Hec1Edit::edited() const {
 }
 
 void Hec1Edit::SaveData() {
-    if (!m_editOpen) return;
+    if (!m_editOpen || !m_main.deckMayChange()) return;
     if (m_savingData) return;  // called back from the current-line change below
     m_savingData = true;
     auto done = qScopeGuard([this] { m_savingData = false; });
@@ -277,7 +278,7 @@ void Hec1Edit::SaveData() {
     // split values that run over a column edge and drop what lies past column 80.
     if (!edited()) return;
     {
-        // Every store sets the changed flag, also on the way to another command: Exit must ask.
+        // A store that changes bytes sets the changed flag, also on the way to another command.
         Deck::Edit edit(m_deck, tr("field edit on line %1").arg(index + 1));
         m_deck.replaceLine(index, composedLine());
     }
@@ -285,8 +286,8 @@ void Hec1Edit::SaveData() {
 }
 
 void Hec1Edit::OK_Click() {
+    // The store sets the flag when it changes a byte; OK on an untouched line is no change.
     SaveData();
-    m_deck.setChanged(true);
     hide();
 }
 
@@ -299,17 +300,12 @@ void Hec1Edit::openEdit(int index) {
     m_editIndex = index;
     IndexNumber->setText(QString::number(index));
     fitWidth();
+    // A move in the card list opens the line here without taking the keys from the list:
+    // Enter or F2 there gives this window the focus (Brimwell::focusEditor).
     show();
     raise();
-    activateWindow();
     m_editOpen = true;
     m_opened = boxState();
-    for (FieldBox* f : Field) {
-        if (!f->isHidden()) {
-            f->setFocus();
-            break;
-        }
-    }
 }
 
 bool Hec1Edit::editorKey(QKeyEvent* e) {

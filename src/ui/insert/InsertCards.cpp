@@ -90,6 +90,7 @@ void InsertCards::OK_Click() {
 }
 
 void InsertCards::InsertTheCards(const QString& CaptionTxt) {
+    if (!m_main.deckMayChange()) return;
     const std::optional<QStringList> ids = CardGroups::CaptionCardIds(CaptionTxt);
     if (!ids) return;
     const int s = m_main.ListIndex();

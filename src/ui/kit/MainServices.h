@@ -17,6 +17,8 @@ class MainServices {
     virtual void showList() = 0;
     // Makes line i current and scrolls it into view, without the click handling: nothing opens.
     virtual void selectLine(int i) = 0;
+    // Whether the deck may be changed now: not while an outside editor holds its file.
+    virtual bool deckMayChange() const { return true; }
 
   protected:
     MainServices() = default;

@@ -18,6 +18,7 @@
 #include <type_traits>
 
 #include "core/document/Deck.h"
+#include "core/document/DeckChars.h"
 #include "core/reformat/PasteCheck.h"
 #include "core/undo/DeckStep.h"
 #include "core/util/CardGeometry.h"
@@ -279,12 +280,18 @@ void Reformat::CancelButton_Click() {
 }
 
 void Reformat::OK_Click() {
+    if (!m_main.deckMayChange()) return;
     QStringList lines = Reformatted->toPlainText().split(u'\n');
     // The line break that ends the last card does not start another line.
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     if (lines.isEmpty()) return;
     for (QString& l : lines)
         if (l.endsWith(u'\r')) l.chop(1);
+    if (const QString bad = DeckChars::Unstorable(lines); !bad.isEmpty()) {
+        m_prompt.message(this, DeckChars::RefusalMessage(bad), windowTitle(), Prompt::Buttons::Ok,
+                         Prompt::Icon::Warning);
+        return;
+    }
     if (!Problems->toPlainText().isEmpty() &&
         m_prompt.message(this, QStringLiteral("Insert anyway?"), windowTitle(),
                          Prompt::Buttons::YesNo, Prompt::Icon::Warning) != Prompt::Answer::Yes)

@@ -126,12 +126,20 @@ bool Lister::loadFile(const QString& path) {
 }
 
 int Lister::listingNumberAt(qsizetype line) {
+    return ListingNumberAt(read(), line);
+}
+
+std::vector<ListingCard> Lister::listing() {
+    return read().listing;
+}
+
+const RunOutput& Lister::read() {
     const QByteArray& bytes = RichTextBox1->content().bytes();
     // The copy read shares the view's bytes, so the same data means the same text.
     if (!m_read || m_read->bytes.constData() != bytes.constData() ||
         m_read->bytes.size() != bytes.size())
         m_read = ReadRunOutput(bytes);
-    return ListingNumberAt(*m_read, line);
+    return *m_read;
 }
 
 void Lister::setTextSize(qreal points) {

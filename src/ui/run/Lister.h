@@ -45,6 +45,8 @@ class Lister : public QWidget {
     void mFont8_Click();
     // The listing number of the card printed on the text's line, 0 when it is none.
     int listingNumberAt(qsizetype line);
+    // The cards of the text's input listing, as printed.
+    std::vector<ListingCard> listing();
 
   signals:
     // "Show in deck" on the listing's card with that number.
@@ -55,6 +57,7 @@ class Lister : public QWidget {
 
   private:
     void arrange();
+    const RunOutput& read();
     // The next or previous match of the find bar's text, from the selection on.
     void findMatch(const QString& text, int direction);
 
