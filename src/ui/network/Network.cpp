@@ -209,7 +209,8 @@ void Network::showStatus() {
     for (std::size_t i = 0; i < n.gaps.size() && i < kShown; ++i)
         s += QStringLiteral("\nLine %1: %2").arg(n.gaps[i].line + 1).arg(n.gaps[i].message);
     if (n.gaps.size() > kShown)
-        s += tr("\nand %n more gap(s).", nullptr, int(n.gaps.size() - kShown));
+        s += QStringLiteral("\nand ") + counted(n.gaps.size() - kShown, "more gap", "more gaps") +
+             u'.';
     Status->setText(s);
 }
 
