@@ -82,7 +82,7 @@ CommandLine ParseCommandLine(const QStringList& argv) {
     for (qsizetype i = 1; i < argv.size() && argv[i] != u"--"; ++i)
         if (argv[i] == u"--run")
             cl.runAsked = true;
-        else if (argv[i] == u"--network")
+        else if (argv[i] == u"--network" || argv[i].startsWith(u"--network-format"))
             cl.networkAsked = true;
     if (!parser.parse(argv)) {
         cl.mode = CommandLine::Mode::Error;

@@ -44,8 +44,9 @@ void NetworkView::fit() {
     const QRectF r = scene()->sceneRect();
     resetTransform();
     if (r.isEmpty()) return;
-    const qreal s =
-        std::min({1.0, viewport()->width() / r.width(), viewport()->height() / r.height()});
+    // The size without scroll bars: the whole picture needs none.
+    const QSize room = maximumViewportSize();
+    const qreal s = std::min({1.0, room.width() / r.width(), room.height() / r.height()});
     scale(s, s);
     centerOn(r.center());
 }
@@ -240,7 +241,7 @@ void Network::exportPng() {
     if (!path) return;
     const QRectF r = m_scene->sceneRect();
     const qreal s = std::min(1.0, kLargestImage / std::max({r.width(), r.height(), 1.0}));
-    QImage image(QSize(std::max(1, int(r.width() * s)), std::max(1, int(r.height() * s))),
+    QImage image(QSize(std::max(1, qRound(r.width() * s)), std::max(1, qRound(r.height() * s))),
                  QImage::Format_ARGB32);
     image.fill(Qt::white);
     {

@@ -186,6 +186,7 @@ QRectF LinkItem::boundingRect() const {
 QPainterPath LinkItem::shape() const {
     QPainterPathStroker s;
     s.setWidth(6);
+    s.setCapStyle(Qt::FlatCap);
     QPainterPath p = s.createStroke(m_path);
     p.addPolygon(m_head);
     return p;
@@ -297,7 +298,7 @@ void NetworkScene::rebuild() {
         addItem(n);
         m_nodes.push_back(n);
     }
-    const QPointF top(0, -NodeItem::kHeight / 2), bottom(0, NodeItem::kHeight / 2);
+    const QPointF top(0, -NodeItem::kHeight / 2);
     const QPointF right(NodeItem::kWidth / 2, 0);
     m_links.reserve(m_net.links.size());
     for (std::size_t i = 0; i < m_net.links.size(); ++i) {
@@ -307,10 +308,12 @@ void NetworkScene::rebuild() {
         // A link of the tree joins two rows that touch; any other goes round beside them.
         const bool tree =
             l.kind == Net::LinkKind::Flow && m_layout.parent[std::size_t(l.from)] == l.to;
-        const QPointF down(0, Inset(a->kind())), up(0, -Inset(b->kind()));
-        auto* item = tree ? new LinkItem(int(i), l.kind, a->pos() + bottom - down,
-                                         b->pos() + top - up, false)
-                          : new LinkItem(int(i), l.kind, a->pos() + right, b->pos() + right, true);
+        // A link down the tree leaves under the station's texts, not through them.
+        const QPointF under(0, a->childrenBoundingRect().bottom() + 4);
+        const QPointF up(0, -Inset(b->kind()));
+        auto* item =
+            tree ? new LinkItem(int(i), l.kind, a->pos() + under, b->pos() + top - up, false)
+                 : new LinkItem(int(i), l.kind, a->pos() + right, b->pos() + right, true);
         item->setToolTip(QStringLiteral("%1 -> %2").arg(a->name(), b->name()));
         addItem(item);
         m_links.push_back(item);
