@@ -7,6 +7,7 @@
 #include <QPainterPathStroker>
 #include <QtMath>
 #include <algorithm>
+#include <cmath>
 
 #include "core/results/ResultsText.h"
 #include "ui/check/CheckMarks.h"
@@ -58,17 +59,25 @@ QPainterPath Symbol(Net::Kind kind) {
     return p;
 }
 
-// How far inside the symbol's box its outline is at the top and at the bottom, where links end.
-qreal Inset(Net::Kind kind) {
+// Where the top of a symbol's outline is, dx from its middle: links end there.
+qreal TopAt(Net::Kind kind, qreal dx) {
+    const qreal w = NodeItem::kWidth, h = NodeItem::kHeight, ax = std::abs(dx);
     switch (kind) {
         case Net::Kind::Routing:
-            return NodeItem::kHeight / 5;
+            return -h / 2 + h / 5;
         case Net::Kind::Other:
-            return NodeItem::kHeight / 6;
-        default:
+            return -h / 2 + h / 6;
+        case Net::Kind::Combining:
+            return -std::sqrt(std::max<qreal>(0, h * h / 4 - ax * ax));
+        case Net::Kind::Diversion:
+            return -h / 2 + ax * h / w;
+        case Net::Kind::Retrieval:
+            return -h / 2 + ax * (h / 3) / (w / 2);
+        case Net::Kind::Runoff:
+        case Net::Kind::Reservoir:
             break;
     }
-    return 0;
+    return -h / 2;
 }
 
 QColor Fill(Net::Kind kind) {
@@ -298,8 +307,24 @@ void NetworkScene::rebuild() {
         addItem(n);
         m_nodes.push_back(n);
     }
-    const QPointF top(0, -NodeItem::kHeight / 2);
     const QPointF right(NodeItem::kWidth / 2, 0);
+    // The links into a station end side by side on its outline, in the order of their
+    // sources from the left, so that their arrow heads do not cover each other.
+    std::vector<int> into(count, 0), slot(m_net.links.size(), 0);
+    std::vector<std::vector<int>> tails(count);
+    for (std::size_t i = 0; i < m_net.links.size(); ++i) {
+        const Net::Link& l = m_net.links[i];
+        if (l.kind == Net::LinkKind::Flow && m_layout.parent[std::size_t(l.from)] == l.to)
+            tails[std::size_t(l.to)].push_back(int(i));
+    }
+    for (std::vector<int>& t : tails) {
+        std::stable_sort(t.begin(), t.end(), [&](int x, int y) {
+            return m_layout.column[std::size_t(m_net.links[std::size_t(x)].from)] <
+                   m_layout.column[std::size_t(m_net.links[std::size_t(y)].from)];
+        });
+        for (std::size_t k = 0; k < t.size(); ++k) slot[std::size_t(t[k])] = int(k);
+        if (!t.empty()) into[std::size_t(m_net.links[std::size_t(t[0])].to)] = int(t.size());
+    }
     m_links.reserve(m_net.links.size());
     for (std::size_t i = 0; i < m_net.links.size(); ++i) {
         const Net::Link& l = m_net.links[i];
@@ -310,10 +335,12 @@ void NetworkScene::rebuild() {
             l.kind == Net::LinkKind::Flow && m_layout.parent[std::size_t(l.from)] == l.to;
         // A link down the tree leaves under the station's texts, not through them.
         const QPointF under(0, a->childrenBoundingRect().bottom() + 4);
-        const QPointF up(0, -Inset(b->kind()));
-        auto* item =
-            tree ? new LinkItem(int(i), l.kind, a->pos() + under, b->pos() + top - up, false)
-                 : new LinkItem(int(i), l.kind, a->pos() + right, b->pos() + right, true);
+        const int k = into[std::size_t(l.to)];
+        const qreal step = k > 1 ? std::min<qreal>(10, NodeItem::kHeight * 0.7 / (k - 1)) : 0;
+        const qreal dx = (slot[i] - (k - 1) / 2.0) * step;
+        const QPointF end(dx, TopAt(b->kind(), dx));
+        auto* item = tree ? new LinkItem(int(i), l.kind, a->pos() + under, b->pos() + end, false)
+                          : new LinkItem(int(i), l.kind, a->pos() + right, b->pos() + right, true);
         item->setToolTip(QStringLiteral("%1 -> %2").arg(a->name(), b->name()));
         addItem(item);
         m_links.push_back(item);
