@@ -61,15 +61,16 @@ CommandLine ParseCommandLine(const QStringList& argv) {
     parser.addOption(check);
     const QCommandLineOption network(
         QStringLiteral("network"),
-        QStringLiteral("Prints the stream network of the deck named, without a window: Graphviz "
-                       "DOT (a node per station with label, kind and line; an edge per link, "
-                       "diversions dashed). Exit status 0, 1 when the network has gaps (each "
-                       "named on standard error), 2 when the deck cannot be read."));
-    const QCommandLineOption networkFormat(
-        QStringLiteral("network-format"),
-        QStringLiteral("With --network: dot (the default) or text, an indented tree from the "
-                       "outlet up."),
-        QStringLiteral("FORMAT"));
+        QStringLiteral("Prints the stream network of the deck named, without a window, as "
+                       "Graphviz DOT (a node per station with label, kind and line; an edge per "
+                       "link, diversions dashed), or with --network-format text as a tree from "
+                       "the outlet up. Exit status 0, 1 when the network has gaps (each named "
+                       "on standard error), 2 when the deck cannot be read."));
+    // Described under --network: its name would widen the column of every option's text.
+    QCommandLineOption networkFormat(QStringLiteral("network-format"),
+                                     QStringLiteral("With --network: dot or text."),
+                                     QStringLiteral("FORMAT"));
+    networkFormat.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({network, networkFormat});
     parser.addPositionalArgument(QStringLiteral("deck"),
                                  QStringLiteral("The deck to open (with --run: the decks to run)."),
