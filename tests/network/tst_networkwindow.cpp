@@ -65,6 +65,7 @@ class TestNetworkWindow : public QObject, MainWindowFixture {
   private slots:
     void init();
     void cleanup();
+    void noDeck();
     void heldOut_data() { HeldOutRows(); }
     void heldOut();
     void clickMakesKKCurrent();
@@ -117,6 +118,15 @@ void TestNetworkWindow::clickNode(Network* n, const NodeItem* node) {
     QTest::mouseClick(n->View->viewport(), Qt::LeftButton, {}, at);
 }
 
+void TestNetworkWindow::noDeck() {
+    Network* n = openNetwork();
+    QVERIFY(n);
+    QCOMPARE(n->Status->text(), QStringLiteral("No deck is open."));
+    QVERIFY(n->scene()->nodes().empty());
+    w->openDeck(HeldOutPath("chain.dat"));
+    QCOMPARE(n->scene()->nodes().size(), std::size_t(4));
+}
+
 void TestNetworkWindow::heldOut() {
     QFETCH(int, row);
     const HeldOutDeck& deck = HeldOutDecks()[row];
@@ -160,6 +170,7 @@ void TestNetworkWindow::currentLineHighlighted() {
     openCreek();
     Network* n = openNetwork();
     QVERIFY(n);
+    QCOMPARE(n->Status->text(), QStringLiteral("5 stations, 4 links."));
     const auto highlighted = [&] {
         QStringList on;
         for (const NodeItem* node : n->scene()->nodes())
@@ -214,6 +225,11 @@ void TestNetworkWindow::followsEdits() {
     f.close();
     QCOMPARE(int(w->reloadDeck(path("CREEK.DAT"))), int(Brimwell::LoadStatus::Loaded));
     QCOMPARE(LinkTips(n->scene()).first(), QStringLiteral("SUB1 -> RCH9"));
+    // Closed, it catches up with the edits made meanwhile when it is opened again.
+    n->close();
+    QVERIFY(d.replaceLine(int(d.lines().indexOf("KK  SUB1")), "KK  TOP1"));
+    QCOMPARE(openNetwork(), n);
+    QCOMPARE(LinkTips(n->scene()).first(), QStringLiteral("TOP1 -> RCH9"));
 }
 
 void TestNetworkWindow::valueEditKeepsItems() {

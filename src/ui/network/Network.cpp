@@ -171,6 +171,12 @@ void Network::followResults(const RunResults& results) {
 }
 
 void Network::networkChanged() {
+    // A hidden window draws nothing; it catches up when it is shown.
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     const bool redrawn = m_scene->setNetwork(m_live->network());
     // A deck opened or changed past recognition is shown whole again.
     if (redrawn && (!m_fitted || m_deck.count() == 0)) {
@@ -184,6 +190,7 @@ void Network::networkChanged() {
 
 void Network::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    if (m_stale) networkChanged();
     if (!m_fitted) {
         View->fit();
         m_fitted = !m_scene->network().stations.empty();
@@ -195,6 +202,10 @@ void Network::showStatus() {
         Status->setText(m_whyNot.isEmpty()
                             ? tr("The network cannot be drawn: the card files were not read.")
                             : tr("The network cannot be drawn: %1").arg(m_whyNot));
+        return;
+    }
+    if (m_deck.isEmpty() && m_deck.fileName().isEmpty()) {
+        Status->setText(tr("No deck is open."));
         return;
     }
     const Net::Network& n = m_scene->network();

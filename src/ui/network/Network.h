@@ -93,4 +93,5 @@ class Network : public QWidget {
     NetworkScene* m_scene = nullptr;
     QString m_whyNot;
     bool m_fitted = false;
+    bool m_stale = true;  // the network changed while the window was hidden
 };

@@ -341,7 +341,8 @@ void NetworkScene::rebuild() {
         const QPointF end(dx, TopAt(b->kind(), dx));
         auto* item = tree ? new LinkItem(int(i), l.kind, a->pos() + under, b->pos() + end, false)
                           : new LinkItem(int(i), l.kind, a->pos() + right, b->pos() + right, true);
-        item->setToolTip(QStringLiteral("%1 -> %2").arg(a->name(), b->name()));
+        item->setToolTip(
+            QStringLiteral("%1 -> %2").arg(a->nameItem()->text(), b->nameItem()->text()));
         addItem(item);
         m_links.push_back(item);
     }
