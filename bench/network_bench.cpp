@@ -1,9 +1,10 @@
 // The stream network of a deck of 5,000 stations, against reading that deck from disk and
 // splitting it into lines: building the network from the lines, and the whole picture (the
 // network built, laid out, its items made and the scene drawn whole into a 1280 x 1024 image,
-// as Fit shows it); and an edit of one value, which reads one line again and touches no item.
+// as Fit shows it); and an edit of one value, which reads one line again and touches no item
+// (with the picture, and the network alone).
 // Printed at the end:
-//   network / read, picture / read, edit / read; the picture's target is 0.5 s.
+//   network / read, picture / read, edit / read, update / read; the picture's target is 0.5 s.
 
 #include <benchmark/benchmark.h>
 
@@ -104,6 +105,21 @@ void EditOneValue(benchmark::State& state) {
     }
 }
 
+// The network alone after the same edit: the line read again and the pass over what is kept.
+void UpdateNetwork(benchmark::State& state) {
+    Net::NetworkBuilder b(*g_rules);
+    b.build(g_lines);
+    QByteArrayList lines = g_lines;
+    const int ba = int(lines.indexOf("BA  1.25", int(lines.size()) / 2));
+    bool other = false;
+    for (auto _ : state) {
+        other = !other;
+        lines[ba] = other ? "BA  1.50" : "BA  1.25";
+        b.update(lines, ba, 1, 1);
+        if (b.lastRead() != 1) state.SkipWithError("read more than the line");
+    }
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -127,6 +143,7 @@ BENCHMARK(ReadDeck)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(7)
 BENCHMARK(BuildNetwork)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(7);
 BENCHMARK(Picture)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(7);
 BENCHMARK(EditOneValue)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(7);
+BENCHMARK(UpdateNetwork)->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(7);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -147,7 +164,7 @@ int main(int argc, char** argv) {
             "\n%d stations, %lld lines. Ratios of the medians to reading the deck "
             "(%.2f ms):\n",
             4 * kGroups, static_cast<long long>(g_lines.size()), base * 1e3);
-        for (const char* name : {"BuildNetwork", "Picture", "EditOneValue"})
+        for (const char* name : {"BuildNetwork", "Picture", "EditOneValue", "UpdateNetwork"})
             if (g_seconds.count(name)) {
                 const double t = Median(g_seconds[name]);
                 std::printf("  %-13s %8.3f x  (%.2f ms)\n", name, t / base, t * 1e3);

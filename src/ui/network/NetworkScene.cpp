@@ -225,6 +225,11 @@ NodeItem* NetworkScene::node(int station) const {
 
 bool NetworkScene::setNetwork(const Net::Network& network) {
     const bool redraw = !m_drawn || !m_net.sameShape(network);
+    // Which stations' tips change: after an edit of one value, none but the findings'.
+    std::vector<bool> changed(network.stations.size(), redraw || m_net.gaps != network.gaps);
+    if (!redraw)
+        for (std::size_t i = 0; i < changed.size(); ++i)
+            if (!(m_net.stations[i] == network.stations[i])) changed[i] = true;
     m_net = network;
     if (redraw) {
         rebuild();
@@ -233,7 +238,7 @@ bool NetworkScene::setNetwork(const Net::Network& network) {
             m_nodes[i]->setLine(m_net.stations[i].line);
     }
     // The findings' lines may have moved with the stations: marks and tips follow.
-    applyFindings();
+    applyFindings(&changed);
     setCurrentLine(m_currentLine);
     return redraw;
 }
@@ -354,25 +359,28 @@ void NetworkScene::rebuild() {
 
 void NetworkScene::setFindings(const QList<Check::Finding>& findings) {
     m_findings = findings;
-    applyFindings();
+    const std::vector<bool> none(m_net.stations.size(), false);
+    applyFindings(&none);
 }
 
-void NetworkScene::applyFindings() {
+void NetworkScene::applyFindings(const std::vector<bool>* changed) {
     const std::size_t count = m_net.stations.size();
     std::vector<std::optional<Check::Severity>> worst(count);
-    m_messages.assign(count, {});
+    std::vector<QStringList> messages(count);
     for (const Check::Finding& f : m_findings) {
         const int s = m_net.stationAt(f.line);
         if (s < 0) continue;
         auto& w = worst[std::size_t(s)];
         if (!w || f.severity == Check::Severity::Error) w = f.severity;
-        m_messages[std::size_t(s)] << QStringLiteral("line %1: %2: %3")
-                                          .arg(f.line + 1)
-                                          .arg(Check::SeverityName(f.severity), f.message);
+        messages[std::size_t(s)] << QStringLiteral("line %1: %2: %3")
+                                        .arg(f.line + 1)
+                                        .arg(Check::SeverityName(f.severity), f.message);
     }
+    const bool all = !changed || m_messages.size() != count;
+    std::swap(m_messages, messages);
     for (std::size_t i = 0; i < m_nodes.size() && i < count; ++i) {
         m_nodes[i]->setMark(worst[i]);
-        refreshTip(int(i));
+        if (all || (*changed)[i] || m_messages[i] != messages[i]) refreshTip(int(i));
     }
 }
 

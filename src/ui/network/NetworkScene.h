@@ -99,7 +99,8 @@ class NetworkScene : public QGraphicsScene {
 
   private:
     void rebuild();
-    void applyFindings();
+    // changed: the stations whose own data changed; null: every station's tip is made again.
+    void applyFindings(const std::vector<bool>* changed = nullptr);
     void refreshTip(int station);
     const SummaryRow* rowOf(const QString& name, int* index) const;
 
