@@ -250,6 +250,13 @@ void TestNetworkWindow::valueEditKeepsItems() {
     const NodeItem* sub1 = NodeNamed(n->scene(), "SUB1");
     QCOMPARE(w->deck().line(sub1->line()), QStringLiteral("KK  SUB1"));
     QVERIFY2(sub1->toolTip().contains("KK on line 9"), qPrintable(sub1->toolTip()));
+    // A new name that fits its column is written in place.
+    QVERIFY(w->deck().replaceLine(sub1->line(), "KK  TOP"));
+    QVERIFY(n->scene()->nodes() == nodes);
+    QCOMPARE(sub1->nameItem()->text(), QStringLiteral("TOP"));
+    QCOMPARE(LinkTips(n->scene()).first(), QStringLiteral("TOP -> RCH1"));
+    QVERIFY(sub1->toolTip().startsWith("TOP: runoff\n"));
+    QCOMPARE(sub1->nameItem()->sceneBoundingRect().center().x(), sub1->scenePos().x());
 }
 
 void TestNetworkWindow::checkerMarks() {

@@ -60,6 +60,13 @@ std::vector<int> Network::linksTo(int station) const {
     return out;
 }
 
+bool Network::sameLinks(const Network& other) const {
+    if (stations.size() != other.stations.size() || links != other.links) return false;
+    for (std::size_t i = 0; i < stations.size(); ++i)
+        if (stations[i].kind != other.stations[i].kind) return false;
+    return true;
+}
+
 bool Network::sameShape(const Network& other) const {
     if (stations.size() != other.stations.size() || links != other.links) return false;
     for (std::size_t i = 0; i < stations.size(); ++i)

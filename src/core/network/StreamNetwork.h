@@ -67,6 +67,8 @@ struct Network {
     // Same stations, names, kinds and links: a picture of one is a picture of the other, only
     // lines, descriptions and gaps may differ.
     bool sameShape(const Network& other) const;
+    // The same, but for the stations' names.
+    bool sameLinks(const Network& other) const;
 
     bool operator==(const Network&) const = default;
 };

@@ -23,6 +23,10 @@ constexpr qreal kHalo = 5;        // the highlight around the current station's 
 const QColor kInk(40, 40, 40);
 const QColor kDiversionInk(120, 60, 160);
 
+QString Shown(const QString& name) {
+    return name.isEmpty() ? QStringLiteral("(no name)") : name;
+}
+
 QPainterPath Symbol(Net::Kind kind) {
     const qreal w = NodeItem::kWidth, h = NodeItem::kHeight;
     const QRectF r(-w / 2, -h / 2, w, h);
@@ -104,8 +108,7 @@ QColor Fill(Net::Kind kind) {
 
 NodeItem::NodeItem(int station, Net::Kind kind, const QString& name)
     : m_station(station), m_kind(kind), m_name(name) {
-    m_nameItem =
-        new QGraphicsSimpleTextItem(name.isEmpty() ? QStringLiteral("(no name)") : name, this);
+    m_nameItem = new QGraphicsSimpleTextItem(Shown(name), this);
     m_peakItem = new QGraphicsSimpleTextItem(this);
     m_peakItem->setBrush(QColor(30, 70, 140));
     const QRectF t = m_nameItem->boundingRect();
@@ -144,6 +147,13 @@ void NodeItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
         painter->setBrush(Check::CheckMarks::colour(*m_mark));
         painter->drawEllipse(QPointF(kWidth / 2, -kHeight / 2), kMarkRadius, kMarkRadius);
     }
+}
+
+void NodeItem::setName(const QString& name) {
+    m_name = name;
+    m_nameItem->setText(Shown(name));
+    const QRectF t = m_nameItem->boundingRect();
+    m_nameItem->setPos(-t.width() / 2, kHeight / 2 + kNameGap);
 }
 
 void NodeItem::setHighlighted(bool on) {
@@ -224,7 +234,7 @@ NodeItem* NetworkScene::node(int station) const {
 }
 
 bool NetworkScene::setNetwork(const Net::Network& network) {
-    const bool redraw = !m_drawn || !m_net.sameShape(network);
+    const bool redraw = !m_drawn || (!m_net.sameShape(network) && !renameInPlace(network));
     // Which stations' tips change: after an edit of one value, none but the findings'.
     std::vector<bool> changed(network.stations.size(), redraw || m_net.gaps != network.gaps);
     if (!redraw)
@@ -271,6 +281,24 @@ QString NetworkScene::peakText(int station) const {
     return text;
 }
 
+bool NetworkScene::renameInPlace(const Net::Network& network) {
+    // With peaks shown a new name may find another row of the summary, or none: drawn anew.
+    if (m_summary || !m_net.sameLinks(network)) return false;
+    const QFontMetricsF fm(font());
+    for (const Net::Station& s : network.stations)
+        if (fm.horizontalAdvance(Shown(s.name)) > m_nameRoom) return false;
+    for (std::size_t i = 0; i < network.stations.size(); ++i)
+        if (network.stations[i].name != m_net.stations[i].name)
+            m_nodes[i]->setName(network.stations[i].name);
+    for (LinkItem* item : m_links) {
+        const Net::Link& l = network.links[std::size_t(item->link())];
+        item->setToolTip(QStringLiteral("%1 -> %2")
+                             .arg(m_nodes[std::size_t(l.from)]->nameItem()->text(),
+                                  m_nodes[std::size_t(l.to)]->nameItem()->text()));
+    }
+    return true;
+}
+
 void NetworkScene::rebuild() {
     clear();  // the items go with it
     m_nodes.clear();
@@ -286,7 +314,7 @@ void NetworkScene::rebuild() {
     int peakLines = 0;
     std::vector<QString> peaks(count);
     for (std::size_t i = 0; i < count; ++i) {
-        widest = std::max(widest, fm.horizontalAdvance(m_net.stations[i].name));
+        widest = std::max(widest, fm.horizontalAdvance(Shown(m_net.stations[i].name)));
         peaks[i] = peakText(int(i));
         if (peaks[i].isEmpty()) continue;
         const QStringList lines = peaks[i].split(u'\n');
@@ -294,6 +322,7 @@ void NetworkScene::rebuild() {
         for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(l));
     }
     const qreal columnWidth = widest + kColumnGap;
+    m_nameRoom = widest;
     const qreal rowHeight = NodeItem::kHeight + kNameGap + fm.height() * (1 + peakLines) + kRowGap;
 
     setItemIndexMethod(NoIndex);  // many items at once: the index is built once, after
@@ -420,8 +449,7 @@ void NetworkScene::refreshTip(int station) {
     NodeItem* n = node(station);
     if (!n) return;
     const Net::Station& s = m_net.stations[std::size_t(station)];
-    QStringList tip{QStringLiteral("%1: %2").arg(
-        s.name.isEmpty() ? QStringLiteral("(no name)") : s.name, Net::KindName(s.kind))};
+    QStringList tip{QStringLiteral("%1: %2").arg(Shown(s.name), Net::KindName(s.kind))};
     if (!s.description.isEmpty()) tip << s.description;
     tip << QStringLiteral("KK on line %1").arg(s.line + 1);
     for (const Net::Gap& g : m_net.gaps)

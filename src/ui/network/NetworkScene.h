@@ -41,6 +41,7 @@ class NodeItem : public QGraphicsItem {
     // The checker's worst finding on the station's lines, or none.
     std::optional<Check::Severity> mark() const { return m_mark; }
     void setMark(std::optional<Check::Severity> mark);
+    void setName(const QString& name);
 
     static constexpr qreal kWidth = 40, kHeight = 30;
 
@@ -99,6 +100,8 @@ class NetworkScene : public QGraphicsScene {
 
   private:
     void rebuild();
+    // A station renamed, links as they were: the names change in place when they fit.
+    bool renameInPlace(const Net::Network& network);
     // changed: the stations whose own data changed; null: every station's tip is made again.
     void applyFindings(const std::vector<bool>* changed = nullptr);
     void refreshTip(int station);
@@ -113,6 +116,7 @@ class NetworkScene : public QGraphicsScene {
     std::optional<RunoffSummary> m_summary;
     std::optional<SummaryChanges> m_changes;
     QHash<QString, int> m_rowOfName;
+    qreal m_nameRoom = 0;  // the widest name a column has room for
     int m_current = -1;
     int m_currentLine = -1;
     bool m_drawn = false;
