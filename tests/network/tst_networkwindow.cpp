@@ -303,9 +303,9 @@ void TestNetworkWindow::peaksAfterRun() {
     QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("RunHEC1")), Qt::LeftButton);
     const QStringList sub2 = NodeNamed(n->scene(), "SUB2")->peakItem()->text().split(u'\n');
     QCOMPARE(sub2.size(), 2);
-    QVERIFY2(sub2[1].startsWith(u'+') && sub2[1].contains(" cfs"), qPrintable(sub2[1]));
+    QVERIFY2(sub2[1].startsWith("change +") && sub2[1].contains(" cfs"), qPrintable(sub2[1]));
     QCOMPARE(NodeNamed(n->scene(), "SUB1")->peakItem()->text().split(u'\n').value(1),
-             QStringLiteral("0 cfs, 0 h"));
+             QStringLiteral("change 0 cfs, 0 h"));
     QVERIFY(NodeNamed(n->scene(), "SUB2")->toolTip().contains("Change in peak flow (cfs): +"));
 }
 

@@ -274,8 +274,8 @@ QString NetworkScene::peakText(int station) const {
         if (c.isNew)
             text += QStringLiteral("\nnew since the compared run");
         else if (c.flow)
-            text += QStringLiteral("\n%1 %2").arg(ChangeText(c.flow),
-                                                  UnitNamesOf(m_summary->units).flow) +
+            text += QStringLiteral("\nchange %1 %2")
+                        .arg(ChangeText(c.flow), UnitNamesOf(m_summary->units).flow) +
                     (c.time ? QStringLiteral(", %1 h").arg(ChangeText(c.time)) : QString());
     }
     return text;
