@@ -10,6 +10,7 @@ PACKAGES=(
     libxdo-dev libglib2.0-dev shared-mime-info
     fonts-liberation fonts-dejavu-core
     xvfb xauth x11-utils
+    openbox imagemagick xdotool
     xterm
     clang-14 libclang-rt-14-dev clang-format
     libbenchmark-dev

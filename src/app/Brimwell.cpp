@@ -47,6 +47,7 @@ Brimwell::Brimwell(Platform& platform, QStringList args, QWidget* parent)
     buildMenus();
     buildCardListParts();
     buildCheck();
+    buildNetwork();
 }
 
 Brimwell::~Brimwell() {

@@ -64,6 +64,7 @@ class RunResults;
 class RunProgress;
 class ZUDA_hpg;
 class DeckCheck;
+class Network;
 namespace Check {
 class CheckMarks;
 class LiveCheck;
@@ -230,6 +231,7 @@ class Brimwell : public QMainWindow, public MainServices {
     Configure* configure();
     RunResults* runResults();
     DeckCheck* deckCheck();
+    Network* network();  // View > Network
     // The window if it exists, without creating it.
     Hec1Edit* hec1EditIfLoaded() const { return m_hec1Edit; }
     Reformat* reformatIfLoaded() const { return m_reformat; }
@@ -237,6 +239,7 @@ class Brimwell : public QMainWindow, public MainServices {
     RunResults* runResultsIfLoaded() const { return m_runResults; }
     // The window shown while HEC-1 runs; made on the first run.
     RunProgress* runProgressIfLoaded() const { return m_runProgress; }
+    Network* networkIfLoaded() const { return m_network; }
     // A window closed with its close box is discarded; the next use builds it anew.
     void forgetReformat();
     void forgetHec1Cards();
@@ -385,4 +388,9 @@ class Brimwell : public QMainWindow, public MainServices {
     Check::LiveCheck* m_liveCheck = nullptr;
     Check::CheckMarks* m_checkMarks = nullptr;
     DeckCheck* m_deckCheck = nullptr;
+    // The stream network (BrimwellNetwork.cpp): the View menu's entry, and the window's link to
+    // the Results window once both exist.
+    void buildNetwork();
+    void linkNetworkAndResults();
+    Network* m_network = nullptr;
 };

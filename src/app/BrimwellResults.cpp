@@ -17,6 +17,7 @@ RunResults* Brimwell::runResults() {
         m_runResults = new RunResults(*m_platform.prompt, this);
         connect(m_runResults, &RunResults::showInDeck, this, &Brimwell::showStationInDeck);
         connect(m_runResults, &RunResults::showOutputLines, this, &Brimwell::showOutputLines);
+        linkNetworkAndResults();
     }
     return m_runResults;
 }

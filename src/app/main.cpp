@@ -7,6 +7,7 @@
 #include "app/RunMode.h"
 #include "core/check/CheckCommand.h"
 #include "core/cli/CommandLine.h"
+#include "core/network/NetworkCommand.h"
 #include "core/util/CardUtil.h"
 #include "platform/StopSignals.h"
 
@@ -38,6 +39,11 @@ int RunWithoutWindow(const brimwell::CommandLine& cl) {
             QTextStream out(stdout), err(stderr);
             // The card files are the ones beside the program, as the window reads them.
             return Check::RunCheckCommand(cl.deckPaths, CardUtil::AppFolder(), out, err);
+        }
+        case Mode::Network: {
+            QTextStream out(stdout), err(stderr);
+            return Net::RunNetworkCommand(cl.networkDeck, cl.networkFormat, CardUtil::AppFolder(),
+                                          out, err);
         }
         case Mode::Window:
             break;

@@ -18,6 +18,8 @@ class TestCommandLine : public QObject {
     void runMode();
     void checkMode_data();
     void checkMode();
+    void networkMode_data();
+    void networkMode();
     void programWithoutDisplay_data();
     void programWithoutDisplay();
 };
@@ -175,6 +177,43 @@ void TestCommandLine::checkMode() {
     QCOMPARE(cl.deckPaths, decks);
     QVERIFY(cl.windowArguments.isEmpty());
     QVERIFY(brimwell::RunsWithoutDisplay(cl.mode));
+}
+
+void TestCommandLine::networkMode_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<CommandLine::Mode>("mode");
+    QTest::addColumn<QString>("deck");
+    QTest::addColumn<QString>("format");
+    using M = CommandLine::Mode;
+    QTest::newRow("DOT") << QStringList{"--network", "A.DAT"} << M::Network << "A.DAT"
+                         << "dot";
+    QTest::newRow("text, option first")
+        << QStringList{"--network-format", "text", "--network", "/test"} << M::Network << "/test"
+        << "text";
+    QTest::newRow("text with =") << QStringList{"A.DAT", "--network-format=text", "--network"}
+                                 << M::Network << "A.DAT"
+                                 << "text";
+    // Errors are told without a display too.
+    QTest::newRow("two decks") << QStringList{"--network", "A.DAT", "B.DAT"} << M::Error << "A.DAT"
+                               << "dot";
+    QTest::newRow("svg") << QStringList{"--network", "A.DAT", "--network-format", "svg"} << M::Error
+                         << "A.DAT"
+                         << "svg";
+    QTest::newRow("format alone") << QStringList{"--network-format=text", "A.DAT"} << M::Error << ""
+                                  << "";
+}
+
+void TestCommandLine::networkMode() {
+    QFETCH(QStringList, args);
+    QFETCH(CommandLine::Mode, mode);
+    QFETCH(QString, deck);
+    QFETCH(QString, format);
+    const CommandLine cl = ParseCommandLine(QStringList{"brimwell"} + args);
+    QCOMPARE(cl.mode, mode);
+    QCOMPARE(cl.networkDeck, deck);
+    QCOMPARE(cl.networkFormat, format);
+    QVERIFY(cl.windowArguments.isEmpty());
+    QVERIFY(brimwell::RunsWithoutDisplay(cl));
 }
 
 // The program itself: the modes without a window must not need a display to start.

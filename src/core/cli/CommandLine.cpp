@@ -59,6 +59,19 @@ CommandLine ParseCommandLine(const QStringList& argv) {
                        "when no deck has an error, 1 when one has, 2 when a deck cannot be "
                        "read."));
     parser.addOption(check);
+    const QCommandLineOption network(
+        QStringLiteral("network"),
+        QStringLiteral("Prints the stream network of the deck named, without a window, as "
+                       "Graphviz DOT (a node per station with label, kind and line; an edge per "
+                       "link, diversions dashed), or with --network-format text as a tree from "
+                       "the outlet up. Exit status 0, 1 when the network has gaps (each named "
+                       "on standard error), 2 when the deck cannot be read."));
+    // Described under --network: its name would widen the column of every option's text.
+    QCommandLineOption networkFormat(QStringLiteral("network-format"),
+                                     QStringLiteral("With --network: dot or text."),
+                                     QStringLiteral("FORMAT"));
+    networkFormat.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({network, networkFormat});
     parser.addPositionalArgument(QStringLiteral("deck"),
                                  QStringLiteral("The deck to open (with --run: the decks to run)."),
                                  QStringLiteral("[deck]"));
@@ -68,7 +81,10 @@ CommandLine ParseCommandLine(const QStringList& argv) {
         QStringLiteral("[/test]"));
 
     for (qsizetype i = 1; i < argv.size() && argv[i] != u"--"; ++i)
-        if (argv[i] == u"--run") cl.runAsked = true;
+        if (argv[i] == u"--run")
+            cl.runAsked = true;
+        else if (argv[i] == u"--network" || argv[i].startsWith(u"--network-format"))
+            cl.networkAsked = true;
     if (!parser.parse(argv)) {
         cl.mode = CommandLine::Mode::Error;
         cl.error = parser.errorText();
@@ -104,6 +120,24 @@ CommandLine ParseCommandLine(const QStringList& argv) {
         cl.error = QStringLiteral("--jobs and --csv go with --run.");
         return cl;
     }
+    if (parser.isSet(networkFormat) && !parser.isSet(network)) {
+        cl.mode = CommandLine::Mode::Error;
+        cl.error = QStringLiteral("--network-format goes with --network.");
+        return cl;
+    }
+    if (parser.isSet(network)) {
+        cl.deckPaths = parser.positionalArguments();
+        cl.networkFormat =
+            parser.isSet(networkFormat) ? parser.value(networkFormat) : QStringLiteral("dot");
+        if (cl.deckPaths.size() != 1)
+            cl.error = QStringLiteral("--network wants one deck.");
+        else if (cl.networkFormat != u"dot" && cl.networkFormat != u"text")
+            cl.error = QStringLiteral("--network-format is dot or text, not \"%1\".")
+                           .arg(cl.networkFormat);
+        cl.networkDeck = cl.deckPaths.value(0);
+        cl.mode = cl.error.isEmpty() ? CommandLine::Mode::Network : CommandLine::Mode::Error;
+        return cl;
+    }
     if (parser.isSet(check)) {
         cl.mode = CommandLine::Mode::Check;
         cl.deckPaths = parser.positionalArguments();  // a "/name" is a deck here too
@@ -121,6 +155,7 @@ bool RunsWithoutDisplay(CommandLine::Mode mode) {
         case CommandLine::Mode::Version:
         case CommandLine::Mode::Run:
         case CommandLine::Mode::Check:
+        case CommandLine::Mode::Network:
             return true;
         case CommandLine::Mode::Window:
         case CommandLine::Mode::Error:
@@ -132,7 +167,8 @@ bool RunsWithoutDisplay(CommandLine::Mode mode) {
 }
 
 bool RunsWithoutDisplay(const CommandLine& cl) {
-    return RunsWithoutDisplay(cl.mode) || (cl.mode == CommandLine::Mode::Error && cl.runAsked);
+    return RunsWithoutDisplay(cl.mode) ||
+           (cl.mode == CommandLine::Mode::Error && (cl.runAsked || cl.networkAsked));
 }
 
 }  // namespace brimwell

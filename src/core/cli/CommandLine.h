@@ -16,6 +16,7 @@ struct CommandLine {
         Error,    // an option we do not know, and the like; `error` says what
         Run,      // --run: HEC-1 on each deck of runDecks, no window
         Check,    // --check DECK...: the decks checked, findings on standard output
+        Network,  // --network DECK: the stream network on standard output
         // Modes that run without a display (checking decks, batch runs) go here, and into
         // RunsWithoutDisplay below.
     };
@@ -31,9 +32,13 @@ struct CommandLine {
     QStringList runDecks;
     int jobs = 0;
     QString csv;
+    // Mode::Network: the deck (also in deckPaths) and "dot" or "text".
+    QString networkDeck;
+    QString networkFormat;
     // --run was asked for (before any "--"), even when the rest is in error: such an error is
     // reported without a display too.
     bool runAsked = false;
+    bool networkAsked = false;  // the same for --network
 };
 
 // argv as QCoreApplication::arguments() gives it: the program itself first.

@@ -227,6 +227,7 @@ void RunResults::showOutput(RunOutput output, const QString& outputFile,
     fillRatios();
     showStatus();
     replot();
+    emit outputShown();
 }
 
 void RunResults::showStatus(const QString& readError) {

@@ -36,6 +36,8 @@ class RunResults : public QWidget {
     bool loadFile(const QString& outputFile, std::optional<RunoffSummary> earlier = std::nullopt);
 
     const RunOutput& output() const { return m_output; }
+    // The summary of the run it is compared with, when there is one.
+    const std::optional<RunoffSummary>& earlierSummary() const { return m_earlier; }
     QString outputFile() const { return m_file; }
     // The stations whose hydrographs are plotted, in the order of the table.
     QStringList plottedStations() const { return m_plottedStations; }
@@ -64,6 +66,8 @@ class RunResults : public QWidget {
     void showInDeck(const QString& station);
     // The output's last lines, from the viewer's line given.
     void showOutputLines(const QString& outputFile, qsizetype line);
+    // showOutput() has shown an output (or none).
+    void outputShown();
 
   private:
     void fillSummary();
