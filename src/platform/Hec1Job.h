@@ -7,6 +7,7 @@
 // unless BRIMWELL_KEEP_RUN is set.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,10 @@ class Hec1Job : public DeckRun {
     void setGrace(int ms) { m_graceMs = ms; }
     // Keep the job folder (BRIMWELL_KEEP_RUN decides unless this is called).
     void setKeepFolder(bool keep) { m_keep = keep; }
+    // How the output and DSS files leave the job folder (MoveReplacing unless this is called).
+    // When a move fails the job folder is kept, whatever setKeepFolder said.
+    using Mover = std::function<bool(const QString& from, const QString& target, QString* error)>;
+    void setMover(Mover mover) { m_mover = std::move(mover); }
 
     bool done() const { return m_done; }
     const DeckResult& result() const { return m_result; }
@@ -66,10 +71,16 @@ class Hec1Job : public DeckRun {
     QByteArray m_console;
     int m_graceMs = 2000;
     bool m_keep = false;
+    bool m_keepAfterFailure = false;
+    Mover m_mover;
     bool m_started = false;
     bool m_done = false;
 };
 
-// Moves a file to target, replacing what is there; across file systems it is copied to a
-// temporary file beside target and renamed into place, so target is never half written.
+// Moves a file to target, replacing what is there; across file systems it is copied
+// (CopyReplacing) and the original removed only once the copy is known to be whole.
 bool MoveReplacing(const QString& from, const QString& target, QString* error);
+// Copies a file to a temporary file beside target, fsyncs it, reads it back and compares its
+// size and SHA-256 with what was read from the original, and only then renames it over target.
+// On any failure target is as it was and the temporary file is gone.
+bool CopyReplacing(const QString& from, const QString& target, QString* error);
