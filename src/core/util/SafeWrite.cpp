@@ -21,9 +21,13 @@ std::filesystem::path FsPath(const QString& p) {
     return std::filesystem::path(p.toStdU16String());
 }
 
+// Called right after the failing call: QFile leaves "Unknown error" for a failed flush, and
+// the system's reason (a full disk, a file too large) is then only in errno.
 QString Reason(const QIODevice& device) {
-    const QString why = device.errorString();
-    return why.isEmpty() || why == QLatin1String("Unknown error") ? tr("the write failed") : why;
+    const QString unknown = QStringLiteral("Unknown error");
+    QString why = device.errorString();
+    if (why.isEmpty() || why == unknown) why = qt_error_string();
+    return why.isEmpty() || why == unknown ? tr("the write failed") : why;
 }
 
 }  // namespace
