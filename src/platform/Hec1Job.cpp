@@ -351,8 +351,7 @@ void Hec1Job::onEnded() {
         return;
     }
     QString error;
-    const Mover move = m_mover ? m_mover : Mover(MoveReplacing);
-    if (!move(output, m_plan.outputTarget, &error)) {
+    if (!MoveReplacing(output, m_plan.outputTarget, &error)) {
         // The job folder holds the only whole copy: it stays.
         m_keepAfterFailure = true;
         finish(DeckResult::End::Failed,
@@ -365,7 +364,7 @@ void Hec1Job::onEnded() {
     // Its line and the table give the peak at the last station, whether or not it ended well.
     ReadLastStation(m_result);
     const QString dss = produced(m_plan.dss);
-    if (!dss.isEmpty() && !move(dss, m_plan.dssTarget, &error)) {
+    if (!dss.isEmpty() && !MoveReplacing(dss, m_plan.dssTarget, &error)) {
         m_keepAfterFailure = true;
         finish(DeckResult::End::Failed,
                tr("the DSS file could not be moved to %1: %2; it is still in the job folder, at %3")

@@ -7,7 +7,6 @@
 // unless BRIMWELL_KEEP_RUN is set.
 
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,10 +30,8 @@ class Hec1Job : public DeckRun {
     void setGrace(int ms) { m_graceMs = ms; }
     // Keep the job folder (BRIMWELL_KEEP_RUN decides unless this is called).
     void setKeepFolder(bool keep) { m_keep = keep; }
-    // How the output and DSS files leave the job folder (MoveReplacing unless this is called).
-    // When a move fails the job folder is kept, whatever setKeepFolder said.
-    using Mover = std::function<bool(const QString& from, const QString& target, QString* error)>;
-    void setMover(Mover mover) { m_mover = std::move(mover); }
+    // When moving the output or DSS file beside the deck fails, the job folder is kept
+    // whatever this said: it holds the only whole copy.
 
     bool done() const { return m_done; }
     const DeckResult& result() const { return m_result; }
@@ -72,7 +69,6 @@ class Hec1Job : public DeckRun {
     int m_graceMs = 2000;
     bool m_keep = false;
     bool m_keepAfterFailure = false;
-    Mover m_mover;
     bool m_started = false;
     bool m_done = false;
 };
