@@ -67,7 +67,8 @@ int RunDecks(const QStringList& decks, int jobs, const QString& csv, bool force,
         return 2;
     };
     // Found out now rather than after hours of runs.
-    const bool tableToStdout = csv == u"-";
+    // /dev/stdout as well: written into as a file, it would be cut short (a file) or replaced.
+    const bool tableToStdout = csv == u"-" || csv == u"/dev/stdout";
     if (!csv.isEmpty() && !tableToStdout) {
         const SafeWrite::Target table = SafeWrite::Examine(csv);
         if (table.kind == SafeWrite::Kind::Refused)

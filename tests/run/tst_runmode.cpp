@@ -63,6 +63,7 @@ class TestRunMode : public QObject {
     void decksWithErrorsAreNotRun();
     void folderForADeck();
     void multiRatioPeaks();
+    void tableToStandardOutput_data();
     void tableToStandardOutput();
     void tableIntoPipeOrDevice_data();
     void tableIntoPipeOrDevice();
@@ -391,11 +392,18 @@ void TestRunMode::multiRatioPeaks() {
         rows);
 }
 
+void TestRunMode::tableToStandardOutput_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("-") << "-";
+    QTest::newRow("/dev/stdout, a pipe") << "/dev/stdout";
+}
+
 // "--csv -": the table alone on standard output, the deck lines on standard error.
 void TestRunMode::tableToStandardOutput() {
+    QFETCH(QString, name);
     deck("A.dat");
     QByteArray out, err;
-    QCOMPARE(runBrimwell({"--run", "A.dat", "--csv", "-"}, &out, &err), 0);
+    QCOMPARE(runBrimwell({"--run", "A.dat", "--csv", name}, &out, &err), 0);
     QCOMPARE(err, QByteArray("A.dat: normal end\n"));
     QCOMPARE(out,
              "deck,result,reason,output,last station,peak flow,flow unit,time of peak "

@@ -43,7 +43,9 @@ Target Examine(const QString& path) {
         return t;
     }
     std::error_code ec;
-    const fs::file_status st = fs::status(FsPath(t.path), ec);
+    // The kernel follows the links itself: /dev/stdout names a pipe through /proc, whose link
+    // text ("pipe:[...]") names no file.
+    const fs::file_status st = fs::status(FsPath(path), ec);
     if (ec || !fs::exists(st) || fs::is_regular_file(st)) {
         const QFileInfo folder(QFileInfo(t.path).absolutePath());
         if (!folder.isDir()) {
@@ -54,10 +56,11 @@ Target Examine(const QString& path) {
     }
     if (fs::is_fifo(st) || fs::is_character_file(st)) {
         t.kind = Kind::Stream;
+        t.path = path;
         return t;
     }
     t.kind = Kind::Refused;
-    t.why = FileKind::NotRegularReason(t.path);
+    t.why = FileKind::NotRegularReason(path);
     return t;
 }
 

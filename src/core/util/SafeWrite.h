@@ -21,7 +21,7 @@ enum class Kind {
 
 struct Target {
     Kind kind = Kind::Replace;
-    QString path;  // the file that is written: symbolic links followed
+    QString path;  // the file that is written: for Replace, symbolic links followed
     QString why;   // Kind::Refused: the reason, for a message
 };
 
