@@ -138,12 +138,12 @@ int RunDecks(const QStringList& decks, int jobs, const QString& csv, bool force,
             written = SafeWrite::WriteFile(csv, table, &error);
         }
         if (!written) {
-            const QString name = tableToStdout ? tr("standard output") : csv;
+            const bool replaced =
+                !tableToStdout && SafeWrite::Examine(csv).kind == SafeWrite::Kind::Replace;
             err << program << ": "
-                << tr("the table could not be written to %1: %2; the old file, if any, is as "
-                      "it was")
-                       .arg(name, error)
-                << '\n';
+                << tr("the table could not be written to %1: %2")
+                       .arg(tableToStdout ? tr("standard output") : csv, error)
+                << (replaced ? tr("; the file there is as it was") : QString()) << '\n';
             status = 2;
         }
     }

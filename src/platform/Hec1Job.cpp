@@ -25,10 +25,6 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error) {
     return false;
 }
 
-}  // namespace
-
-namespace {
-
 QString Errno() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }

@@ -47,10 +47,14 @@ Target Examine(const QString& path) {
     // text ("pipe:[...]") names no file.
     const fs::file_status st = fs::status(FsPath(path), ec);
     if (ec || !fs::exists(st) || fs::is_regular_file(st)) {
+        // The new file is made beside the old one.
         const QFileInfo folder(QFileInfo(t.path).absolutePath());
         if (!folder.isDir()) {
             t.kind = Kind::Refused;
             t.why = tr("there is no folder %1").arg(folder.filePath());
+        } else if (!folder.isWritable()) {
+            t.kind = Kind::Refused;
+            t.why = tr("the folder %1 cannot be written to").arg(folder.filePath());
         }
         return t;
     }
