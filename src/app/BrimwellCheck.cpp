@@ -6,6 +6,7 @@
 
 #include "app/Brimwell.h"
 #include "core/check/CardRules.h"
+#include "core/check/CheckCommand.h"
 #include "core/check/LiveCheck.h"
 #include "core/util/CardUtil.h"
 #include "ui/cardlist/CardListView.h"
@@ -49,8 +50,8 @@ bool Brimwell::runDespiteErrors() {
     const Check::Finding* first = m_liveCheck->firstError();
     if (!first) return true;  // warnings alone do not hold up a run
     const QString question =
-        QStringLiteral("The deck has %1 errors (the first: line %2: %3). Run HEC-1 anyway?")
-            .arg(m_liveCheck->errorCount())
+        QStringLiteral("The deck has %1 (the first: line %2: %3). Run HEC-1 anyway?")
+            .arg(Check::ErrorCount(m_liveCheck->errorCount()))
             .arg(first->line + 1)
             .arg(first->message);
     if (m_platform.prompt->message(this, question, QStringLiteral("Brimwell"),

@@ -2,13 +2,19 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QThread>
 
+#include "core/check/CardRules.h"
+#include "core/check/CheckCommand.h"
+#include "core/check/DeckChecker.h"
+#include "core/document/DeckFile.h"
 #include "core/run/Hec1Program.h"
 #include "core/run/RunBatch.h"
+#include "core/util/CardUtil.h"
+#include "core/util/SafeWrite.h"
 #include "platform/GroupProcess.h"
 #include "platform/Hec1Job.h"
 #include "platform/StopSignals.h"
@@ -22,59 +28,89 @@ QString tr(const char* s) {
 // A deck that cannot run, finishing as soon as it is started.
 class RefusedRun : public DeckRun {
   public:
-    explicit RefusedRun(QString reason) : m_reason(std::move(reason)) {}
+    RefusedRun(DeckResult::End end, QString reason) : m_end(end), m_reason(std::move(reason)) {}
     void start() override {
         DeckResult r;
+        r.end = m_end;
         r.reason = m_reason;
         emit finished(r);
     }
     void stop() override {}
 
   private:
+    DeckResult::End m_end;
     QString m_reason;
 };
 
-bool WriteCsv(const QString& path, const QList<DeckResult>& results, QString* error) {
-    QSaveFile f(path);
-    const QByteArray table = CsvTable(results);
-    if (f.open(QIODevice::WriteOnly) && f.write(table) == table.size() && f.commit()) return true;
-    *error = f.errorString();
-    return false;
+// Why each deck is not run: the checker's errors ("3 errors, first: ..."), or empty. A deck that
+// cannot be read is left to its run, which says why.
+QStringList CheckDecks(const Check::CardRules& rules, const QStringList& absolute) {
+    Check::DeckChecker checker(rules);
+    QStringList why;
+    for (const QString& deck : absolute) {
+        const DeckFile::ReadResult read = DeckFile::ReadDeck(deck);
+        why << (read.status == DeckFile::ReadStatus::Ok
+                    ? Check::ErrorSummary(checker.checkAll(read.lines))
+                    : QString());
+    }
+    return why;
 }
 
 }  // namespace
 
-int RunDecks(const QStringList& decks, int jobs, const QString& csv, QTextStream& out,
+int RunDecks(const QStringList& decks, int jobs, const QString& csv, bool force, QTextStream& out,
              QTextStream& err) {
     const QString program = QStringLiteral("brimwell");
-    if (!csv.isEmpty()) {
-        // Found out now rather than after hours of runs.
-        const QFileInfo table(csv);
-        const QFileInfo folder(table.absolutePath());
-        if (!folder.isDir() || !folder.isWritable() || table.isDir()) {
-            err << program << ": " << tr("the table %1 cannot be written there.").arg(csv) << '\n';
-            err.flush();
-            return 2;
-        }
+    const auto fail = [&](const QString& message) {
+        err << program << ": " << message << '\n';
+        err.flush();
+        return 2;
+    };
+    // Found out now rather than after hours of runs.
+    // /dev/stdout as well: written into as a file, it would be cut short (a file) or replaced.
+    const bool tableToStdout = csv == u"-" || csv == u"/dev/stdout";
+    if (!csv.isEmpty() && !tableToStdout) {
+        const SafeWrite::Target table = SafeWrite::Examine(csv);
+        if (table.kind == SafeWrite::Kind::Refused)
+            return fail(tr("the table %1 cannot be written there: %2").arg(csv, table.why));
+    }
+    // The table alone goes to standard output, so that it can be read from there.
+    QTextStream& lines = tableToStdout ? err : out;
+
+    QStringList absolute;
+    for (const QString& d : decks) absolute << QFileInfo(d).absoluteFilePath();
+    QString why;
+    const std::optional<Check::CardRules> rules =
+        Check::CardRules::Load(CardUtil::AppFolder(), &why);
+    QStringList notRun(decks.size());
+    if (!rules) {
+        if (!force)
+            return fail(tr("the decks cannot be checked before their runs: %1 (--force runs "
+                           "them unchecked)")
+                            .arg(why));
+        err << program << ": " << tr("the decks are run unchecked: %1").arg(why) << '\n';
+    } else if (!force) {
+        notRun = CheckDecks(*rules, absolute);
     }
 
     // The runs' processes left behind when a group is stopped come to us to be collected.
     AdoptOrphans();
     const Hec1Program hec1 = FindHec1();
-    QStringList absolute;
-    for (const QString& d : decks) absolute << QFileInfo(d).absoluteFilePath();
     const std::vector<int> clash = ClashingDecks(absolute);
     const int atOnce = jobs > 0 ? jobs : qMax(1, QThread::idealThreadCount());
 
     RunBatch batch(decks, atOnce, [&](int i, const QString& deck) -> std::unique_ptr<DeckRun> {
         if (clash[i] >= 0)
             return std::make_unique<RefusedRun>(
+                DeckResult::End::Failed,
                 tr("its results would overwrite those of %1").arg(decks[clash[i]]));
+        if (!notRun[i].isEmpty())
+            return std::make_unique<RefusedRun>(DeckResult::End::NotRun, notRun[i]);
         return std::make_unique<Hec1Job>(absolute[i], hec1, deck);
     });
     QObject::connect(&batch, &RunBatch::deckFinished, [&](const DeckResult& r) {
-        out << ResultLine(r) << '\n';
-        out.flush();
+        lines << ResultLine(r) << '\n';
+        lines.flush();
     });
     StopSignals stopSignals;
     QObject::connect(&stopSignals, &StopSignals::received, &batch, &RunBatch::stopAll);
@@ -89,10 +125,25 @@ int RunDecks(const QStringList& decks, int jobs, const QString& csv, QTextStream
 
     int status = batch.allNormal() ? 0 : 1;
     if (!csv.isEmpty()) {
+        const QByteArray table = CsvTable(batch.results());
         QString error;
-        if (!WriteCsv(csv, batch.results(), &error)) {
-            err << program << ": " << tr("the table %1 could not be written: %2").arg(csv, error)
-                << '\n';
+        bool written = false;
+        if (tableToStdout) {
+            out.flush();
+            QFile stdOut;
+            written = stdOut.open(stdout, QIODevice::WriteOnly) &&
+                      SafeWrite::WriteAll(stdOut, table, &error);
+            if (!stdOut.isOpen()) error = stdOut.errorString();
+        } else {
+            written = SafeWrite::WriteFile(csv, table, &error);
+        }
+        if (!written) {
+            const bool replaced =
+                !tableToStdout && SafeWrite::Examine(csv).kind == SafeWrite::Kind::Replace;
+            err << program << ": "
+                << tr("the table could not be written to %1: %2")
+                       .arg(tableToStdout ? tr("standard output") : csv, error)
+                << (replaced ? tr("; the file there is as it was") : QString()) << '\n';
             status = 2;
         }
     }

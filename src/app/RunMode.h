@@ -9,8 +9,11 @@
 class QTextStream;
 
 // decks: as typed. jobs: how many run at once, 0 for one per processor. csv: a file for the
-// table of results, or empty. Prints one line per deck to out as its run ends, problems to err.
-// The exit status: 0 when every run ended normally, 1 when one did not, 2 when the table
-// cannot be written.
-int RunDecks(const QStringList& decks, int jobs, const QString& csv, QTextStream& out,
+// table of results ("-": out, and the deck lines then go to err), or empty; a named pipe or a
+// character device is written into, anything else that is not a regular file refused before
+// any run. Each deck is checked first, and one with errors is not run unless force is set.
+// Prints one line per deck to out as its run ends, problems to err. The exit status: 0 when
+// every deck ran and ended normally, 1 when one did not, 2 when the table cannot be written
+// or the decks cannot be checked.
+int RunDecks(const QStringList& decks, int jobs, const QString& csv, bool force, QTextStream& out,
              QTextStream& err);

@@ -33,7 +33,7 @@ int RunWithoutWindow(const brimwell::CommandLine& cl) {
             return 2;
         case Mode::Run: {
             QTextStream out(stdout), err(stderr);
-            return RunDecks(cl.runDecks, cl.jobs, cl.csv, out, err);
+            return RunDecks(cl.runDecks, cl.jobs, cl.csv, cl.force, out, err);
         }
         case Mode::Check: {
             QTextStream out(stdout), err(stderr);

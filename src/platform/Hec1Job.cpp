@@ -1,9 +1,13 @@
 #include "platform/Hec1Job.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
@@ -21,43 +25,135 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error) {
     return false;
 }
 
+QString Errno() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// write(2) until every byte is out, or the reason it stopped.
+bool WriteAllTo(int fd, const char* p, qint64 n, QString* error) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, size_t(n));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            *error = w < 0 ? Errno() : QStringLiteral("nothing could be written");
+            return false;
+        }
+        p += w;
+        n -= w;
+    }
+    return true;
+}
+
+// The SHA-256 and size of a file as it is read back.
+bool HashOf(const QString& path, QByteArray* hash, qint64* size, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.errorString();
+        return false;
+    }
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    *size = 0;
+    while (!f.atEnd()) {
+        const QByteArray piece = f.read(1 << 20);
+        if (piece.isEmpty() && f.error() != QFile::NoError) {
+            *error = f.errorString();
+            return false;
+        }
+        h.addData(piece);
+        *size += piece.size();
+    }
+    *hash = h.result();
+    return true;
+}
+
 }  // namespace
+
+bool CopyReplacing(const QString& from, const QString& target, QString* error) {
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        *error = Errno();
+        return false;
+    }
+    const QFileInfo info(target);
+    QByteArray temp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") +
+                                        info.fileName() + QStringLiteral(".XXXXXX"));
+    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) {
+        *error = Errno();
+        ::close(in);
+        return false;
+    }
+    const auto fail = [&](const QString& why) {
+        *error = why;
+        ::unlink(temp.constData());
+        return false;
+    };
+    // Hashed as it is read, to be compared with what the disk gives back.
+    QCryptographicHash copied(QCryptographicHash::Sha256);
+    qint64 size = 0;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    QString why;
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = Errno();
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        copied.addData(QByteArrayView(buffer.constData(), n));
+        size += n;
+        if (!WriteAllTo(out, buffer.constData(), n, &why)) {
+            ok = false;
+            break;
+        }
+    }
+    // The copy keeps the original's mode rather than mkstemp's 0600.
+    struct stat st {};
+    if (::fstat(in, &st) == 0) ::fchmod(out, st.st_mode & 07777);
+    ::close(in);
+    // A write the disk took only into its cache can still fail here.
+    if (ok && ::fsync(out) != 0) {
+        why = Errno();
+        ok = false;
+    }
+    if (::close(out) != 0 && ok) {
+        why = Errno();
+        ok = false;
+    }
+    if (!ok) return fail(why);
+    QByteArray back;
+    qint64 backSize = 0;
+    if (!HashOf(QFile::decodeName(temp), &back, &backSize, &why)) return fail(why);
+    if (backSize != size || back != copied.result())
+        return fail(QStringLiteral("the copy differs from the original (%1 of %2 bytes)")
+                        .arg(backSize)
+                        .arg(size));
+    if (std::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(Errno());
+    // The new name lasts only once its folder is on the disk too.
+    const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
 
 bool MoveReplacing(const QString& from, const QString& target, QString* error) {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) ==
         0)
         return true;
     if (errno != EXDEV) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = Errno();
         return false;
     }
-    QFile in(from);
-    QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *error = in.errorString();
-        return false;
-    }
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = out.errorString();
-        return false;
-    }
-    while (!in.atEnd()) {
-        const QByteArray piece = in.read(1 << 20);
-        if (piece.isEmpty() && in.error() != QFile::NoError) {
-            *error = in.errorString();
-            return false;
-        }
-        if (out.write(piece) != piece.size()) {
-            *error = out.errorString();
-            return false;
-        }
-    }
-    if (!out.commit()) {
-        *error = out.errorString();
-        return false;
-    }
-    in.close();
-    in.remove();
+    // Another file system: the original goes only once its copy is known to be whole.
+    if (!CopyReplacing(from, target, error)) return false;
+    QFile::remove(from);
     return true;
 }
 
@@ -115,8 +211,9 @@ bool Hec1Job::prepare(QString* problem) {
         *problem = m_plan.problem;
         return false;
     }
-    if (!QFileInfo(m_deck).isFile()) {
-        *problem = tr("there is no deck file %1").arg(m_deck);
+    if (const QFileInfo info(m_deck); !info.isFile()) {
+        *problem = info.isDir() ? tr("%1 is a folder, not a deck file").arg(m_deck)
+                                : tr("there is no deck file %1").arg(m_deck);
         return false;
     }
     // Old results go first, so that what lies beside the deck afterwards is this run's.
@@ -251,8 +348,12 @@ void Hec1Job::onEnded() {
     }
     QString error;
     if (!MoveReplacing(output, m_plan.outputTarget, &error)) {
+        // The job folder holds the only whole copy: it stays.
+        m_keepAfterFailure = true;
         finish(DeckResult::End::Failed,
-               tr("the output could not be moved to %1: %2").arg(m_plan.outputTarget, error));
+               tr("the output could not be moved to %1: %2; the output is still in the job folder, "
+                  "at %3")
+                   .arg(m_plan.outputTarget, error, output));
         return;
     }
     m_result.output = m_plan.outputTarget;
@@ -260,8 +361,10 @@ void Hec1Job::onEnded() {
     ReadLastStation(m_result);
     const QString dss = produced(m_plan.dss);
     if (!dss.isEmpty() && !MoveReplacing(dss, m_plan.dssTarget, &error)) {
+        m_keepAfterFailure = true;
         finish(DeckResult::End::Failed,
-               tr("the DSS file could not be moved to %1: %2").arg(m_plan.dssTarget, error));
+               tr("the DSS file could not be moved to %1: %2; it is still in the job folder, at %3")
+                   .arg(m_plan.dssTarget, error, dss));
         return;
     }
     QFile written(m_plan.outputTarget);
@@ -278,7 +381,7 @@ void Hec1Job::finish(DeckResult::End end, const QString& reason) {
     m_result.end = end;
     m_result.reason = reason;
     if (!m_folder.isEmpty()) {
-        if (m_keep)
+        if (m_keep || m_keepAfterFailure)
             m_result.jobFolder = m_folder;
         else
             QDir(m_folder).removeRecursively();

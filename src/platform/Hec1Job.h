@@ -30,6 +30,8 @@ class Hec1Job : public DeckRun {
     void setGrace(int ms) { m_graceMs = ms; }
     // Keep the job folder (BRIMWELL_KEEP_RUN decides unless this is called).
     void setKeepFolder(bool keep) { m_keep = keep; }
+    // When moving the output or DSS file beside the deck fails, the job folder is kept
+    // whatever this said: it holds the only whole copy.
 
     bool done() const { return m_done; }
     const DeckResult& result() const { return m_result; }
@@ -66,10 +68,15 @@ class Hec1Job : public DeckRun {
     QByteArray m_console;
     int m_graceMs = 2000;
     bool m_keep = false;
+    bool m_keepAfterFailure = false;
     bool m_started = false;
     bool m_done = false;
 };
 
-// Moves a file to target, replacing what is there; across file systems it is copied to a
-// temporary file beside target and renamed into place, so target is never half written.
+// Moves a file to target, replacing what is there; across file systems it is copied
+// (CopyReplacing) and the original removed only once the copy is known to be whole.
 bool MoveReplacing(const QString& from, const QString& target, QString* error);
+// Copies a file to a temporary file beside target, fsyncs it, reads it back and compares its
+// size and SHA-256 with what was read from the original, and only then renames it over target.
+// On any failure target is as it was and the temporary file is gone.
+bool CopyReplacing(const QString& from, const QString& target, QString* error);

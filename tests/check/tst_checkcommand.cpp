@@ -91,7 +91,7 @@ void TestCheckCommand::findingsInDeckAndLineOrder() {
             "(a letter O in place of a zero?)",
         a + ":5:3: warning: station 'SUB1' is also the name of an earlier station: HEC-1 "
             "computes both, but its output cannot tell them apart",
-        a + ":8:1: error: HEC-1 stops reading at the ZZ card: this line and every line after it "
+        a + ":8:1: warning: HEC-1 stops reading at the ZZ card: this line and every line after it "
             "are not read",
     };
     QCOMPARE(lines, expected);
@@ -145,7 +145,7 @@ void TestCheckCommand::programWithoutDisplay() {
         {{"--check", good}, 0, {}, true},
         {{"--check", good, bad},
          1,
-         {bad + ":4:6: error", bad + ":6:1: error"},  // the "kk" after ZZ: only after-zz
+         {bad + ":4:6: error", bad + ":6:1: warning"},  // the "kk" after ZZ: only after-zz
          true},
         {{"--check", missing, good}, 2, {}, false},
     };

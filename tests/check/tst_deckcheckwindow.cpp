@@ -71,6 +71,16 @@ const QByteArray kWarningOnly =
     "UD  1.10\n"
     "ZZ\n";
 
+// kClean with one value HEC-1 cannot read, on line 4 as in kFaulty.
+const QByteArray kOneError =
+    "ID  CHECK WINDOW\n"
+    "IT    15 01JAN99    1200     300\n"
+    "KK  SUB1\n"
+    "BA  2.3.5\n"
+    "LS     0      75       5\n"
+    "UD  1.10\n"
+    "ZZ\n";
+
 const QByteArray kClean =
     "ID  CHECK WINDOW\n"
     "IT    15 01JAN99    1200     300\n"
@@ -330,12 +340,14 @@ void TestDeckCheckWindow::runAsksOnlyWithErrors_data() {
     QTest::addColumn<int>("answer");  // Prompt::Answer, when asked
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("runs");
+    QTest::addColumn<QString>("count");  // in the question
     const int yes = int(Prompt::Answer::Yes), no = int(Prompt::Answer::No);
-    QTest::newRow("errors, Yes") << kFaulty << true << yes << true << true;
-    QTest::newRow("errors, No") << kFaulty << true << no << true << false;
-    QTest::newRow("warnings only") << kWarningOnly << true << yes << false << true;
-    QTest::newRow("clean") << kClean << true << yes << false << true;
-    QTest::newRow("not checked") << kFaulty << false << yes << false << true;
+    QTest::newRow("errors, Yes") << kFaulty << true << yes << true << true << "2 errors";
+    QTest::newRow("errors, No") << kFaulty << true << no << true << false << "2 errors";
+    QTest::newRow("one error, No") << kOneError << true << no << true << false << "1 error";
+    QTest::newRow("warnings only") << kWarningOnly << true << yes << false << true << "";
+    QTest::newRow("clean") << kClean << true << yes << false << true << "";
+    QTest::newRow("not checked") << kFaulty << false << yes << false << true << "";
 }
 
 void TestDeckCheckWindow::runAsksOnlyWithErrors() {
@@ -344,6 +356,7 @@ void TestDeckCheckWindow::runAsksOnlyWithErrors() {
     QFETCH(int, answer);
     QFETCH(bool, asked);
     QFETCH(bool, runs);
+    QFETCH(QString, count);
     openText(text);
     if (!withRules) w->liveCheck().setRules(std::nullopt, QStringLiteral("no card files"));
     if (asked) tp->prompt.answers.push_back(Prompt::Answer(answer));
@@ -360,9 +373,9 @@ void TestDeckCheckWindow::runAsksOnlyWithErrors() {
     } else {
         QCOMPARE(found[0].line, 3);
         QCOMPARE(questions,
-                 QStringList(QStringLiteral("The deck has 2 errors (the first: line 4: %1). Run "
+                 QStringList(QStringLiteral("The deck has %1 (the first: line 4: %2). Run "
                                             "HEC-1 anyway?")
-                                 .arg(found[0].message)));
+                                 .arg(count, found[0].message)));
     }
     DeckCheck* window = w->findChild<DeckCheck*>(QStringLiteral("DeckCheck"));
     const bool shown = window && window->isVisible();

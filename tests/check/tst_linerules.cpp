@@ -20,6 +20,8 @@ class TestLineRules : public QObject {
     void stations_data();
     void stations() { compare(); }
 
+    void byteOrderMark_data();
+    void byteOrderMark();
     void messagesQuoteValuesSafely();
 
   private:
@@ -77,10 +79,13 @@ void TestLineRules::cardIds_data() {
 void TestLineRules::fixedColumns_data() {
     columns();
     QTest::newRow("value across 16/17")
-        << QByteArray("RM     3     0.75   0.20") << QStringList{"5:14:W:field-boundary"}
-        << "HEC-1 reads '0.7' in field 2 (AMSKK)";
+        << QByteArray("RM     3     0.75   0.20") << QStringList{"5:14:E:field-boundary"}
+        << "HEC-1 reads '0.7' in field 2 (AMSKK) and '5   0.20' in field 3 (X)";
     QTest::newRow("value across 8/9")
-        << QByteArray("BA   12.5678") << QStringList{"5:6:W:field-boundary"} << "";
+        << QByteArray("BA   12.5678") << QStringList{"5:6:E:field-boundary"} << "";
+    QTest::newRow("value across 24/25, both halves numbers")
+        << QByteArray("RM     3     0.5    0.255") << QStringList{"5:21:E:field-boundary"}
+        << "reads '0.25' in field 3 (X) and '5' in field 4";
     QTest::newRow("piece that cannot be read")
         << QByteArray("BA  12.3X5") << QStringList{"5:5:E:field-boundary"} << "cannot read 'X5'";
     QTest::newRow("from the card ID into field 1")
@@ -180,6 +185,9 @@ void TestLineRules::stations_data() {
         << QStringList{"5:3:W:station-duplicate", "5:5:W:station-too-long"} << "";
     QTest::newRow("tab before the name")
         << QByteArray("KK\tSUB2\nBA  1.0") << QStringList{"5:3:W:tab"} << "";
+    QTest::newRow("blank inside the name")
+        << QByteArray("KK  CP 1\nBA  1.0") << QStringList{"5:5:W:station-blank"}
+        << "may take only 'CP'";
     QTest::newRow("long name, free format")
         << QByteArray("*FREE\nKK SUBBASIN\nBA 1") << QStringList{"6:4:W:station-too-long"} << "";
 
@@ -192,6 +200,33 @@ void TestLineRules::stations_data() {
     QTest::newRow("near: six letters from column 3")
         << QByteArray("KKSUBBAS\nBA  1.0") << QStringList{} << "";
     QTest::newRow("near: free format") << QByteArray("*FREE\nKK SUB2\nBA 1") << QStringList{} << "";
+}
+
+// A byte-order mark is named as such, wherever it is; the first line's message says that the
+// file begins with it. The rest of the line still counts as the card it is meant to be.
+void TestLineRules::byteOrderMark_data() {
+    QTest::addColumn<QByteArray>("deck");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("at the start")
+        << QByteArray("\xef\xbb\xbf") + kHead + "ZZ\n"
+        << QStringList{"1:1:E:utf8-bom"}
+        << "the file begins with a UTF-8 byte-order mark, which HEC-1 reads as part of the "
+           "first card";
+    QTest::newRow("on a later line")
+        << kHead +
+               "\xef\xbb\xbf"
+               "BA  1.0\nZZ\n"
+        << QStringList{"5:1:E:utf8-bom"} << "the line begins with a UTF-8 byte-order mark";
+}
+
+void TestLineRules::byteOrderMark() {
+    QFETCH(QByteArray, deck);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, says);
+    const QList<Finding> found = CheckDeck(deck);
+    QVERIFY2(Short(found) == expected, qPrintable(Listed(found)));
+    QVERIFY2(found.first().message.startsWith(says), qPrintable(found.first().message));
 }
 
 // A value quoted in a message keeps "%1" as it is and shows control bytes as '?'.

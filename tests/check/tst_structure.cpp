@@ -85,15 +85,23 @@ void TestStructure::endOfDeck_data() {
         << QByteArray("* A\n* B") << QStringList{"1:1:W:no-id-first", "2:1:E:no-zz"};
     QTest::newRow("no ZZ") << kTwo << QStringList{"6:1:E:no-zz"};
     QTest::newRow("station after ZZ")
-        << kTwo + "ZZ\nKK     C\nBA     1\nKK     D" << QStringList{"8:1:E:after-zz"};
+        << kTwo + "ZZ\nKK     C\nBA     1\nKK     D" << QStringList{"8:1:W:after-zz"};
     QTest::newRow("lines after ZZ are not read")
-        << kTwo + "ZZ\n\nXX junk\nBA 1.2.3\nKK     A" << QStringList{"9:1:E:after-zz"};
-    QTest::newRow("second ZZ") << kTwo + "ZZ\nZZ" << QStringList{"8:1:E:after-zz"};
+        << kTwo + "ZZ\n\nXX junk\nBA 1.2.3\nKK     A" << QStringList{"9:1:W:after-zz"};
+    QTest::newRow("second ZZ") << kTwo + "ZZ\nZZ" << QStringList{"8:1:W:after-zz"};
     QTest::newRow("lower-case zz ends the deck")
-        << kTwo + "zz\nKK     C" << QStringList{"7:1:W:lowercase-card", "8:1:E:after-zz"};
+        << kTwo + "zz\nKK     C" << QStringList{"7:1:W:lowercase-card", "8:1:W:after-zz"};
+    QTest::newRow("DOS end-of-file byte, then more lines")
+        << kTwo + "ZZ\n\x1a\nKK     C" << QStringList{"8:1:W:after-zz"};
+    QTest::newRow("DOS end-of-file byte before ZZ")
+        << kTwo + "\x1a\nZZ" << QStringList{"7:1:E:dos-end"};
+    QTest::newRow("DOS end-of-file byte, no ZZ") << kTwo + "\x1a" << QStringList{"7:1:E:no-zz"};
 
     QTest::newRow("near: blank and comment lines after ZZ")
         << kTwo + "ZZ\n\n* END\n   \n*FREE" << QStringList{};
+    QTest::newRow("near: DOS end-of-file byte after ZZ") << kTwo + "ZZ\r\n\x1a" << QStringList{};
+    QTest::newRow("near: DOS end-of-file byte after the last line break")
+        << kTwo + "ZZ\r\n\n\x1a" << QStringList{};
 }
 
 void TestStructure::stations_data() {
@@ -105,7 +113,7 @@ void TestStructure::stations_data() {
     QTest::newRow("last station, no ZZ")
         << kTwo + "KK     C\nKM  END" << QStringList{"7:1:W:kk-computes-nothing", "8:1:E:no-zz"};
     QTest::newRow("same name after ZZ is not read")
-        << kTwo + "ZZ\nKK     A" << QStringList{"8:1:E:after-zz"};
+        << kTwo + "ZZ\nKK     A" << QStringList{"8:1:W:after-zz"};
 
     QTest::newRow("near: each kind of work")
         << kJob +

@@ -3,8 +3,8 @@
 ; ones). It reads INPUT=, OUTPUT= and DSS= from its command tail, copies the deck into the
 ; output followed by the normal end line, writes a DSS file and leaves a TAPE21 scratch file.
 ; A deck whose first line begins with "HANG" makes it loop for ever (a run to be stopped); one
-; beginning with "FAIL" gets an output without the end line and exit status 3. A missing or
-; unreadable input ends it with exit status 2 and no output.
+; beginning with "FAIL" (or "ID  FAIL") gets an output without the end line and exit status 3.
+; A missing or unreadable input ends it with exit status 2 and no output.
 
 BUFSIZE equ 4096
 
@@ -77,8 +77,21 @@ start:
     jmp .hang
 .not_hang:
     cmp word [buf], 'FA'
-    jne .plain
+    jne .id_fail
     cmp word [buf + 2], 'IL'
+    jne .plain
+    mov byte [status], 3
+    jmp .plain
+.id_fail:                       ; "ID  FAIL": a deck the checker passes that still fails
+    cmp word [count], 8
+    jb .plain
+    cmp word [buf], 'ID'
+    jne .plain
+    cmp word [buf + 2], '  '
+    jne .plain
+    cmp word [buf + 4], 'FA'
+    jne .plain
+    cmp word [buf + 6], 'IL'
     jne .plain
     mov byte [status], 3
 .plain:

@@ -9,8 +9,8 @@
 //   BRIMWELL_FAKE_NO_END     when set, stops after the first station: no summary, no end line
 //   BRIMWELL_FAKE_NO_TABLES  when set, prints no hydrograph tables (a low print level)
 //   BRIMWELL_FAKE_SLEEP_MS   waits this long before ending (a run that takes a while)
-// A deck whose first line begins with "FAIL" gets an output without the normal end line and
-// exit status 3 (a run that went wrong, among others that did not).
+// A deck whose first line begins with "FAIL" (or is the title card "ID  FAIL...") gets an output
+// without the normal end line and exit status 3 (a run that went wrong, among others that did not).
 // Record: "run", "cwd=<working directory>", "arg=<argument>" per argument,
 // "output-existed=<0|1>" and "dss-existed=<0|1>" (whether old results were still there), "end".
 
@@ -554,7 +554,8 @@ int main(int argc, char** argv) {
     const std::vector<Result> results = Compute(run);
     const bool tables = !qEnvironmentVariableIsSet("BRIMWELL_FAKE_NO_TABLES");
     const bool stop = qEnvironmentVariableIsSet("BRIMWELL_FAKE_NO_END");
-    const bool fail = !lines.isEmpty() && lines.first().startsWith("FAIL");
+    const bool fail = !lines.isEmpty() &&
+                      (lines.first().startsWith("FAIL") || lines.first().startsWith("ID  FAIL"));
     for (const Result& r : results) {
         if (tables)
             for (size_t k = 0; k < r.byRatio.size(); ++k) out += Table(run, r, k);

@@ -89,6 +89,7 @@ class TestOutputReader : public QObject {
     void ordinates_data();
     void ordinates();
     void ratios();
+    void stationNameWithABlank();
     void listing_data();
     void listing();
     void deckLines_data();
@@ -310,6 +311,39 @@ void TestOutputReader::ratios() {
     QCOMPARE(b.ratios->rows[1].peakFlow,
              (std::vector<std::optional<double>>{std::nullopt, std::nullopt, std::nullopt}));
     QVERIFY(AllNotes(b.notes).contains("do not match the ratios"));
+}
+
+// HEC-1 keeps a blank inside a station name ("KK  CP 1"); the summaries and the tables give the
+// whole name, so that the table of a summary row is found.
+void TestOutputReader::stationNameWithABlank() {
+    QByteArray routing = Fixture("routing.out");
+    QCOMPARE(routing.count("RCH1"), 4);  // the listing, the box, the table and the summary
+    routing.replace("RCH1", "CP 1");
+    RunOutput out = ReadRunOutput(routing);
+    QVERIFY2(out.notes.empty(), qPrintable(AllNotes(out.notes)));
+    QVERIFY(out.summary && out.summary->rows.size() == 2);
+    QCOMPARE(Row(out.summary->rows[1]), QStringLiteral("ROUTED TO CP 1 660 1.75 380 118 40 2.35"));
+    QCOMPARE(out.hydrographs.size(), size_t(2));
+    QCOMPARE(out.hydrographs[1].station, QStringLiteral("CP 1"));
+
+    // A reservoir's row, with its stage: eight values after the name.
+    QByteArray reservoir = Fixture("reservoir.out");
+    reservoir.replace("RES1", "RS 1");
+    out = ReadRunOutput(reservoir);
+    QVERIFY2(out.notes.empty(), qPrintable(AllNotes(out.notes)));
+    QCOMPARE(Row(out.summary->rows.back()),
+             QStringLiteral("ROUTED TO RS 1 300 2.25 210 95 38 2.35 525 2.25"));
+    QCOMPARE(out.hydrographs.back().station, QStringLiteral("RS 1"));
+
+    QByteArray ratios = Fixture("ratios.out");
+    ratios.replace("RES1", "RS 1");
+    out = ReadRunOutput(ratios);
+    QVERIFY2(out.notes.empty(), qPrintable(AllNotes(out.notes)));
+    QVERIFY(out.ratios && out.ratios->rows.size() == 4);
+    QCOMPARE(out.ratios->rows[2].station, QStringLiteral("RS 1"));
+    QCOMPARE(V(out.ratios->rows[2].area), QStringLiteral("2.35"));
+    QCOMPARE(out.ratios->rows[3].station, QStringLiteral("RS 1"));
+    QCOMPARE(out.ratios->rows[3].plan, 2);
 }
 
 void TestOutputReader::listing_data() {

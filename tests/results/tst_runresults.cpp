@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "CsvRead.h"
+#include "FileSizeLimit.h"
 #include "TableText.h"
 #include "TestPlatform.h"
 #include "core/results/OutputReader.h"
@@ -76,6 +77,7 @@ class TestRunResults : public QObject {
     void readoutAndZoom();
     void exports();
     void exportCancelledOrFailing();
+    void exportOnFullDisk();
     void showInDeck();
     void changesSinceEarlierRun();
     void ratios();
@@ -311,6 +313,34 @@ void TestRunResults::exportCancelledOrFailing() {
     QVERIFY(QDir(m_dir).entryList({"*.csv", "*.svg"}).isEmpty());
 }
 
+// A disk that fills up during an export: the window says so, and the file that was there is
+// as it was, with nothing left beside it.
+void TestRunResults::exportOnFullDisk() {
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
+    ClickStation(m_w->SummaryTable, "SUB2", Qt::ControlModifier);
+    const QString csv = m_dir + "/summary.csv", hyd = m_dir + "/hydro.csv";
+    const QByteArray old = "an older export\r\n";
+    WriteBytes(csv, old);
+    WriteBytes(hyd, old);
+    m_tp->prompt.files = {csv, hyd};
+    m_tp->prompt.answers = {Prompt::Answer::Ok, Prompt::Answer::Ok};
+    {
+        FileSizeLimit full(64);
+        QVERIFY(full.set());
+        QTest::mouseClick(m_w->ExportSummary, Qt::LeftButton);
+        QTest::mouseClick(m_w->ExportHydrographs, Qt::LeftButton);
+    }
+    QCOMPARE(m_tp->prompt.shown.size(), 2);
+    QVERIFY2(m_tp->prompt.shown[0].text.startsWith(csv + " could not be written: "),
+             qPrintable(m_tp->prompt.shown[0].text));
+    QVERIFY2(m_tp->prompt.shown[1].text.startsWith(hyd + " could not be written: "),
+             qPrintable(m_tp->prompt.shown[1].text));
+    QCOMPARE(ReadBytes(csv), old);
+    QCOMPARE(ReadBytes(hyd), old);
+    QCOMPARE(QDir(m_dir).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"CREEK.DAT", "CREEK.dss", "CREEK.out", "hydro.csv", "summary.csv"}));
+}
+
 void TestRunResults::showInDeck() {
     QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
     QSignalSpy spy(m_w.get(), &RunResults::showInDeck);
@@ -379,7 +409,20 @@ void TestRunResults::ratios() {
     QCOMPARE(m_w->Plot->seriesNames(),
              (QStringList{"SUB1 plan 1 ratio 0.50", "SUB1 plan 1 ratio 1.00",
                           "SUB1 plan 1 ratio 1.50"}));
-    QVERIFY(!m_w->ExportSummary->isEnabled());
+    // Export summary gives the multi-ratio table, as it stands in the window.
+    QVERIFY(m_w->ExportSummary->isEnabled());
+    ClickHeader(r, 8);
+    const QString csv = m_dir + "/ratios.csv";
+    m_tp->prompt.files = {csv};
+    QTest::mouseClick(m_w->ExportSummary, Qt::LeftButton);
+    QVERIFY(m_tp->prompt.shown.isEmpty());
+    bool ok = false;
+    const auto table = ReadCsv(ReadBytes(csv), &ok);
+    QVERIFY(ok);
+    QCOMPARE(table.size(), 6);
+    QCOMPARE(table[0], Heads(r));
+    for (int row = 0; row < 5; ++row)
+        for (int c = 0; c < table[0].size(); ++c) QCOMPARE(table[row + 1][c], Cell(r, row, c));
 }
 
 void TestRunResults::noTables() {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -6,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "FileSizeLimit.h"
 #include "RunTestSupport.h"
 #include "platform/GroupProcess.h"
 #include "platform/Hec1Job.h"
@@ -45,6 +48,8 @@ class TestHec1Job : public QObject {
     void windowsProgramThroughWine();
     void nativeFailures_data();
     void nativeFailures();
+    void outputToAnotherDisk_data();
+    void outputToAnotherDisk();
 
   private:
     // Writes kDeck (or bytes) to folder/name under the test's folder; returns its path.
@@ -283,6 +288,8 @@ void TestHec1Job::nativeFailures_data() {
     QTest::addColumn<QString>("reasonHas");
     QTest::newRow("no deck") << "GONE.DAT" << QByteArray() << ""
                              << "there is no deck file";
+    QTest::newRow("deck is a folder") << "RUNS.DAT" << QByteArray() << "deck-folder"
+                                      << "RUNS.DAT is a folder, not a deck file";
     QTest::newRow("no normal end") << "BAD.DAT" << QByteArray("FAIL\nZZ\n") << ""
                                    << "no NORMAL END OF HEC-1 (exit status 3)";
     QTest::newRow("no output") << "DAM1.DAT" << kDeck << "no-output"
@@ -303,11 +310,62 @@ void TestHec1Job::nativeFailures() {
     if (setup == "output-folder")
         QVERIFY(QDir().mkpath(m_dir->filePath(QFileInfo(name).completeBaseName() + ".out")));
     if (setup == "no-tmp") qputenv("TMPDIR", QFile::encodeName(m_dir->filePath("missing")));
+    if (setup == "deck-folder") QVERIFY(QDir().mkpath(path));
     Hec1Job job(path, Find(FakesDir() + "/hec1"));
     const DeckResult r = run(job);
     QCOMPARE(r.end, DeckResult::End::Failed);
     QVERIFY2(r.reason.contains(reasonHas), qPrintable(r.reason));
     QVERIFY(Entries(m_tmp).isEmpty());
+}
+
+void TestHec1Job::outputToAnotherDisk_data() {
+    QTest::addColumn<bool>("full");
+    QTest::newRow("room enough") << false;
+    QTest::newRow("the disk fills up") << true;
+}
+
+// The job folder and the deck on two file systems: the output is copied across, and a copy
+// that fails leaves the job folder, with the whole output in it, and says where it is.
+void TestHec1Job::outputToAnotherDisk() {
+    QFETCH(bool, full);
+    QTemporaryDir other(QStringLiteral("/dev/shm/brimwell-test-XXXXXX"));
+    struct stat a {
+    }, b{};
+    if (!other.isValid() || ::stat(QFile::encodeName(other.path()), &a) != 0 ||
+        ::stat(QFile::encodeName(m_tmp), &b) != 0 || a.st_dev == b.st_dev)
+        QSKIP("needs /dev/shm on another file system than the temporary folder");
+    const QString path = other.filePath("DAM1.DAT");
+    WriteBytes(path, kDeck);
+    WriteBytes(other.filePath("DAM1.out"), "old output");
+    Hec1Job job(path, Find(FakesDir() + "/hec1"));
+    QSignalSpy finished(&job, &DeckRun::finished);
+    job.start();
+    QVERIFY(job.started());
+    // Set once HEC-1 runs, so that only the copy meets the full disk.
+    std::unique_ptr<FileSizeLimit> limit;
+    if (full) limit = std::make_unique<FileSizeLimit>(512);
+    QVERIFY(finished.wait(30000));
+    limit.reset();
+    const DeckResult r = job.result();
+    if (!full) {
+        QVERIFY2(r.end == DeckResult::End::Normal, qPrintable(r.reason));
+        QVERIFY(ReadBytes(other.filePath("DAM1.out")).contains("NORMAL END OF HEC-1"));
+        QVERIFY(Entries(m_tmp).isEmpty());
+        QCOMPARE(Entries(other.path()), QStringList({"DAM1.DAT", "DAM1.dss", "DAM1.out"}));
+        return;
+    }
+    QCOMPARE(r.end, DeckResult::End::Failed);
+    QCOMPARE(Entries(m_tmp).size(), 1);
+    const QString kept = m_tmp + "/" + Entries(m_tmp).first();
+    QCOMPARE(r.jobFolder, kept);
+    QVERIFY2(
+        r.reason.startsWith("the output could not be moved to " + other.filePath("DAM1.out") +
+                            ": ") &&
+            r.reason.endsWith("; the output is still in the job folder, at " + kept + "/DAM1.out"),
+        qPrintable(r.reason));
+    QVERIFY(ReadBytes(kept + "/DAM1.out").contains("NORMAL END OF HEC-1"));
+    // Beside the deck: no part of a copy. The old output went before the run, as always.
+    QCOMPARE(Entries(other.path()), QStringList({"DAM1.DAT"}));
 }
 
 QTEST_GUILESS_MAIN(TestHec1Job)

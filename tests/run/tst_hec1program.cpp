@@ -129,6 +129,17 @@ void TestHec1Program::lookup_data() {
         << "hec1.exe"
         << "hec1.exe"
         << "";
+    // DOSBox has nothing to run in a Linux program or a script, and would wait for ever.
+    QTest::newRow("dosbox chosen for a Linux program")
+        << QStringList{"hec1.exe:elf"} << "" << both << "dosbox"
+        << ""
+        << "hec1.exe"
+        << "is not a DOS program";
+    QTest::newRow("dosbox chosen for a script")
+        << QStringList{"hec1.exe:text"} << "" << both << "dosbox"
+        << ""
+        << "hec1.exe"
+        << "is not a DOS program";
     QTest::newRow("chosen runner missing")
         << QStringList{"hec1.exe:elf"} << "" << QStringList{} << "wine"
         << ""

@@ -1,4 +1,10 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -6,13 +12,19 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 
 #include "RunTestSupport.h"
 #include "core/results/OutputReader.h"
 
 namespace {
 
-const QByteArray kDeck = "ID  RUN\nKK  A\nZZ\n";
+// Decks the checker passes: --run checks each deck before it runs it.
+const QByteArray kDeck = "ID  RUN\nIT    60\nKK  A\nZZ\n";
+// The stand-ins end a deck with this title without the normal end line.
+const QByteArray kFailing = "ID  FAIL\nIT    60\nKK  A\nZZ\n";
+// Two errors: no IT card, and a number HEC-1 cannot read.
+const QByteArray kTwoErrors = "ID  RUN\nKK  A\nBA  1.2.3\nZZ\n";
 
 QStringList Entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -47,6 +59,15 @@ class TestRunMode : public QObject {
     void badCommandLines_data();
     void badCommandLines();
     void helpNeedsNoDisplay();
+    void decksWithErrorsAreNotRun_data();
+    void decksWithErrorsAreNotRun();
+    void folderForADeck();
+    void multiRatioPeaks();
+    void tableToStandardOutput_data();
+    void tableToStandardOutput();
+    void tableIntoPipeOrDevice_data();
+    void tableIntoPipeOrDevice();
+    void tableThatIsNoFile();
 
   private:
     // brimwell with the environment of a machine without a display.
@@ -128,7 +149,7 @@ void TestRunMode::severalDecksOneFailing() {
         m_env.insert("BRIMWELL_HEC1", bin + "/hec1.exe");
     }
     deck("Runs/A.dat");
-    deck("Runs/B,1.dat", "FAIL\nZZ\n");
+    deck("Runs/B,1.dat", kFailing);
     deck("My Runs/C 1.dat");
     QByteArray out, err;
     const int status = runBrimwell({"--run", "Runs/A.dat", "Runs/B,1.dat", "My Runs/C 1.dat",
@@ -258,6 +279,8 @@ void TestRunMode::badCommandLines_data() {
     QTest::newRow("table in a missing folder")
         << QStringList{"--run", "A.dat", "--csv", "missing/t.csv"} << "missing/t.csv";
     QTest::newRow("unknown option") << QStringList{"--run", "A.dat", "--fast"} << "fast";
+    QTest::newRow("with --check") << QStringList{"--check", "--run", "A.dat"}
+                                  << "--check and --run do not go together";
 }
 
 void TestRunMode::badCommandLines() {
@@ -277,6 +300,182 @@ void TestRunMode::helpNeedsNoDisplay() {
     QVERIFY2(out.contains("--run DECK...") && out.contains("--jobs N") &&
                  out.contains("--csv FILE") && out.contains("BRIMWELL_HEC1_RUNNER"),
              out.constData());
+}
+
+void TestRunMode::decksWithErrorsAreNotRun_data() {
+    QTest::addColumn<bool>("force");
+    QTest::newRow("checked") << false;
+    QTest::newRow("--force") << true;
+}
+
+// Each deck is checked first: one with errors is reported and left alone, unless --force.
+void TestRunMode::decksWithErrorsAreNotRun() {
+    QFETCH(bool, force);
+    deck("Good.dat");
+    deck("Bad.dat", kTwoErrors);
+    deck("One.dat", "ID  RUN\nKK  A\nZZ\n");
+    QStringList args{"--run", "Good.dat", "Bad.dat", "One.dat", "--jobs", "1", "--csv", "t.csv"};
+    if (force) args << "--force";
+    QByteArray out, err;
+    const int status = runBrimwell(args, &out, &err);
+    QVERIFY2(err.isEmpty(), err.constData());
+    QStringList lines = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    const QList<FakeRun> runs = ReadFakeLog(m_dir->filePath("fake.log"));
+    if (force) {
+        QCOMPARE(status, 0);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].startsWith("Bad.dat: normal end") &&
+                     lines[1].startsWith("Good.dat: normal end") &&
+                     lines[2].startsWith("One.dat: normal end"),
+                 qPrintable(lines.join('\n')));
+        QCOMPARE(runs.size(), 3);
+        return;
+    }
+    QCOMPARE(status, 1);
+    const QString noIt =
+        "2:1: no IT card before the first station: HEC-1 has no time interval, start and length "
+        "for the run";
+    QCOMPARE(lines,
+             QStringList({"Bad.dat: not run: 2 errors, first: " + noIt, "Good.dat: normal end",
+                          "One.dat: not run: 1 error, first: " + noIt}));
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs[0].args.first(), QStringLiteral("INPUT=Good.dat"));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("Bad.out")));
+    const QStringList rows =
+        QString::fromUtf8(ReadBytes(m_dir->filePath("t.csv"))).split("\r\n", Qt::SkipEmptyParts);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[2], "Bad.dat,not run,\"2 errors, first: " + noIt + "\",,,,,");
+    QCOMPARE(rows[3], "One.dat,not run,\"1 error, first: " + noIt + "\",,,,,");
+}
+
+void TestRunMode::folderForADeck() {
+    QVERIFY(QDir().mkpath(m_dir->filePath("Runs.dat")));
+    QByteArray out, err;
+    QCOMPARE(runBrimwell({"--run", "Runs.dat"}, &out, &err), 1);
+    QCOMPARE(QString::fromUtf8(out), "Runs.dat: failed: " + m_dir->filePath("Runs.dat") +
+                                         " is a folder, not a deck file\n");
+}
+
+// A JR card: HEC-1 prints the multi-ratio summary instead of the runoff summary, and the last
+// station's peak is given for each ratio, in the line and a row each in the table.
+void TestRunMode::multiRatioPeaks() {
+    QByteArray jr = ReadBytes(QStringLiteral(BRIMWELL_SAMPLES "/CREEK.DAT"));
+    QVERIFY(jr.contains("IO     5"));
+    jr.replace("IO     5", "IO     5\r\nJR  PREC     .50    1.00    1.50");
+    deck("JR.DAT", jr);
+    QByteArray out, err;
+    QCOMPARE(runBrimwell({"--run", "JR.DAT", "--csv", "t.csv"}, &out, &err), 0);
+    QVERIFY2(err.isEmpty(), err.constData());
+    RunOutput output;
+    QVERIFY(ReadRunOutputFile(m_dir->filePath("JR.out"), &output));
+    QVERIFY(!output.summary && output.ratios && !output.ratios->rows.empty());
+    const RatioRow& last = output.ratios->rows.back();
+    QCOMPARE(last.station, QStringLiteral("RES1"));
+    QCOMPARE(last.peakFlow.size(), size_t(3));
+    QStringList peaks, rows{
+                           "deck,result,reason,output,last station,peak flow,flow unit,time of "
+                           "peak (hours),ratio"};
+    const QString ratios[] = {"0.5", "1", "1.5"};
+    for (size_t i = 0; i < 3; ++i) {
+        QVERIFY(last.peakFlow[i] && last.peakTime[i]);
+        const QString flow = QString::number(*last.peakFlow[i]);
+        const QString time = QString::number(*last.peakTime[i]);
+        peaks << flow + " cfs at " + time + " hours (ratio " + ratios[i] + ")";
+        rows << "JR.DAT,normal end,," + m_dir->filePath("JR.out") + ",RES1," + flow + ",cfs," +
+                    time + "," + ratios[i];
+    }
+    QCOMPARE(QString::fromUtf8(out).trimmed(),
+             "JR.DAT: normal end; RES1 peak flow " + peaks.join(", "));
+    QCOMPARE(
+        QString::fromUtf8(ReadBytes(m_dir->filePath("t.csv"))).split("\r\n", Qt::SkipEmptyParts),
+        rows);
+}
+
+void TestRunMode::tableToStandardOutput_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("-") << "-";
+    QTest::newRow("/dev/stdout, a pipe") << "/dev/stdout";
+}
+
+// "--csv -": the table alone on standard output, the deck lines on standard error.
+void TestRunMode::tableToStandardOutput() {
+    QFETCH(QString, name);
+    deck("A.dat");
+    QByteArray out, err;
+    QCOMPARE(runBrimwell({"--run", "A.dat", "--csv", name}, &out, &err), 0);
+    QCOMPARE(err, QByteArray("A.dat: normal end\n"));
+    QCOMPARE(out,
+             "deck,result,reason,output,last station,peak flow,flow unit,time of peak "
+             "(hours)\r\nA.dat,normal end,," +
+                 QFile::encodeName(m_dir->filePath("A.out")) + ",,,,\r\n");
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("-")));
+}
+
+void TestRunMode::tableIntoPipeOrDevice_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("character device") << "null";
+    QTest::newRow("character device that is full") << "full";
+}
+
+// A pipe or a device is written into, never replaced by a file of the same name; a write that
+// fails there is reported.
+void TestRunMode::tableIntoPipeOrDevice() {
+    QFETCH(QString, kind);
+    const QString node = m_dir->filePath("table");
+    const QByteArray name = QFile::encodeName(node);
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    } else if (::mknod(name.constData(), S_IFCHR | 0600, makedev(1, kind == "null" ? 3 : 7)) != 0) {
+        QSKIP("making a device node needs root");
+    }
+    // The reader is there before the table is written, as a shell's would be.
+    const int reader = kind == "fifo" ? ::open(name.constData(), O_RDONLY | O_NONBLOCK) : -1;
+    deck("A.dat");
+    QByteArray out, err;
+    const int status = runBrimwell({"--run", "A.dat", "--csv", node}, &out, &err);
+    struct stat st {};
+    QCOMPARE(::lstat(name.constData(), &st), 0);
+    QVERIFY(kind == "fifo" ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode));
+    QCOMPARE(out, QByteArray("A.dat: normal end\n"));
+    if (kind == "full") {
+        QCOMPARE(status, 2);
+        QVERIFY2(err.contains("the table could not be written to " + name + ": No space left"),
+                 err.constData());
+        return;
+    }
+    QVERIFY2(err.isEmpty(), err.constData());
+    QCOMPARE(status, 0);
+    if (reader >= 0) {
+        QByteArray got(4096, '\0');
+        const ssize_t n = ::read(reader, got.data(), size_t(got.size()));
+        ::close(reader);
+        QVERIFY(n > 0);
+        got.truncate(n);
+        QVERIFY2(got.startsWith("deck,result,") && got.endsWith(",,,,\r\n"), got.constData());
+    }
+}
+
+// Anything else that is not a regular file is refused before a deck is run.
+void TestRunMode::tableThatIsNoFile() {
+    const QString path = m_dir->filePath("sock");
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    QVERIFY(size_t(name.size()) < sizeof(addr.sun_path));
+    std::memcpy(addr.sun_path, name.constData(), size_t(name.size()));
+    QCOMPARE(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    deck("A.dat");
+    QByteArray out, err;
+    QCOMPARE(runBrimwell({"--run", "A.dat", "--csv", path}, &out, &err), 2);
+    ::close(s);
+    QVERIFY2(err.contains("the table " + name + " cannot be written there: It is a socket"),
+             err.constData());
+    QVERIFY(out.isEmpty());
+    QVERIFY(!QFileInfo::exists(m_dir->filePath("fake.log")));  // nothing was run
+    QVERIFY(!QFileInfo(path).isFile());
 }
 
 QTEST_GUILESS_MAIN(TestRunMode)

@@ -334,7 +334,7 @@ void TestRunProgress::runnerChosenByEnvironment_data() {
     QTest::newRow("dosbox") << "dosbox"
                             << "dos_hec1.exe";
     QTest::newRow("dosbox missing") << "dosbox"
-                                    << "hec1";
+                                    << "dos_hec1.exe";
 }
 
 void TestRunProgress::runnerChosenByEnvironment() {

@@ -6,6 +6,24 @@
 
 namespace Check {
 
+QString ErrorCount(int errors) {
+    return errors == 1 ? QStringLiteral("1 error") : QStringLiteral("%1 errors").arg(errors);
+}
+
+QString ErrorSummary(const QList<Finding>& findings) {
+    int errors = 0;
+    const Finding* first = nullptr;
+    for (const Finding& f : findings) {
+        if (f.severity != Severity::Error) continue;
+        if (!first) first = &f;
+        ++errors;
+    }
+    if (!first) return {};
+    return QStringLiteral("%1, first: %2:%3: %4")
+        .arg(ErrorCount(errors), QString::number(first->line + 1), QString::number(first->column),
+             first->message);
+}
+
 int RunCheckCommand(const QStringList& decks, const QString& dataFolder, QTextStream& out,
                     QTextStream& err) {
     if (decks.isEmpty()) {

@@ -7,7 +7,14 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "core/check/Finding.h"
+
 namespace Check {
+
+// "1 error", "3 errors".
+QString ErrorCount(int errors);
+// Why a deck is not run: "3 errors, first: LINE:COLUMN: MESSAGE"; empty when there is no error.
+QString ErrorSummary(const QList<Finding>& findings);
 
 // Exit status: 0 when no deck has an error, 1 when one has, 2 when a deck (or the card files
 // in dataFolder: COEDHEC1.HPG and CARDFIELDS.TXT) cannot be read; each such file is named on err.

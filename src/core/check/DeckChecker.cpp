@@ -45,9 +45,12 @@ enum Mark : std::uint16_t {
     MClosesEmpty = 64,  // ends a station that computed nothing
     MHcTooMany = 128,
     MBlank = 256,
+    MDosEnd = 512,  // a 0x1A line before ZZ
 };
 constexpr std::uint16_t kStructureMarks =
-    MNoIdFirst | MNoIt | MBeforeKK | MAfterZZ | MClosesEmpty | MHcTooMany | MBlank;
+    MNoIdFirst | MNoIt | MBeforeKK | MAfterZZ | MClosesEmpty | MHcTooMany | MBlank | MDosEnd;
+// The marks a 0x1A line loses when it is the last line: DOS editors end a file so.
+constexpr std::uint16_t kDosEndMarks = MAfterZZ | MDosEnd;
 
 struct Record {
     LineFacts facts;
@@ -188,7 +191,8 @@ struct DeckChecker::Impl {
         if (s.flags & SInGroup) ++s.groupBack;
         const LineFacts& f = r.facts;
         if (s.flags & SAfterZZ) {
-            if (f.kind == LineKind::Card && !(s.flags & SZZReported)) {
+            if ((f.kind == LineKind::Card || f.kind == LineKind::DosEnd) &&
+                !(s.flags & SZZReported)) {
                 marks |= MAfterZZ;
                 s.flags |= SZZReported;
             }
@@ -202,6 +206,9 @@ struct DeckChecker::Impl {
                 marks |= MBlank;
                 break;
             case LineKind::Comment:
+                break;
+            case LineKind::DosEnd:
+                marks |= MDosEnd;
                 break;
             case LineKind::FreeSwitch:
                 s.flags |= SFree;
@@ -464,10 +471,13 @@ struct DeckChecker::Impl {
         if ((r.marks & MRead) && r.local) {
             for (Finding f : *r.local) {
                 f.line = line;
+                if (line == 0 && f.rule == QLatin1String(kByteOrderMarkRule))
+                    f.message = ByteOrderMarkAtStart();
                 out.append(std::move(f));
             }
         }
-        const std::uint16_t m = r.marks;
+        std::uint16_t m = r.marks;
+        if (r.facts.kind == LineKind::DosEnd && line == total - 1) m &= ~kDosEndMarks;
         if (m & MBlank)
             out.append(Make(line, Severity::Warning, "blank-line",
                             QStringLiteral("a blank line: HEC-1 takes every line before ZZ for a "
@@ -486,10 +496,16 @@ struct DeckChecker::Impl {
                             QStringLiteral("%1 is a station card but comes before the first KK: "
                                            "it belongs to no station")
                                 .arg(QString::fromLatin1(rules.card(r.facts.card).id, 2))));
+        // Whether further jobs may follow a ZZ in one file is not certain: a warning.
         if (m & MAfterZZ)
-            out.append(Make(line, Severity::Error, "after-zz",
+            out.append(Make(line, Severity::Warning, "after-zz",
                             QStringLiteral("HEC-1 stops reading at the ZZ card: this line and "
                                            "every line after it are not read")));
+        if (m & MDosEnd)
+            out.append(Make(line, Severity::Error, "dos-end",
+                            QStringLiteral("a DOS end-of-file byte (0x1A) before the ZZ card: "
+                                           "HEC-1 cannot read it as a card, and may take it for "
+                                           "the end of the file")));
         if (m & MClosesEmpty) {
             const int kk = line - before.groupBack - 1;
             out.append(ComputesNothing(kk, false));

@@ -263,6 +263,15 @@ void AnalyseStation(Reporter& r, const char* p, int n, bool freeFormat, LineFact
         return;
     }
     facts.name = PackName(p + start, read);
+    if (std::find_if(p + start, p + start + read, IsBlank) != p + start + read)
+        r.add(
+            start + 1, Severity::Warning, "station-blank",
+            QStringLiteral("station name '%1' has a blank inside: HEC-1 keeps it, but in the "
+                           "output it looks like two words, and programs that read the output "
+                           "may take only '%2'")
+                .arg(Piece(p, start, read),
+                     Piece(p, start,
+                           int(std::find_if(p + start, p + start + read, IsBlank) - (p + start)))));
     if (read == size) return;
     const QString written = Piece(p, start, size), kept = Piece(p, start, read);
     if (size > 6)
@@ -359,9 +368,11 @@ void AnalyseFields(Reporter& r, const CardInfo& c, const char* p, int n, bool fr
         }
         const Verdict worst = std::max(left.verdict, right.verdict);
         const int fe = std::min(FieldEnd(f + 1), lim);
-        Severity severity = Severity::Warning;
-        if (worst == Verdict::Bad) {
-            severity = Severity::Error;
+        // Where both halves read as numbers (a blank inside one is read as nothing or as a
+        // zero), HEC-1 takes two values, both wrong: as sure an error as one it cannot read.
+        Severity severity = Severity::Error;
+        if (worst == Verdict::WordCase) {
+            severity = Severity::Warning;
         } else if (worst == Verdict::Ok) {
             // Two values that touch: a full field, or a word, which HEC-1 reads from the left.
             const bool rightFull = fe == FieldEnd(f + 1) && right.size == fe - b;
@@ -470,9 +481,30 @@ QString StationName(std::uint64_t name) {
     return Shown(bytes);
 }
 
+QString ByteOrderMarkAtStart() {
+    return QStringLiteral(
+        "the file begins with a UTF-8 byte-order mark, which HEC-1 reads as part of the first "
+        "card");
+}
+
 void AnalyseLine(const CardRules& rules, QByteArrayView line, bool freeFormat, LineFacts& facts,
                  std::vector<Finding>& findings) {
     facts = LineFacts();
+    if (line.size() == 1 && line[0] == '\x1a') {
+        facts.kind = LineKind::DosEnd;
+        return;
+    }
+    if (line.startsWith("\xef\xbb\xbf")) {
+        // Saved by an editor that marks UTF-8. The rest is what the line was meant to be, so
+        // the order of the cards is judged from it; its fields are not, being three columns off.
+        std::vector<Finding> ignored;
+        AnalyseLine(rules, line.sliced(3), freeFormat, facts, ignored);
+        if (facts.kind == LineKind::DosEnd) facts.kind = LineKind::Card;
+        findings.push_back({0, 1, Severity::Error, QLatin1String(kByteOrderMarkRule),
+                            QStringLiteral("the line begins with a UTF-8 byte-order mark, which "
+                                           "HEC-1 reads as part of the card")});
+        return;
+    }
     const char* p = line.data();
     const int n = int(std::min<qsizetype>(line.size(), 1 << 30));
     int i = 0;

@@ -15,7 +15,8 @@ namespace Check {
 
 class CardRules;
 
-enum class LineKind : std::uint8_t { Blank, Comment, FreeSwitch, FixSwitch, Card };
+// DosEnd: a line that is a DOS end-of-file byte (0x1A) alone, harmless as the deck's last line.
+enum class LineKind : std::uint8_t { Blank, Comment, FreeSwitch, FixSwitch, Card, DosEnd };
 enum class Special : std::uint8_t { None, ID, IT, KK, ZZ, HC };
 
 struct LineFacts {
@@ -31,6 +32,11 @@ struct LineFacts {
 // Appends the line's findings (line number 0; the caller sets it).
 void AnalyseLine(const CardRules& rules, QByteArrayView line, bool freeFormat, LineFacts& facts,
                  std::vector<Finding>& findings);
+
+// The rule of a line that begins with a UTF-8 byte-order mark; its message names the file's start
+// when the line is the first (ByteOrderMarkAtStart).
+inline constexpr const char* kByteOrderMarkRule = "utf8-bom";
+QString ByteOrderMarkAtStart();
 
 // A station name kept in LineFacts::name, as text.
 QString StationName(std::uint64_t name);

@@ -25,12 +25,14 @@ CommandLine ParseCommandLine(const QStringList& argv) {
     parser.setApplicationDescription(QStringLiteral(
         "Brimwell, an editor for HEC-1 input decks.\n"
         "\n"
-        "brimwell --run DECK... [--jobs N] [--csv FILE] runs HEC-1 on each deck without a\n"
-        "window or display, each in a job folder of its own under $TMPDIR, and moves its output\n"
-        "(.out) and DSS (.dss) files beside the deck. A line per deck when its run ends:\n"
-        "\"DECK: normal end\" (the output has \"NORMAL END OF HEC-1\"), \"DECK: failed: REASON\"\n"
-        "or \"DECK: stopped\" (SIGINT or SIGTERM stops every run). Exit status 0 only when\n"
-        "every run ended normally, 1 when one did not, 2 for a bad command line.\n"
+        "brimwell --run DECK... [--jobs N] [--csv FILE] [--force] runs HEC-1 on each deck\n"
+        "without a window or display, each in a job folder of its own under $TMPDIR, and moves\n"
+        "its output (.out) and DSS (.dss) files beside the deck. Each deck is checked first; one\n"
+        "with errors is not run unless --force is given. A line per deck when its run ends:\n"
+        "\"DECK: normal end\" (the output has \"NORMAL END OF HEC-1\"), \"DECK: failed: REASON\",\n"
+        "\"DECK: not run: REASON\" or \"DECK: stopped\" (SIGINT or SIGTERM stops every run).\n"
+        "Exit status 0 only when every deck ran and ended normally, 1 when one did not, 2 for a\n"
+        "bad command line or a table that cannot be written.\n"
         "HEC-1 is hec1.exe (or hec1) beside the program, or BRIMWELL_HEC1: a Linux program runs\n"
         "directly, a Windows one through wine, a DOS one through DOSBox;\n"
         "BRIMWELL_HEC1_RUNNER=native|wine|dosbox overrides the choice. BRIMWELL_KEEP_RUN keeps\n"
@@ -49,9 +51,13 @@ CommandLine ParseCommandLine(const QStringList& argv) {
         QStringLiteral("N"));
     const QCommandLineOption csv(
         QStringLiteral("csv"),
-        QStringLiteral("With --run: also writes the results as a CSV table (RFC 4180) to <FILE>."),
+        QStringLiteral("With --run: also writes the results as a CSV table (RFC 4180) to <FILE> "
+                       "(\"-\": standard output, the deck lines then go to standard error)."),
         QStringLiteral("FILE"));
-    parser.addOptions({run, jobs, csv});
+    const QCommandLineOption force(
+        QStringLiteral("force"),
+        QStringLiteral("With --run: runs the decks the checker finds errors in as well."));
+    parser.addOptions({run, jobs, csv, force});
     const QCommandLineOption check(
         QStringLiteral("check"),
         QStringLiteral("Checks each deck named, without a window, and prints one line per "
@@ -103,9 +109,15 @@ CommandLine ParseCommandLine(const QStringList& argv) {
     if (parser.isSet(run)) {
         cl.runDecks = parser.positionalArguments();
         cl.csv = parser.value(csv);
+        cl.force = parser.isSet(force);
         bool ok = true;
         if (parser.isSet(jobs)) cl.jobs = parser.value(jobs).toInt(&ok);
-        if (!ok || (parser.isSet(jobs) && cl.jobs < 1))
+        if (parser.isSet(check))
+            // --run checks every deck itself: doing one and not the other would be a surprise.
+            cl.error = QStringLiteral(
+                "--check and --run do not go together: --run checks each deck before it runs "
+                "it; use --check alone to see every finding.");
+        else if (!ok || (parser.isSet(jobs) && cl.jobs < 1))
             cl.error = QStringLiteral("--jobs wants a whole number of 1 or more, not \"%1\".")
                            .arg(parser.value(jobs));
         else if (parser.isSet(csv) && cl.csv.isEmpty())
@@ -115,9 +127,9 @@ CommandLine ParseCommandLine(const QStringList& argv) {
         cl.mode = cl.error.isEmpty() ? CommandLine::Mode::Run : CommandLine::Mode::Error;
         return cl;
     }
-    if (parser.isSet(jobs) || parser.isSet(csv)) {
+    if (parser.isSet(jobs) || parser.isSet(csv) || parser.isSet(force)) {
         cl.mode = CommandLine::Mode::Error;
-        cl.error = QStringLiteral("--jobs and --csv go with --run.");
+        cl.error = QStringLiteral("--jobs, --csv and --force go with --run.");
         return cl;
     }
     if (parser.isSet(networkFormat) && !parser.isSet(network)) {

@@ -29,12 +29,14 @@ struct CommandLine {
     QString error;          // Mode::Error: the message, without the program's name
     QString text;           // Mode::Help and Mode::Version: what to print
     // Mode::Run: the decks as typed, how many run at once (0: one per processor), the CSV table.
+    // csv "-" is standard output. force: decks the checker finds errors in are run as well.
     QStringList runDecks;
     int jobs = 0;
     QString csv;
     // Mode::Network: the deck (also in deckPaths) and "dot" or "text".
     QString networkDeck;
     QString networkFormat;
+    bool force = false;
     // --run was asked for (before any "--"), even when the rest is in error: such an error is
     // reported without a display too.
     bool runAsked = false;

@@ -159,6 +159,20 @@ QString Text(View w) {
     return QString::fromLatin1(w.data(), w.size());
 }
 
+// A station name of several words (HEC-1 keeps a blank inside a name: "CP 1"), as printed when
+// the words stand on one line with blanks between them, else joined by one blank.
+QString NameOf(const View* words, size_t count) {
+    if (count == 0) return {};
+    const char* from = words[0].data();
+    const char* to = words[count - 1].data() + words[count - 1].size();
+    bool oneLine = to >= from;
+    for (const char* c = from; oneLine && c < to; ++c) oneLine = *c != '\n' && *c != '\r';
+    if (oneLine) return Text(View(from, to - from));
+    QStringList parts;
+    for (size_t i = 0; i < count; ++i) parts << Text(words[i]);
+    return parts.join(u' ');
+}
+
 std::optional<Operation> LabelAt(const std::vector<View>& w, size_t i) {
     if (i + 1 >= w.size()) return std::nullopt;
     // "2 COMBINED AT": the number of hydrographs combined comes first.
@@ -533,10 +547,24 @@ void Reader::finishRow() {
     }
     SummaryRow row;
     row.operation = r.op;
-    row.station = Text(r.words[0]);
     row.line = r.line;
+    // The values are the last 6 (8 at a reservoir) words; a name with a blank inside takes more
+    // than one word before them.
+    size_t nameWords = 1;
+    const size_t n = r.words.size();
+    if (n - 1 != 6 && n - 1 != 8) {
+        for (const size_t k : {size_t(8), size_t(6)}) {
+            if (n < k + 2) continue;
+            if (std::all_of(r.words.end() - qsizetype(k), r.words.end(),
+                            [](View w) { return Number(w).has_value(); })) {
+                nameWords = n - k;
+                break;
+            }
+        }
+    }
+    row.station = NameOf(r.words.data(), nameWords);
     std::vector<std::optional<double>> v;
-    for (size_t i = 1; i < r.words.size(); ++i) v.push_back(Number(r.words[i]));
+    for (size_t i = nameWords; i < r.words.size(); ++i) v.push_back(Number(r.words[i]));
     if (v.size() == 6 || v.size() == 8) {
         row.peakFlow = v[0];
         row.peakTime = v[1];
@@ -628,9 +656,10 @@ void Reader::ratioLine(qsizetype index) {
         row.line = index;
         std::optional<int> plan = before.empty() ? std::nullopt : Integer(before.back());
         if (!r.stationRead) {
-            if (before.size() == 3) {
-                r.station = Text(before[0]);
-                r.area = Number(before[1]);
+            if (before.size() >= 3) {
+                // The name may be of several words ("CP 1"); the area and plan come last.
+                r.station = NameOf(before.data(), before.size() - 2);
+                r.area = Number(before[before.size() - 2]);
             } else if (before.size() == 2) {
                 r.station = Text(before[0]);
             } else {
@@ -696,10 +725,20 @@ void Reader::headingLine(qsizetype) {
     if (column) return;
     for (size_t i = 0; i + 1 < m_words.size(); ++i) {
         if (Is(m_words[i], "STATION")) {
-            View name = m_words[i + 1];
-            while (!name.isEmpty() && (name.back() == ',' || name.back() == '.')) name.chop(1);
-            if (name.isEmpty()) continue;
-            m_heading = Heading{Text(name), {}, {}};
+            // The name's words, up to PLAN or RATIO, a comma or six columns: a name may hold
+            // a blank ("CP 1").
+            std::vector<View> name;
+            for (size_t j = i + 1; j < m_words.size(); ++j) {
+                View w = m_words[j];
+                if (!name.empty() && (Is(w, "PLAN") || Is(w, "RATIO"))) break;
+                const bool last = w.back() == ',' || w.back() == '.';
+                while (!w.isEmpty() && (w.back() == ',' || w.back() == '.')) w.chop(1);
+                if (!name.empty() && w.data() + w.size() - name.front().data() > 6) break;
+                if (!w.isEmpty()) name.push_back(w);
+                if (last) break;
+            }
+            if (name.empty()) continue;
+            m_heading = Heading{NameOf(name.data(), name.size()), {}, {}};
             break;
         }
     }

@@ -132,6 +132,20 @@ QByteArray SummaryCsv(const RunoffSummary& summary, const SummaryChanges* change
     return out;
 }
 
+QByteArray RatioCsv(const RatioSummary& ratios, UnitSystem units, const std::vector<int>& order) {
+    const QStringList heads = RatioHeads(ratios, units);
+    const size_t count = size_t(heads.size() - 4) / 2;
+    QByteArray out = Csv::Record(heads);
+    const auto add = [&](size_t i) {
+        if (i < ratios.rows.size()) out += Csv::Record(RatioCells(ratios.rows[i], count));
+    };
+    if (order.empty())
+        for (size_t i = 0; i < ratios.rows.size(); ++i) add(i);
+    else
+        for (int i : order) add(size_t(i));
+    return out;
+}
+
 QByteArray HydrographsCsv(const std::vector<Hydrograph>& hydrographs, UnitSystem units) {
     const UnitNames u = UnitNamesOf(units);
     QStringList heads{QStringLiteral("Day"), QStringLiteral("Month"), QStringLiteral("Time")};

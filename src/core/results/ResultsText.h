@@ -49,5 +49,9 @@ QString SeriesName(const QString& station, const QString& plan, const QString& r
 // The summary in the given order of its rows (all, in their order, when order is empty).
 QByteArray SummaryCsv(const RunoffSummary& summary, const SummaryChanges* changes,
                       const std::vector<int>& order = {});
+// The multi-plan and multi-ratio summary: the columns RatioHeads gives, a row per station and
+// plan, in the given order of its rows (all, in their order, when order is empty).
+QByteArray RatioCsv(const RatioSummary& ratios, UnitSystem units,
+                    const std::vector<int>& order = {});
 // One row per date and time that any of the hydrographs has, one flow column per hydrograph.
 QByteArray HydrographsCsv(const std::vector<Hydrograph>& hydrographs, UnitSystem units);

@@ -5,11 +5,14 @@
 #include <QObject>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "core/results/RunOutput.h"
 
 struct DeckResult {
-    enum class End { Normal, Failed, Stopped };
+    // NotRun: refused before it started (the checker found errors, another deck's results
+    // would be overwritten); reason says why.
+    enum class End { Normal, Failed, Stopped, NotRun };
     QString deck;  // as given on the command line
     End end = End::Failed;
     QString reason;     // why it failed, a short phrase
@@ -19,6 +22,12 @@ struct DeckResult {
     QString lastStation;
     std::optional<double> peakFlow, peakTime;  // the time in hours from the start of the run
     UnitSystem units = UnitSystem::Unknown;
+    // A multi-ratio run, which prints no runoff summary: the last station's peak for each
+    // ratio of the multi-ratio summary, in its order; peakFlow and peakTime then stay empty.
+    struct RatioPeak {
+        std::optional<double> ratio, flow, time;
+    };
+    std::vector<RatioPeak> ratioPeaks;
 };
 
 // One run of HEC-1 on one deck. finished is emitted exactly once, after start() (it may be

@@ -44,6 +44,13 @@ Hec1Program Examine(const QString& file, const QString& runner,
     }
     const QString abs = info.absoluteFilePath();
     r.kind = chosenKind ? *chosenKind : KindOfFile(abs);
+    // DOSBox given a Linux program or a script sits at its prompt for ever.
+    if (chosenKind == ProgramKind::Dosbox && KindOfFile(abs) == ProgramKind::Native) {
+        r.problem = tr("HEC-1 cannot be run: BRIMWELL_HEC1_RUNNER asks for dosbox, but %1 is not "
+                       "a DOS program (it does not begin with \"MZ\").")
+                        .arg(r.file);
+        return r;
+    }
 #ifdef Q_OS_WIN
     if (!chosenKind && r.kind == ProgramKind::Wine) r.kind = ProgramKind::Native;
 #endif

@@ -1,6 +1,7 @@
 #include "core/run/RunBatch.h"
 
 #include <QTimer>
+#include <algorithm>
 
 #include "core/results/OutputReader.h"
 #include "core/results/ResultsText.h"
@@ -118,6 +119,8 @@ QString EndText(DeckResult::End end) {
             return QStringLiteral("normal end");
         case DeckResult::End::Stopped:
             return QStringLiteral("stopped");
+        case DeckResult::End::NotRun:
+            return QStringLiteral("not run");
         case DeckResult::End::Failed:
             break;
     }
@@ -128,7 +131,18 @@ void SetLastStation(DeckResult& result, const RunOutput& output) {
     result.lastStation.clear();
     result.peakFlow.reset();
     result.peakTime.reset();
+    result.ratioPeaks.clear();
     result.units = output.units;
+    if ((!output.summary || output.summary->rows.empty()) && output.ratios &&
+        !output.ratios->rows.empty()) {
+        const RatioRow& last = output.ratios->rows.back();
+        result.lastStation = last.station;
+        for (size_t i = 0; i < last.peakFlow.size(); ++i)
+            result.ratioPeaks.push_back(
+                {i < output.ratios->ratios.size() ? output.ratios->ratios[i] : std::nullopt,
+                 last.peakFlow[i], i < last.peakTime.size() ? last.peakTime[i] : std::nullopt});
+        return;
+    }
     if (!output.summary || output.summary->rows.empty()) return;
     const SummaryRow& last = output.summary->rows.back();
     result.lastStation = last.station;
@@ -144,14 +158,26 @@ void ReadLastStation(DeckResult& result) {
 
 QString ResultLine(const DeckResult& result) {
     QString line = result.deck + QStringLiteral(": ") + EndText(result.end);
-    if (result.end == DeckResult::End::Failed && !result.reason.isEmpty())
+    if ((result.end == DeckResult::End::Failed || result.end == DeckResult::End::NotRun) &&
+        !result.reason.isEmpty())
         line += QStringLiteral(": ") + result.reason;
+    const QString flowUnit = UnitNamesOf(result.units).flow;
     if (result.peakFlow) {
         line += QStringLiteral("; %1 peak flow %2 %3")
-                    .arg(result.lastStation, ValueText(result.peakFlow),
-                         UnitNamesOf(result.units).flow);
+                    .arg(result.lastStation, ValueText(result.peakFlow), flowUnit);
         if (result.peakTime) line += QStringLiteral(" at %1 hours").arg(ValueText(result.peakTime));
     }
+    QStringList perRatio;
+    for (const DeckResult::RatioPeak& p : result.ratioPeaks) {
+        if (!p.flow) continue;
+        QString one = ValueText(p.flow) + u' ' + flowUnit;
+        if (p.time) one += QStringLiteral(" at %1 hours").arg(ValueText(p.time));
+        if (p.ratio) one += QStringLiteral(" (ratio %1)").arg(ValueText(p.ratio));
+        perRatio << one;
+    }
+    if (!perRatio.isEmpty())
+        line += QStringLiteral("; %1 peak flow %2")
+                    .arg(result.lastStation, perRatio.join(QStringLiteral(", ")));
     if (!result.jobFolder.isEmpty())
         line += QStringLiteral(" (job folder ") + result.jobFolder + u')';
     return line;
@@ -167,14 +193,31 @@ QString CsvField(const QString& text) {
 }
 
 QByteArray CsvTable(const QList<DeckResult>& results) {
+    // A multi-ratio deck gives a row per ratio, told apart by a last column that the table has
+    // only when such a deck is in it.
+    const bool ratios = std::any_of(results.begin(), results.end(),
+                                    [](const DeckResult& r) { return !r.ratioPeaks.empty(); });
     // Decks may differ in their units, so the flow's unit is a column of its own.
     QString t = QStringLiteral(
-        "deck,result,reason,output,last station,peak flow,flow unit,time of peak (hours)\r\n");
-    for (const DeckResult& r : results) {
+        "deck,result,reason,output,last station,peak flow,flow unit,time of peak (hours)");
+    t += ratios ? QStringLiteral(",ratio\r\n") : QStringLiteral("\r\n");
+    const auto row = [&](const DeckResult& r, const std::optional<double>& flow,
+                         const std::optional<double>& time, const QString* ratio) {
         t += CsvField(r.deck) + u',' + CsvField(EndText(r.end)) + u',' + CsvField(r.reason) + u',' +
-             CsvField(r.output) + u',' + CsvField(r.lastStation) + u',' + ValueText(r.peakFlow) +
-             u',' + (r.peakFlow ? CsvField(UnitNamesOf(r.units).flow) : QString()) + u',' +
-             ValueText(r.peakTime) + QStringLiteral("\r\n");
+             CsvField(r.output) + u',' + CsvField(r.lastStation) + u',' + ValueText(flow) + u',' +
+             (flow ? CsvField(UnitNamesOf(r.units).flow) : QString()) + u',' + ValueText(time);
+        if (ratios) t += u',' + (ratio ? *ratio : QString());
+        t += QStringLiteral("\r\n");
+    };
+    for (const DeckResult& r : results) {
+        if (r.ratioPeaks.empty()) {
+            row(r, r.peakFlow, r.peakTime, nullptr);
+            continue;
+        }
+        for (const DeckResult::RatioPeak& p : r.ratioPeaks) {
+            const QString ratio = ValueText(p.ratio);
+            row(r, p.flow, p.time, &ratio);
+        }
     }
     return t.toUtf8();
 }

@@ -1,6 +1,7 @@
 #include "ui/results/RunResults.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -22,6 +22,7 @@
 #include "core/results/OutputReader.h"
 #include "core/results/ResultsText.h"
 #include "core/util/Prompt.h"
+#include "core/util/SafeWrite.h"
 #include "ui/results/HydrographChart.h"
 
 namespace {
@@ -348,7 +349,9 @@ void RunResults::fillSummary() {
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     mShowInDeck->setEnabled(!currentStation().isEmpty());
-    ExportSummary->setEnabled(m_output.summary && !m_output.summary->rows.empty());
+    // A multi-ratio run prints the multi-ratio summary in place of the runoff summary.
+    ExportSummary->setEnabled((m_output.summary && !m_output.summary->rows.empty()) ||
+                              (m_output.ratios && !m_output.ratios->rows.empty()));
 }
 
 void RunResults::fillRatios() {
@@ -441,9 +444,9 @@ std::optional<QString> RunResults::chooseSaveFile(const QString& title, const QS
 }
 
 bool RunResults::writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        writeFailed(path, f.errorString());
+    QString error;
+    if (!SafeWrite::WriteFile(path, bytes, &error)) {
+        writeFailed(path, error);
         return false;
     }
     return true;
@@ -455,11 +458,19 @@ void RunResults::writeFailed(const QString& path, const QString& reason) {
 }
 
 void RunResults::exportSummary() {
-    if (!m_output.summary) return;
+    const bool runoff = m_output.summary && !m_output.summary->rows.empty();
+    if (!runoff && !(m_output.ratios && !m_output.ratios->rows.empty())) return;
     const auto path =
         chooseSaveFile(QStringLiteral("Export summary"), QStringLiteral("CSV files(*.csv)|*.csv"),
                        QStringLiteral("-summary.csv"));
     if (!path) return;
+    if (!runoff) {
+        std::vector<int> order;
+        for (int r = 0; r < m_ratioSort->rowCount(); ++r)
+            order.push_back(m_ratioSort->mapToSource(m_ratioSort->index(r, 0)).row());
+        writeFile(*path, RatioCsv(*m_output.ratios, m_output.units, order));
+        return;
+    }
     // In the order the table shows.
     std::vector<int> order;
     for (int r = 0; r < m_summarySort->rowCount(); ++r) {
@@ -483,15 +494,12 @@ void RunResults::savePlotPng() {
         chooseSaveFile(QStringLiteral("Save plot as PNG"),
                        QStringLiteral("PNG images(*.png)|*.png"), QStringLiteral("-plot.png"));
     if (!path) return;
-    QSaveFile f(*path);
-    if (!f.open(QIODevice::WriteOnly)) return writeFailed(*path, f.errorString());
+    QBuffer image;
+    image.open(QIODevice::WriteOnly);
     Plot->settle();
-    QImageWriter w(&f, "png");
-    if (!w.write(Plot->grab().toImage())) {
-        f.cancelWriting();
-        return writeFailed(*path, w.errorString());
-    }
-    if (!f.commit()) writeFailed(*path, f.errorString());
+    QImageWriter w(&image, "png");
+    if (!w.write(Plot->grab().toImage())) return writeFailed(*path, w.errorString());
+    writeFile(*path, image.data());
 }
 
 void RunResults::savePlotSvg() {
@@ -499,11 +507,11 @@ void RunResults::savePlotSvg() {
         chooseSaveFile(QStringLiteral("Save plot as SVG"),
                        QStringLiteral("SVG images(*.svg)|*.svg"), QStringLiteral("-plot.svg"));
     if (!path) return;
-    QSaveFile f(*path);
-    if (!f.open(QIODevice::WriteOnly)) return writeFailed(*path, f.errorString());
+    QBuffer image;
+    image.open(QIODevice::WriteOnly);
     Plot->settle();
     QSvgGenerator svg;
-    svg.setOutputDevice(&f);
+    svg.setOutputDevice(&image);
     svg.setSize(Plot->size());
     svg.setViewBox(QRect(QPoint(0, 0), Plot->size()));
     svg.setTitle(kTitle);
@@ -511,5 +519,5 @@ void RunResults::savePlotSvg() {
         QPainter p(&svg);
         Plot->render(&p);
     }
-    if (!f.commit()) writeFailed(*path, f.errorString());
+    writeFile(*path, image.data());
 }
