@@ -152,8 +152,8 @@ class Brimwell : public QMainWindow, public MainServices {
     // The shared file dialog Hec1files is one object: it proposes again the file name last
     // chosen in it (or set into it).
     QString Hec1filesFileName;
-    // Shows the shared dialog proposing that name. The chosen name is remembered and its folder
-    // made current; nothing (Cancel, or an empty name) gives nullopt.
+    // Shows the shared dialog proposing that name. The chosen name is remembered, and its folder
+    // is where the next dialog starts; nothing (Cancel, or an empty name) gives nullopt.
     std::optional<QString> showHec1files(Prompt::FileDialog dialog);
 
     // --- the deck's name and flag (the Deck holds them), the card list ---
@@ -351,6 +351,7 @@ class Brimwell : public QMainWindow, public MainServices {
     bool m_waitingForEditor = false;
     ProcessRunner::StopWaiting m_editorWait;
     QString m_reloadName;
+    QString m_dialogFolder;  // where the shared dialog starts: the last file's or run's folder
     void buildWaitBar();
     // Set while the clicked line is made current again after storing the previous edit: that
     // change must not open anything by itself.

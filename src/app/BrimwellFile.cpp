@@ -24,11 +24,12 @@ const QString kSaveAsFilter =
 
 std::optional<QString> Brimwell::showHec1files(Prompt::FileDialog dialog) {
     dialog.proposed = Hec1filesFileName;
+    dialog.folder = m_dialogFolder;
     const std::optional<QString> chosen = m_platform.prompt->chooseFile(this, dialog);
     if (!chosen || chosen->isEmpty()) return std::nullopt;
     Hec1filesFileName = *chosen;
-    // Choosing a file makes its folder current, where View Output looks for the output.
-    QDir::setCurrent(QFileInfo(*chosen).absolutePath());
+    // The next dialog starts beside the file chosen last.
+    m_dialogFolder = QFileInfo(*chosen).absolutePath();
     return chosen;
 }
 

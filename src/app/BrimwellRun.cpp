@@ -69,53 +69,56 @@ Brimwell::RunOutcome Brimwell::runHec1() {
         if (fileName().isEmpty()) return RunOutcome::Stopped;
     }
     SaveAndRunJob job(*m_deck, *m_platform.processes, [] { return FindHec1(); });
-    if (!job.prepare()) return RunOutcome::Stopped;
-
-    ChangeButtonStatus(false);
-    buttonsOff = true;
-    const bool cleared = job.enterFolder() && job.removeOldResults();
+    SaveAndRunJob::Hooks hooks;
+    hooks.prepared = [&] {
+        ChangeButtonStatus(false);
+        buttonsOff = true;
+    };
     // The output the Results window shows may just have been deleted: it must not stand for
     // this run's.
-    if (cleared && m_runResults &&
-        QFileInfo(m_runResults->outputFile()).absoluteFilePath() ==
-            QFileInfo(job.outputPath()).absoluteFilePath())
-        m_runResults->hide();
-    if (!cleared || !job.save() || !job.findProgram()) {
-        reportRunProblem(job.message());
-        return RunOutcome::Stopped;
-    }
-    if (!m_runProgress) {
-        m_runProgress = new RunProgress(this);
-        connect(m_runProgress, &RunProgress::stopRequested, this,
-                [this] { m_platform.processes->stopRun(); });
-    }
-    m_runProgress->begin(job.files().input());
-    m_hec1Waiting = true;
-    const bool ran = job.runProgram();
-    m_hec1Waiting = false;
-    m_runProgress->finish();
-    ChangeButtonStatus(true);
-    buttonsOff = false;
-    m_running = false;
+    hooks.oldResultsRemoved = [&] {
+        if (m_runResults && QFileInfo(m_runResults->outputFile()).absoluteFilePath() ==
+                                QFileInfo(job.outputPath()).absoluteFilePath())
+            m_runResults->hide();
+    };
+    hooks.hec1Starting = [&] {
+        if (!m_runProgress) {
+            m_runProgress = new RunProgress(this);
+            connect(m_runProgress, &RunProgress::stopRequested, this,
+                    [this] { m_platform.processes->stopRun(); });
+        }
+        m_runProgress->begin(job.files().input());
+        m_hec1Waiting = true;
+    };
+    hooks.hec1Ended = [&] {
+        m_hec1Waiting = false;
+        m_runProgress->finish();
+        ChangeButtonStatus(true);
+        buttonsOff = false;
+        m_running = false;
+    };
+    const SaveAndRunJob::Outcome outcome = job.run(hooks);
+    if (outcome == SaveAndRunJob::Outcome::NothingToRun) return RunOutcome::Stopped;
     if (m_ending) return RunOutcome::Ran;  // the program was closed meanwhile
-    if (!ran && job.interrupted()) {
-        m_platform.prompt->message(this, job.message(), QStringLiteral("Brimwell"),
-                                   Prompt::Buttons::Ok, Prompt::Icon::Information);
-        return RunOutcome::Ran;
+    switch (outcome) {
+        case SaveAndRunJob::Outcome::Interrupted:
+            m_platform.prompt->message(this, job.message(), QStringLiteral("Brimwell"),
+                                       Prompt::Buttons::Ok, Prompt::Icon::Information);
+            return RunOutcome::Ran;
+        case SaveAndRunJob::Outcome::Stopped:  // before HEC-1 ran, or it could not start
+        case SaveAndRunJob::Outcome::NoOutput:
+            reportRunProblem(job.message());
+            return outcome == SaveAndRunJob::Outcome::Stopped ? RunOutcome::Stopped
+                                                              : RunOutcome::Ran;
+        case SaveAndRunJob::Outcome::Failed:
+            // A non-zero exit status is said first; the output may tell why.
+            reportRunProblem(job.message());
+            break;
+        default:
+            break;
     }
-    if (!ran) {
-        reportRunProblem(job.message());
-        return RunOutcome::Stopped;
-    }
-    if (!job.findOutput()) {
-        reportRunProblem(job.message());
-        return RunOutcome::Ran;
-    }
-    // A non-zero exit status is said first; the output may tell why.
-    if (!job.checkExitStatus()) reportRunProblem(job.message());
-    // The output is named as HEC-1 got it, relative to the data file's folder.
-    QDir::setCurrent(job.folder());
-    LoadOutFileRTF(job.files().output());
+    m_dialogFolder = job.folder();
+    LoadOutFileRTF(job.outputPath());
     // The summary over the viewer, with the changes since the output this run replaced.
     RunResults* results = runResults();
     results->loadFile(job.outputPath(), job.earlierSummary());
