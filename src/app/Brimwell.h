@@ -1,10 +1,12 @@
 #pragma once
 
-// The main window. It owns the Deck (the card lines, the file name and the changed flag),
-// which the card list DataFileList1, the file name label DataFileName and the FileChanged box
-// show. The other windows exist once each, are created on first use and hidden rather than
-// destroyed; each gets what it works on (the deck, the catalogue, the platform) and the few
-// services of MainServices, never this window.
+// The main window. It shows the deck session (core/session/DeckSession: the Deck with its
+// card lines, file name and changed flag, the undo history, the recovery journal, the live
+// check), which the card list DataFileList1, the file name label DataFileName and the
+// FileChanged box show; the window keeps the widgets and the prompts, the session the document. The
+// other windows exist once each, are created on first use and hidden rather than destroyed; each
+// gets what it works on (the deck, the catalogue, the platform) and the few services of
+// MainServices, never this window.
 //
 // The procedures are defined in src/app/:
 //   Brimwell.cpp         start-up, shut-down, Exit, layout, the windows
@@ -12,7 +14,7 @@
 //   BrimwellLookup.cpp   GetVar, GetDes, the catalogue start-up step
 //   BrimwellClick.cpp    DataFileList1_Click
 //   BrimwellInsert.cpp   the Insert menu
-//   BrimwellEdit.cpp     the Edit menu: undo, redo, the line commands; restoring a journal
+//   BrimwellEdit.cpp     the Edit menu: undo, redo, the line commands
 //   BrimwellRun.cpp      Save and Run, View Output, Open .OUT, Results, LoadOutFileRTF
 //   BrimwellOutside.cpp  outside editors, documents, About, output files in `write`
 //   BrimwellWait.cpp     the commands held off and the bar shown while an outside editor runs
@@ -29,6 +31,7 @@
 #include "core/cardlist/LineSearch.h"
 #include "core/catalogue/Catalogue.h"
 #include "core/run/ProcessRunner.h"
+#include "core/session/DeckSession.h"
 #include "core/util/Prompt.h"
 #include "ui/kit/MainServices.h"
 #include "ui/kit/Platform.h"
@@ -50,9 +53,6 @@ class StationOutline;
 class Deck;
 class DeckUndo;
 class RecoveryJournal;
-namespace Recovery {
-struct Offer;
-}
 class QAbstractListModel;
 class Configure;
 class HEC1cards;
@@ -82,6 +82,7 @@ class Brimwell : public QMainWindow, public MainServices {
     Platform& platform() { return m_platform; }
     const QStringList& arguments() const { return m_args; }
     Deck& deck() { return *m_deck; }
+    DeckSession& session() { return *m_session; }
     // The card list's model: the deck's lines.
     QAbstractListModel* cards() const;
 
@@ -174,7 +175,7 @@ class Brimwell : public QMainWindow, public MainServices {
     void mFileExit_Click();
 
     // --- document ---
-    enum class LoadStatus { Loaded, NotFound, Failed };
+    using LoadStatus = DeckSession::LoadStatus;
     // A data file replaces the card list; a name ending in ".OUT" (any case) opens in the word
     // processor instead. A missing file empties the list; a file that cannot be read is
     // reported and leaves the document as it was.
@@ -212,8 +213,8 @@ class Brimwell : public QMainWindow, public MainServices {
     void mInsert_Click();
 
     // --- edit ---
-    DeckUndo& undoHistory() { return *m_undo; }
-    RecoveryJournal& journal() { return *m_journal; }
+    DeckUndo& undoHistory();
+    RecoveryJournal& journal();
     void mUndo_Click();
     void mRedo_Click();
     // The line commands act on the card list's selection (the current line when nothing is
@@ -245,7 +246,7 @@ class Brimwell : public QMainWindow, public MainServices {
     void EditNotePad_Click();
     // While an outside editor has the deck's file (BrimwellWait.cpp): every command that
     // opens, saves, runs, inserts or edits is off, the card list's clicks too.
-    bool waitingForEditor() const { return m_waitingForEditor; }
+    bool waitingForEditor() const;
     void setWaitingForEditor(bool waiting);
     // The bar over the foot of the card list: a text with "Stop waiting" (which gives up the
     // wait for the editor) or "Reload" (which reads the deck again and ends the wait).
@@ -265,7 +266,7 @@ class Brimwell : public QMainWindow, public MainServices {
 
     // --- deck check ---
     // The findings of the deck, following its edits.
-    Check::LiveCheck& liveCheck() { return *m_liveCheck; }
+    Check::LiveCheck& liveCheck();
     Check::CheckMarks& checkMarks() { return *m_checkMarks; }
     void mCheckDeck_Click();
 
@@ -311,15 +312,10 @@ class Brimwell : public QMainWindow, public MainServices {
     // Selects the rows and makes the first current without raising the click handling.
     void showLines(const QList<int>& rows);
     bool linesHaveFocus() const;
-    // A deck was opened: restore what its journal holds if the user wants, then journal it.
-    void offerRecovery(const QString& path);
-    void saveRestoredCopy(const Recovery::Offer& offer);
-    LoadStatus readDeckFile(const QString& path, bool asStep);
     void loadCatalogue();                                    // start-up step 3
     bool loadOutputInWordProcessor(const QString& OutFile);  // the .OUT branch of LoadFile
-    // LoadFile gives up at this many failed steps in one call, in either branch.
+    // The .OUT branch of LoadFile gives up at this many failed steps in one call.
     static constexpr int kMaxLoadFailures = 2000;
-    void reportSaveFailure(const QString& message);
     // Save and Run's work. Busy: a run is in progress and nothing was done; Stopped: it ended
     // before HEC-1 ran (silently or with a message); Ran: HEC-1 ran and its output was dealt with.
     enum class RunOutcome { Busy, Stopped, Ran };
@@ -343,12 +339,10 @@ class Brimwell : public QMainWindow, public MainServices {
 
     Platform& m_platform;
     QStringList m_args;
-    Deck* m_deck = nullptr;
+    DeckSession* m_session = nullptr;
+    Deck* m_deck = nullptr;  // the session's
     Catalogue m_catalogue;
     bool m_ending = false;
-    bool m_running = false;      // Save and Run is in progress (saving, running, reporting)
-    bool m_hec1Waiting = false;  // and waiting for HEC-1 to end
-    bool m_waitingForEditor = false;
     ProcessRunner::StopWaiting m_editorWait;
     QString m_reloadName;
     QString m_dialogFolder;  // where the shared dialog starts: the last file's or run's folder
@@ -366,14 +360,11 @@ class Brimwell : public QMainWindow, public MainServices {
     Configure* m_configure = nullptr;
     RunResults* m_runResults = nullptr;
     RunProgress* m_runProgress = nullptr;
-    DeckUndo* m_undo = nullptr;
-    RecoveryJournal* m_journal = nullptr;
 
     StationOutline* m_outline = nullptr;
     QList<QPair<QWidget*, QRect>> m_placed;  // each control's place at the designed size
     QStringList m_recent;
     LineSearch::Match m_match;  // the find bar's last match
-    Check::LiveCheck* m_liveCheck = nullptr;
     Check::CheckMarks* m_checkMarks = nullptr;
     DeckCheck* m_deckCheck = nullptr;
 };

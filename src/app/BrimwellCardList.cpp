@@ -23,6 +23,7 @@
 #include "core/cardlist/RecentDecks.h"
 #include "core/cardlist/StationOutline.h"
 #include "core/document/Deck.h"
+#include "core/session/DeckSession.h"
 #include "ui/cardlist/CardListView.h"
 #include "ui/cardlist/FindBar.h"
 #include "ui/editor/FieldBox.h"
@@ -252,7 +253,7 @@ void Brimwell::rebuildRecentMenu() {
 }
 
 void Brimwell::openRecent(const QString& path) {
-    if (m_waitingForEditor) return;  // the outside editor has the deck
+    if (!m_session->mayChangeDeck()) return;  // the outside editor has the deck
     if (!QFileInfo(path).isFile()) {
         m_platform.prompt->message(
             this, tr("The deck %1 no longer exists. It was taken off the list.").arg(path),
@@ -291,7 +292,7 @@ void Brimwell::dropEvent(QDropEvent* event) {
 }
 
 void Brimwell::openDropped(const QString& path) {
-    if (m_waitingForEditor) return;
+    if (!m_session->mayChangeDeck()) return;
     // A deck is a text file of card lines: no output file (Open would send that to the word
     // processor), no folder or device, no NUL bytes in what it begins with.
     const QFileInfo info(path);

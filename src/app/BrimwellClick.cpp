@@ -10,13 +10,14 @@
 #include "core/document/Deck.h"
 #include "core/editor/LineDescription.h"
 #include "core/reformat/ReformatEngine.h"
+#include "core/session/DeckSession.h"
 #include "ui/cardlist/CardListView.h"
 #include "ui/editor/Hec1Edit.h"
 #include "ui/reformat/Reformat.h"
 
 void Brimwell::DataFileList1_Click() {
     if (m_restoringCurrent) return;
-    if (m_waitingForEditor) return;  // the outside editor has the deck
+    if (!m_session->mayChangeDeck()) return;  // the outside editor has the deck
     const int index = ListIndex();
 
     // An edit still open is stored first. Storing makes the stored line current; the line the

@@ -1,39 +1,23 @@
-// The Edit menu: undo and redo over the deck's history, the line commands on the card list's
-// selection; and, on opening a deck, what its recovery journal left behind.
+// The Edit menu: undo and redo over the session's history, the line commands on the card
+// list's selection.
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopedValueRollback>
-#include <QUndoStack>
 
 #include "app/Brimwell.h"
 #include "core/document/Deck.h"
-#include "core/document/DeckFile.h"
-#include "core/document/DeckSave.h"
+#include "core/session/DeckSession.h"
+#include "core/undo/DeckUndo.h"
 #include "core/undo/LineCommands.h"
-#include "core/undo/Recovery.h"
 #include "core/undo/RecoveryJournal.h"
-#include "core/util/CardUtil.h"
 #include "ui/cardlist/CardListView.h"
 #include "ui/editor/Hec1Edit.h"
-#include "ui/undo/DeckUndo.h"
 
 void Brimwell::buildEditMenu() {
-    m_undo = new DeckUndo(*m_deck, this);
-    m_journal = new RecoveryJournal(*m_deck, this);
-    connect(m_undo, &DeckUndo::lineToShow, this, [this](int line) { showLines({line}); });
-    connect(m_deck, &Deck::saved, this, [this](const QString& path) {
-        m_undo->markSaved();
-        m_journal->begin(path, FileIdentity::OfFile(path));
-    });
-    connect(m_journal, &RecoveryJournal::failed, this, [this](const QString& why) {
-        m_platform.prompt->message(
-            this, tr("Unsaved changes cannot be kept for recovery after a crash:\n%1").arg(why),
-            QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
-    });
+    connect(&undoHistory(), &DeckUndo::lineToShow, this, [this](int line) { showLines({line}); });
 
     mEdit = menuBar()->addMenu(tr("&Edit"));
     mEdit->setObjectName(QStringLiteral("mEdit"));
@@ -66,18 +50,24 @@ void Brimwell::buildEditMenu() {
     mMoveLinesDown =
         action("mMoveLinesDown", tr("Move lines down"), {QKeySequence(Qt::ALT | Qt::Key_Down)},
                &Brimwell::mMoveLinesDown_Click);
-    QUndoStack& stack = m_undo->stack();
-    connect(&stack, &QUndoStack::indexChanged, this, &Brimwell::updateUndoActions);
-    connect(&stack, &QUndoStack::cleanChanged, this, &Brimwell::updateUndoActions);
+    connect(&undoHistory(), &DeckUndo::changed, this, &Brimwell::updateUndoActions);
     updateUndoActions();
 }
 
+DeckUndo& Brimwell::undoHistory() {
+    return m_session->undo();
+}
+
+RecoveryJournal& Brimwell::journal() {
+    return m_session->journal();
+}
+
 void Brimwell::updateUndoActions() {
-    const QUndoStack& stack = m_undo->stack();
-    mUndo->setEnabled(stack.canUndo());
-    mRedo->setEnabled(stack.canRedo());
-    mUndo->setText(stack.canUndo() ? tr("&Undo %1").arg(m_undo->undoName()) : tr("&Undo"));
-    mRedo->setText(stack.canRedo() ? tr("&Redo %1").arg(m_undo->redoName()) : tr("&Redo"));
+    const DeckUndo& undo = undoHistory();
+    mUndo->setEnabled(undo.canUndo());
+    mRedo->setEnabled(undo.canRedo());
+    mUndo->setText(undo.canUndo() ? tr("&Undo %1").arg(undo.undoName()) : tr("&Undo"));
+    mRedo->setText(undo.canRedo() ? tr("&Redo %1").arg(undo.redoName()) : tr("&Redo"));
 }
 
 void Brimwell::storeOpenEdit() {
@@ -98,13 +88,13 @@ void Brimwell::storeOpenEdit() {
 void Brimwell::mUndo_Click() {
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
-    m_undo->undo();
+    undoHistory().undo();
 }
 
 void Brimwell::mRedo_Click() {
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
-    m_undo->redo();
+    undoHistory().redo();
 }
 
 void Brimwell::showLines(const QList<int>& rows) {
@@ -179,85 +169,4 @@ void Brimwell::mMoveLinesDown_Click() {
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
     showLines(LineCommands::MoveDown(*m_deck, rows));
-}
-
-// --- recovery ---
-
-void Brimwell::offerRecovery(const QString& path) {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    const Recovery::Offer offer = Recovery::Look(absolute);
-    const QString name = QFileInfo(absolute).fileName();
-    const QString date = offer.when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    const int whole = int(offer.contents.records.size());
-    if (offer.state == Recovery::State::Restorable) {
-        const Prompt::Answer a = m_platform.prompt->message(
-            this, tr("Unsaved changes to %1 from %2 were found. Restore them?").arg(name, date),
-            QStringLiteral("Brimwell"), Prompt::Buttons::YesNo, Prompt::Icon::None);
-        if (a == Prompt::Answer::Yes) {
-            const int made = Recovery::Restore(*m_deck, m_journal, absolute, offer);
-            showList();
-            const int lost = offer.contents.unreadable + (whole - made);
-            if (lost > 0)
-                m_platform.prompt->message(
-                    this,
-                    tr("%1 of the changes could not be read and were not restored.").arg(lost),
-                    QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
-            return;
-        }
-    } else if (offer.state == Recovery::State::FileChanged) {
-        if (!offer.basePath.isEmpty()) {
-            const Prompt::Answer a = m_platform.prompt->message(
-                this,
-                tr("Unsaved changes to %1 from %2 were found, but %1 has changed on disk since, "
-                   "so they are not restored onto it. They were made on the version kept in %3.\n"
-                   "Save that version with the changes under another name?")
-                    .arg(name, date, QFileInfo(offer.basePath).fileName()),
-                QStringLiteral("Brimwell"), Prompt::Buttons::YesNo, Prompt::Icon::None);
-            if (a == Prompt::Answer::Yes) saveRestoredCopy(offer);
-        } else {
-            m_platform.prompt->message(
-                this,
-                tr("Unsaved changes to %1 from %2 were found, but %1 has changed on disk since "
-                   "and no version they were made on is left, so they cannot be restored.")
-                    .arg(name, date),
-                QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
-        }
-    }
-    m_journal->begin(absolute, FileIdentity::OfFile(absolute));
-}
-
-void Brimwell::saveRestoredCopy(const Recovery::Offer& offer) {
-    DeckFile::ReadResult base = DeckFile::ReadDeck(offer.basePath);
-    if (base.status != DeckFile::ReadStatus::Ok) return;
-    Deck restored;
-    restored.load(std::move(base.lines));
-    Recovery::Restore(restored, nullptr, QString(), offer);
-    Prompt::FileDialog d;
-    d.save = true;
-    d.filter = QStringLiteral("Data files(*.dat)|*.dat|All Files (*.*)|*.*");
-    d.title = tr("Save the restored lines as");
-    for (;;) {
-        const std::optional<QString> chosen = showHec1files(d);
-        if (!chosen) return;
-        // The changed file keeps what is in it now.
-        if (QFileInfo(*chosen).absoluteFilePath() ==
-                QFileInfo(m_deck->fileName()).absoluteFilePath() ||
-            QFileInfo(CardUtil::SafeName(*chosen)).absoluteFilePath() ==
-                QFileInfo(m_deck->fileName()).absoluteFilePath()) {
-            m_platform.prompt->message(this, tr("Choose another name than the deck's own."),
-                                       QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
-                                       Prompt::Icon::Warning);
-            continue;
-        }
-        const DeckSave::Outcome o =
-            DeckSave::Write(restored, CardUtil::SafeName(*chosen), {*chosen});
-        if (!o.ok) {
-            reportSaveFailure(o.message);
-            continue;
-        }
-        m_platform.prompt->message(this, tr("The restored lines were saved as %1.").arg(o.target),
-                                   QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
-                                   Prompt::Icon::Information);
-        return;
-    }
 }

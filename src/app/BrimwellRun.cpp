@@ -7,6 +7,7 @@
 #include "core/run/Hec1Program.h"
 #include "core/run/ProcessRunner.h"
 #include "core/run/SaveAndRun.h"
+#include "core/session/DeckSession.h"
 #include "core/util/CardUtil.h"
 #include "core/util/Prompt.h"
 #include "ui/results/RunResults.h"
@@ -36,14 +37,14 @@ void Brimwell::reportRunProblem(const QString& text) {
 }
 
 bool Brimwell::mayEnd() {
-    if (m_hec1Waiting &&
+    if (m_session->hec1Running() &&
         m_platform.prompt->message(this, tr("HEC-1 is still running. Stop it and exit?"),
                                    QStringLiteral("Brimwell"), Prompt::Buttons::YesNo,
                                    Prompt::Icon::Warning) != Prompt::Answer::Yes)
         return false;
     if (!maybeSave()) return false;
     // The run waits in an event loop below this call; it ends once the group has gone.
-    if (m_hec1Waiting) m_platform.processes->stopRun();
+    if (m_session->hec1Running()) m_platform.processes->stopRun();
     return true;
 }
 
@@ -54,14 +55,13 @@ void Brimwell::RunHEC1_Click() {
 Brimwell::RunOutcome Brimwell::runHec1() {
     // The wait below lets events run, so the File menu could start a second run on the same
     // files; it is refused while one is in progress.
-    if (m_running || m_waitingForEditor) return RunOutcome::Busy;
+    if (!m_session->mayRun()) return RunOutcome::Busy;
     if (!listShown()) return RunOutcome::Stopped;
     storeOpenEdit();  // the run must see the value typed last
-    m_running = true;
+    DeckSession::Run inProgress(*m_session);
     bool buttonsOff = false;
     OnExit restore{[&] {
         if (buttonsOff) ChangeButtonStatus(true);
-        m_running = false;
     }};
     if (!runDespiteErrors()) return RunOutcome::Stopped;
     if (fileName().isEmpty()) {
@@ -88,16 +88,14 @@ Brimwell::RunOutcome Brimwell::runHec1() {
                     [this] { m_platform.processes->stopRun(); });
         }
         m_runProgress->begin(job.files().input());
-        m_hec1Waiting = true;
     };
     hooks.hec1Ended = [&] {
-        m_hec1Waiting = false;
         m_runProgress->finish();
         ChangeButtonStatus(true);
         buttonsOff = false;
-        m_running = false;
+        inProgress.end();
     };
-    const SaveAndRunJob::Outcome outcome = job.run(hooks);
+    const SaveAndRunJob::Outcome outcome = inProgress.run(job, hooks);
     if (outcome == SaveAndRunJob::Outcome::NothingToRun) return RunOutcome::Stopped;
     if (m_ending) return RunOutcome::Ran;  // the program was closed meanwhile
     switch (outcome) {
@@ -172,7 +170,7 @@ void Brimwell::ViewOutFile_Click() {
 }
 
 void Brimwell::mFileOpenOutFile_Click() {
-    if (m_waitingForEditor) return;
+    if (m_session->editorHasDeck()) return;
     const QString base = CardUtil::FileBaseName(fileName());
     if (!base.isEmpty()) Hec1filesFileName = base + QStringLiteral(".out");
     Prompt::FileDialog d;
