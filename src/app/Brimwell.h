@@ -169,6 +169,7 @@ class Brimwell : public QMainWindow, public MainServices {
     // is already current (the list's own signals would stay silent then).
     void SetListIndex(int i) override;
     void selectLine(int i) override;
+    void lineStored(int i) override;
 
     // --- app ---
     void ChangeButtonStatus(bool m);
@@ -203,6 +204,8 @@ class Brimwell : public QMainWindow, public MainServices {
 
     // --- editor ---
     void DataFileList1_Click() override;
+    // What a click on line index shows, the field editor opened only when openEditor is set.
+    void showClickedLine(int index, bool openEditor);
     // Ends an edit open in the field editor: a changed one is stored as a click on another line
     // stores it (OK), an untouched one just closes. Commands that save, run, change lines or
     // leave the deck call this first, so that a value typed without OK is neither lost nor

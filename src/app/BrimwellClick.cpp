@@ -37,6 +37,15 @@ void Brimwell::DataFileList1_Click() {
         DataFileList1->verticalScrollBar()->setValue(top);
         DataFileList1->horizontalScrollBar()->setValue(left);
     }
+    showClickedLine(index, true);
+}
+
+void Brimwell::lineStored(int i) {
+    selectLine(i);
+    showClickedLine(i, false);
+}
+
+void Brimwell::showClickedLine(int index, bool openEditor) {
     if (index < 0 || index >= m_deck->count()) return;
     const QString line = m_deck->line(index);
 
@@ -52,6 +61,7 @@ void Brimwell::DataFileList1_Click() {
     if (d.layout == CardLine::Layout::Fields) (d.fixed ? Fixed : Free)->setChecked(true);
     // The card's entry becomes the catalogue's current one, which the viewer follows.
     GetVar(d.cardTag);
+    if (!openEditor) return;
     Hec1Edit* dlg = hec1Edit();
     // The title box is as wide as 78 characters of this window's font.
     if (d.typingLimit > 0)

@@ -17,6 +17,9 @@ class MainServices {
     virtual void showList() = 0;
     // Makes line i current and scrolls it into view, without the click handling: nothing opens.
     virtual void selectLine(int i) = 0;
+    // The field editor stored line i: it becomes current and in view, and the window shows it
+    // as a click on it would (its format, its catalogue entry), without opening an editor.
+    virtual void lineStored(int i) = 0;
 
   protected:
     MainServices() = default;
