@@ -152,8 +152,8 @@ void Brimwell::ViewOutFile_Click() {
         mFileOpenOutFile_Click();
         return;
     }
-    // Beside the deck: any file dialog moves the current folder, and a folder of another
-    // project may hold an output of the same name.
+    // Beside the deck: the process's own folder may be another project's, holding an output
+    // of the same name.
     const QString output = QDir::toNativeSeparators(QFileInfo(fileName()).absolutePath()) +
                            CardUtil::kSeparator + base + QStringLiteral(".out");
     // A folder in its place is no output; a pipe or device is named by the viewer's refusal.
