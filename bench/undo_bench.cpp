@@ -21,8 +21,8 @@
 
 #include "ShuffledRepetitions.h"
 #include "core/document/Deck.h"
+#include "core/undo/DeckUndo.h"
 #include "core/undo/RecoveryJournal.h"
-#include "ui/undo/DeckUndo.h"
 
 namespace {
 

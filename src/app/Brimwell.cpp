@@ -14,6 +14,7 @@
 
 #include "app/Configure.h"
 #include "core/document/Deck.h"
+#include "core/session/DeckSession.h"
 #include "core/undo/RecoveryJournal.h"
 #include "core/util/Prompt.h"
 #include "core/util/Version.h"
@@ -42,7 +43,10 @@ Brimwell::Brimwell(Platform& platform, QStringList args, QWidget* parent)
     : QMainWindow(parent), m_platform(platform), m_args(std::move(args)) {
     setObjectName(QStringLiteral("Brimwell"));
     setWindowTitle(QStringLiteral("Brimwell"));
-    m_deck = new Deck(this);
+    m_session = new DeckSession(*m_platform.prompt, this, this);
+    m_deck = &m_session->deck();
+    m_session->setChooseFile([this](const Prompt::FileDialog& d) { return showHec1files(d); });
+    connect(m_session, &DeckSession::linesToShow, this, &Brimwell::showList);
     buildControls();
     buildMenus();
     buildCardListParts();
@@ -261,7 +265,7 @@ bool Brimwell::maybeSave() {
         case Prompt::Answer::Yes:
             return mFileSave_Click();
         case Prompt::Answer::No:
-            m_journal->discard();  // thrown away on purpose: nothing is left to restore
+            m_session->journal().discard();  // thrown away on purpose: nothing is left to restore
             return true;
         default:
             return false;
@@ -279,9 +283,9 @@ void Brimwell::endProgram() {
     // logout or a shutdown keeps the journal of a changed deck for the next start to offer.
     storeOpenEdit();
     if (fileChanged())
-        m_journal->leave();
+        m_session->journal().leave();
     else
-        m_journal->stop();
+        m_session->journal().stop();
     saveSettings();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this) w->hide();

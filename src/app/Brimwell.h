@@ -1,10 +1,12 @@
 #pragma once
 
-// The main window. It owns the Deck (the card lines, the file name and the changed flag),
-// which the card list DataFileList1, the file name label DataFileName and the FileChanged box
-// show. The other windows exist once each, are created on first use and hidden rather than
-// destroyed; each gets what it works on (the deck, the catalogue, the platform) and the few
-// services of MainServices, never this window.
+// The main window. It shows the deck session (core/session/DeckSession: the Deck with its
+// card lines, file name and changed flag, the undo history, the recovery journal, the live
+// check), which the card list DataFileList1, the file name label DataFileName and the
+// FileChanged box show; the window keeps the widgets and the prompts, the session the document. The
+// other windows exist once each, are created on first use and hidden rather than destroyed; each
+// gets what it works on (the deck, the catalogue, the platform) and the few services of
+// MainServices, never this window.
 //
 // The procedures are defined in src/app/:
 //   Brimwell.cpp         start-up, shut-down, Exit, layout, the windows
@@ -12,7 +14,7 @@
 //   BrimwellLookup.cpp   GetVar, GetDes, the catalogue start-up step
 //   BrimwellClick.cpp    DataFileList1_Click
 //   BrimwellInsert.cpp   the Insert menu
-//   BrimwellEdit.cpp     the Edit menu: undo, redo, the line commands; restoring a journal
+//   BrimwellEdit.cpp     the Edit menu: undo, redo, the line commands
 //   BrimwellRun.cpp      Save and Run, View Output, Open .OUT, Results, LoadOutFileRTF
 //   BrimwellOutside.cpp  outside editors, documents, About, output files in `write`
 //   BrimwellWait.cpp     the commands held off and the bar shown while an outside editor runs
@@ -29,6 +31,7 @@
 #include "core/cardlist/LineSearch.h"
 #include "core/catalogue/Catalogue.h"
 #include "core/run/ProcessRunner.h"
+#include "core/session/DeckSession.h"
 #include "core/util/Prompt.h"
 #include "ui/kit/MainServices.h"
 #include "ui/kit/Platform.h"
@@ -50,9 +53,6 @@ class StationOutline;
 class Deck;
 class DeckUndo;
 class RecoveryJournal;
-namespace Recovery {
-struct Offer;
-}
 class QAbstractListModel;
 class Configure;
 class HEC1cards;
@@ -83,6 +83,7 @@ class Brimwell : public QMainWindow, public MainServices {
     Platform& platform() { return m_platform; }
     const QStringList& arguments() const { return m_args; }
     Deck& deck() { return *m_deck; }
+    DeckSession& session() { return *m_session; }
     // The card list's model: the deck's lines.
     QAbstractListModel* cards() const;
 
@@ -105,8 +106,8 @@ class Brimwell : public QMainWindow, public MainServices {
     // chosen in it (or set into it).
     QString hec1filesFileName() const { return Hec1filesFileName; }
     void setHec1filesFileName(const QString& name) { Hec1filesFileName = name; }
-    // Shows the shared dialog proposing that name. The chosen name is remembered and its folder
-    // made current; nothing (Cancel, or an empty name) gives nullopt.
+    // Shows the shared dialog proposing that name. The chosen name is remembered, and its folder
+    // is where the next dialog starts; nothing (Cancel, or an empty name) gives nullopt.
     std::optional<QString> showHec1files(Prompt::FileDialog dialog);
 
     // --- the deck's name and flag (the Deck holds them), the card list ---
@@ -121,13 +122,14 @@ class Brimwell : public QMainWindow, public MainServices {
     // is already current (the list's own signals would stay silent then).
     void SetListIndex(int i) override;
     void selectLine(int i) override;
+    void lineStored(int i) override;
 
     // --- app ---
     void ChangeButtonStatus(bool m);
     void mFileExit_Click();
 
     // --- document ---
-    enum class LoadStatus { Loaded, NotFound, Failed };
+    using LoadStatus = DeckSession::LoadStatus;
     // A data file replaces the card list; a name ending in ".OUT" (any case) opens in the word
     // processor instead. A missing file empties the list; a file that cannot be read is
     // reported and leaves the document as it was.
@@ -155,6 +157,8 @@ class Brimwell : public QMainWindow, public MainServices {
 
     // --- editor ---
     void DataFileList1_Click() override;
+    // What a click on line index shows, the field editor opened only when openEditor is set.
+    void showClickedLine(int index, bool openEditor);
     // Ends an edit open in the field editor: a changed one is stored as a click on another line
     // stores it (OK), an untouched one just closes. Commands that save, run, change lines or
     // leave the deck call this first, so that a value typed without OK is neither lost nor
@@ -165,8 +169,8 @@ class Brimwell : public QMainWindow, public MainServices {
     void mInsert_Click();
 
     // --- edit ---
-    DeckUndo& undoHistory() { return *m_undo; }
-    RecoveryJournal& journal() { return *m_journal; }
+    DeckUndo& undoHistory();
+    RecoveryJournal& journal();
     void mUndo_Click();
     void mRedo_Click();
     // The line commands act on the card list's selection (the current line when nothing is
@@ -198,7 +202,7 @@ class Brimwell : public QMainWindow, public MainServices {
     void EditNotePad_Click();
     // While an outside editor has the deck's file (BrimwellWait.cpp): every command that
     // opens, saves, runs, inserts or edits is off, the card list's clicks too.
-    bool waitingForEditor() const { return m_waitingForEditor; }
+    bool waitingForEditor() const;
     void setWaitingForEditor(bool waiting);
     // Whether a command may change the deck now (not while an outside editor holds it): every
     // command that changes lines asks here, whether a menu, a key or a call reaches it.
@@ -217,7 +221,7 @@ class Brimwell : public QMainWindow, public MainServices {
 
     // --- deck check ---
     // The findings of the deck, following its edits.
-    Check::LiveCheck& liveCheck() { return *m_liveCheck; }
+    Check::LiveCheck& liveCheck();
     Check::CheckMarks& checkMarks() { return *m_checkMarks; }
     void mCheckDeck_Click();
 
@@ -265,16 +269,10 @@ class Brimwell : public QMainWindow, public MainServices {
     // Selects the rows and makes the first current without raising the click handling.
     void showLines(const QList<int>& rows);
     bool linesHaveFocus() const;
-    // A deck was opened: restore what its journal holds if the user wants, then journal it.
-    void offerRecovery(const QString& path);
-    // True once the restored lines are saved under another name.
-    bool saveRestoredCopy(const Recovery::Offer& offer);
-    LoadStatus readDeckFile(const QString& path, bool asStep);
     void loadCatalogue();                                    // start-up step 3
     bool loadOutputInWordProcessor(const QString& OutFile);  // the .OUT branch of LoadFile
-    // LoadFile gives up at this many failed steps in one call, in either branch.
+    // The .OUT branch of LoadFile gives up at this many failed steps in one call.
     static constexpr int kMaxLoadFailures = 2000;
-    void reportSaveFailure(const QString& message);
     // Save and Run's work. Busy: a run is in progress and nothing was done; Stopped: it ended
     // before HEC-1 ran (silently or with a message); Ran: HEC-1 ran and its output was dealt with.
     enum class RunOutcome { Busy, Stopped, Ran };
@@ -356,14 +354,13 @@ class Brimwell : public QMainWindow, public MainServices {
 
     Platform& m_platform;
     QStringList m_args;
-    Deck* m_deck = nullptr;
+    DeckSession* m_session = nullptr;
+    Deck* m_deck = nullptr;  // the session's
     Catalogue m_catalogue;
     bool m_ending = false;
-    bool m_running = false;      // Save and Run is in progress (saving, running, reporting)
-    bool m_hec1Waiting = false;  // and waiting for HEC-1 to end
-    bool m_waitingForEditor = false;
     ProcessRunner::StopWaiting m_editorWait;
     QString m_reloadName;
+    QString m_dialogFolder;  // where the shared dialog starts: the last file's or run's folder
     void buildWaitBar();
     // Set while the clicked line is made current again after storing the previous edit: that
     // change must not open anything by itself.
@@ -378,14 +375,11 @@ class Brimwell : public QMainWindow, public MainServices {
     Configure* m_configure = nullptr;
     RunResults* m_runResults = nullptr;
     RunProgress* m_runProgress = nullptr;
-    DeckUndo* m_undo = nullptr;
-    RecoveryJournal* m_journal = nullptr;
 
     StationOutline* m_outline = nullptr;
     QList<QPair<QWidget*, QRect>> m_placed;  // each control's place at the designed size
     QStringList m_recent;
     LineSearch::Match m_match;  // the find bar's last match
-    Check::LiveCheck* m_liveCheck = nullptr;
     Check::CheckMarks* m_checkMarks = nullptr;
     DeckCheck* m_deckCheck = nullptr;
     // The stream network (BrimwellNetwork.cpp): the View menu's entry, and the window's link to

@@ -24,6 +24,7 @@
 #include "core/cardlist/StationOutline.h"
 #include "core/document/Deck.h"
 #include "core/util/FileKind.h"
+#include "core/session/DeckSession.h"
 #include "ui/cardlist/CardListView.h"
 #include "ui/cardlist/FindBar.h"
 #include "ui/editor/FieldBox.h"
@@ -266,7 +267,7 @@ void Brimwell::rebuildRecentMenu() {
 }
 
 void Brimwell::openRecent(const QString& path) {
-    if (m_waitingForEditor) return;  // the outside editor has the deck
+    if (!m_session->mayChangeDeck()) return;  // the outside editor has the deck
     if (!QFileInfo(path).isFile()) {
         m_platform.prompt->message(
             this, tr("The deck %1 no longer exists. It was taken off the list.").arg(path),
@@ -294,7 +295,7 @@ void Brimwell::dropEvent(QDropEvent* event) {
 }
 
 void Brimwell::openDropped(const QString& path) {
-    if (m_waitingForEditor) return;
+    if (!m_session->mayChangeDeck()) return;
     // A dropped deck opens as Open opens it. Refused before anything is asked: an output file
     // (Open would send it to the word processor), a folder or device, and a file whose bytes
     // are plainly of another format (a picture); a deck with a stray NUL byte opens.

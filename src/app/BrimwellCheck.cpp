@@ -8,14 +8,14 @@
 #include "core/check/CardRules.h"
 #include "core/check/CheckCommand.h"
 #include "core/check/LiveCheck.h"
+#include "core/session/DeckSession.h"
 #include "core/util/CardUtil.h"
 #include "ui/cardlist/CardListView.h"
 #include "ui/check/CheckMarks.h"
 #include "ui/check/DeckCheck.h"
 
 void Brimwell::buildCheck() {
-    m_liveCheck = new Check::LiveCheck(*m_deck, this);
-    m_checkMarks = new Check::CheckMarks(*DataFileList1, *m_liveCheck, this);
+    m_checkMarks = new Check::CheckMarks(*DataFileList1, liveCheck(), this);
 
     mTools = new QMenu(QStringLiteral("&Tools"), this);
     mTools->setObjectName(QStringLiteral("mTools"));
@@ -31,11 +31,15 @@ void Brimwell::loadCardRules() {
     // and the DeckCheck window says why.
     QString why;
     std::optional<Check::CardRules> rules = Check::CardRules::Load(CardUtil::AppFolder(), &why);
-    m_liveCheck->setRules(std::move(rules), why);
+    liveCheck().setRules(std::move(rules), why);
+}
+
+Check::LiveCheck& Brimwell::liveCheck() {
+    return m_session->liveCheck();
 }
 
 DeckCheck* Brimwell::deckCheck() {
-    if (!m_deckCheck) m_deckCheck = new DeckCheck(*m_liveCheck, *this, this);
+    if (!m_deckCheck) m_deckCheck = new DeckCheck(liveCheck(), *this, this);
     return m_deckCheck;
 }
 
@@ -47,11 +51,11 @@ void Brimwell::mCheckDeck_Click() {
 }
 
 bool Brimwell::runDespiteErrors() {
-    const Check::Finding* first = m_liveCheck->firstError();
+    const Check::Finding* first = liveCheck().firstError();
     if (!first) return true;  // warnings alone do not hold up a run
     const QString question =
         QStringLiteral("The deck has %1 (the first: line %2: %3). Run HEC-1 anyway?")
-            .arg(Check::ErrorCount(m_liveCheck->errorCount()))
+            .arg(Check::ErrorCount(liveCheck().errorCount()))
             .arg(first->line + 1)
             .arg(first->message);
     if (m_platform.prompt->message(this, question, QStringLiteral("Brimwell"),

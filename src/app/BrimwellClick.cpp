@@ -10,13 +10,14 @@
 #include "core/document/Deck.h"
 #include "core/editor/LineDescription.h"
 #include "core/reformat/ReformatEngine.h"
+#include "core/session/DeckSession.h"
 #include "ui/cardlist/CardListView.h"
 #include "ui/editor/Hec1Edit.h"
 #include "ui/reformat/Reformat.h"
 
 void Brimwell::DataFileList1_Click() {
     if (m_restoringCurrent) return;
-    if (m_waitingForEditor) return;  // the outside editor has the deck
+    if (!m_session->mayChangeDeck()) return;  // the outside editor has the deck
     const int index = ListIndex();
 
     // An edit still open is stored first. Storing makes the stored line current; the line the
@@ -36,6 +37,15 @@ void Brimwell::DataFileList1_Click() {
         DataFileList1->verticalScrollBar()->setValue(top);
         DataFileList1->horizontalScrollBar()->setValue(left);
     }
+    showClickedLine(index, true);
+}
+
+void Brimwell::lineStored(int i) {
+    selectLine(i);
+    showClickedLine(i, false);
+}
+
+void Brimwell::showClickedLine(int index, bool openEditor) {
     if (index < 0 || index >= m_deck->count()) return;
     const QString line = m_deck->line(index);
 
@@ -51,6 +61,7 @@ void Brimwell::DataFileList1_Click() {
     if (d.layout == CardLine::Layout::Fields) (d.fixed ? Fixed : Free)->setChecked(true);
     // The card's entry becomes the catalogue's current one, which the viewer follows.
     GetVar(d.cardTag);
+    if (!openEditor) return;
     Hec1Edit* dlg = hec1Edit();
     // The title box is as wide as 78 characters of this window's font.
     if (d.typingLimit > 0)

@@ -1,41 +1,24 @@
-// The Edit menu: undo and redo over the deck's history, the line commands on the card list's
-// selection; and, on opening a deck, what its recovery journal left behind.
+// The Edit menu: undo and redo over the session's history, the line commands on the card
+// list's selection.
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopedValueRollback>
-#include <QUndoStack>
 
 #include "app/Brimwell.h"
 #include "core/document/Deck.h"
 #include "core/document/DeckChars.h"
-#include "core/document/DeckFile.h"
-#include "core/document/DeckSave.h"
+#include "core/session/DeckSession.h"
+#include "core/undo/DeckUndo.h"
 #include "core/undo/LineCommands.h"
-#include "core/undo/Recovery.h"
 #include "core/undo/RecoveryJournal.h"
-#include "core/util/CardUtil.h"
 #include "ui/cardlist/CardListView.h"
 #include "ui/editor/Hec1Edit.h"
-#include "ui/undo/DeckUndo.h"
 
 void Brimwell::buildEditMenu() {
-    m_undo = new DeckUndo(*m_deck, this);
-    m_journal = new RecoveryJournal(*m_deck, this);
-    connect(m_undo, &DeckUndo::lineToShow, this, [this](int line) { showLines({line}); });
-    connect(m_deck, &Deck::saved, this, [this](const QString& path) {
-        m_undo->markSaved();
-        m_journal->begin(path, FileIdentity::OfFile(path));
-    });
-    connect(m_journal, &RecoveryJournal::failed, this, [this](const QString& why) {
-        m_platform.prompt->message(
-            this, tr("Unsaved changes cannot be kept for recovery after a crash:\n%1").arg(why),
-            QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
-    });
+    connect(&undoHistory(), &DeckUndo::lineToShow, this, [this](int line) { showLines({line}); });
 
     mEdit = menuBar()->addMenu(tr("&Edit"));
     mEdit->setObjectName(QStringLiteral("mEdit"));
@@ -68,18 +51,24 @@ void Brimwell::buildEditMenu() {
     mMoveLinesDown =
         action("mMoveLinesDown", tr("Move lines down"), {QKeySequence(Qt::ALT | Qt::Key_Down)},
                &Brimwell::mMoveLinesDown_Click);
-    QUndoStack& stack = m_undo->stack();
-    connect(&stack, &QUndoStack::indexChanged, this, &Brimwell::updateUndoActions);
-    connect(&stack, &QUndoStack::cleanChanged, this, &Brimwell::updateUndoActions);
+    connect(&undoHistory(), &DeckUndo::changed, this, &Brimwell::updateUndoActions);
     updateUndoActions();
 }
 
+DeckUndo& Brimwell::undoHistory() {
+    return m_session->undo();
+}
+
+RecoveryJournal& Brimwell::journal() {
+    return m_session->journal();
+}
+
 void Brimwell::updateUndoActions() {
-    const QUndoStack& stack = m_undo->stack();
-    mUndo->setEnabled(stack.canUndo() && deckMayChange());
-    mRedo->setEnabled(stack.canRedo() && deckMayChange());
-    mUndo->setText(stack.canUndo() ? tr("&Undo %1").arg(m_undo->undoName()) : tr("&Undo"));
-    mRedo->setText(stack.canRedo() ? tr("&Redo %1").arg(m_undo->redoName()) : tr("&Redo"));
+    const DeckUndo& undo = undoHistory();
+    mUndo->setEnabled(undo.canUndo() && deckMayChange());
+    mRedo->setEnabled(undo.canRedo() && deckMayChange());
+    mUndo->setText(undo.canUndo() ? tr("&Undo %1").arg(undo.undoName()) : tr("&Undo"));
+    mRedo->setText(undo.canRedo() ? tr("&Redo %1").arg(undo.redoName()) : tr("&Redo"));
 }
 
 void Brimwell::storeOpenEdit() {
@@ -101,14 +90,14 @@ void Brimwell::mUndo_Click() {
     if (!deckMayChange()) return;
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
-    m_undo->undo();
+    undoHistory().undo();
 }
 
 void Brimwell::mRedo_Click() {
     if (!deckMayChange()) return;
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
-    m_undo->redo();
+    undoHistory().redo();
 }
 
 void Brimwell::showLines(const QList<int>& rows) {
@@ -189,107 +178,4 @@ void Brimwell::mMoveLinesDown_Click() {
     storeOpenEdit();
     QScopedValueRollback quiet(m_restoringCurrent, true);
     showLines(LineCommands::MoveDown(*m_deck, rows));
-}
-
-// --- recovery ---
-
-void Brimwell::offerRecovery(const QString& path) {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    const Recovery::Offer offer = Recovery::Look(absolute);
-    const QString name = QFileInfo(absolute).fileName();
-    const QString date = offer.when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    const int whole = int(offer.contents.records.size());
-    if (offer.state == Recovery::State::Restorable) {
-        const Prompt::Answer a = m_platform.prompt->message(
-            this, tr("Unsaved changes to %1 from %2 were found. Restore them?").arg(name, date),
-            QStringLiteral("Brimwell"), Prompt::Buttons::YesNo, Prompt::Icon::None);
-        if (a == Prompt::Answer::Yes) {
-            const int made = Recovery::Restore(*m_deck, m_journal, absolute, offer);
-            showList();
-            const int lost = offer.contents.unreadable + (whole - made);
-            if (lost > 0)
-                m_platform.prompt->message(
-                    this,
-                    tr("%1 of the changes could not be read and were not restored.").arg(lost),
-                    QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
-            return;
-        }
-        Recovery::Discard(offer);  // No: thrown away on purpose
-    } else if (offer.state == Recovery::State::FileChanged) {
-        // The changes stay until they are saved somewhere or thrown away on purpose.
-        bool kept = true;
-        if (!offer.basePath.isEmpty()) {
-            const Prompt::Answer a = m_platform.prompt->message(
-                this,
-                tr("Unsaved changes to %1 from %2 were found, but %1 has changed on disk since, "
-                   "so they are not restored onto it. They were made on the version kept in %3.\n"
-                   "Save that version with the changes under another name?\n"
-                   "No throws the changes away; Cancel keeps them to be offered again.")
-                    .arg(name, date, QFileInfo(offer.basePath).fileName()),
-                QStringLiteral("Brimwell"), Prompt::Buttons::YesNoCancel, Prompt::Icon::None);
-            kept = a == Prompt::Answer::Cancel ||
-                   (a == Prompt::Answer::Yes && !saveRestoredCopy(offer));
-        } else {
-            kept = m_platform.prompt->message(
-                       this,
-                       tr("Unsaved changes to %1 from %2 were found, but %1 has changed on disk "
-                          "since and no version they were made on is left, so they cannot be "
-                          "restored.\nThrow them away? No keeps them to be offered again.")
-                           .arg(name, date),
-                       QStringLiteral("Brimwell"), Prompt::Buttons::YesNo,
-                       Prompt::Icon::Warning) != Prompt::Answer::Yes;
-        }
-        if (!kept)
-            Recovery::Discard(offer);
-        else if (!Recovery::KeepForLater(absolute, offer))
-            m_platform.prompt->message(
-                this,
-                tr("The unsaved changes could not be set aside; they stay in %1.")
-                    .arg(QDir::toNativeSeparators(offer.journalPath)),
-                QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
-    } else if (offer.state == Recovery::State::InUse) {
-        m_platform.prompt->message(
-            this,
-            tr("%1 is open in another Brimwell window. Its unsaved changes are kept for "
-               "recovery there; changes made in this window are not.")
-                .arg(name),
-            QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
-    }
-    m_journal->begin(absolute, FileIdentity::OfFile(absolute));
-}
-
-bool Brimwell::saveRestoredCopy(const Recovery::Offer& offer) {
-    DeckFile::ReadResult base = DeckFile::ReadDeck(offer.basePath);
-    if (base.status != DeckFile::ReadStatus::Ok) return false;
-    Deck restored;
-    restored.load(std::move(base.lines));
-    Recovery::Restore(restored, nullptr, QString(), offer);
-    Prompt::FileDialog d;
-    d.save = true;
-    d.filter = QStringLiteral("Data files(*.dat)|*.dat|All Files (*.*)|*.*");
-    d.title = tr("Save the restored lines as");
-    for (;;) {
-        const std::optional<QString> chosen = showHec1files(d);
-        if (!chosen) return false;
-        // The changed file keeps what is in it now.
-        if (QFileInfo(*chosen).absoluteFilePath() ==
-                QFileInfo(m_deck->fileName()).absoluteFilePath() ||
-            QFileInfo(CardUtil::SafeName(*chosen)).absoluteFilePath() ==
-                QFileInfo(m_deck->fileName()).absoluteFilePath()) {
-            m_platform.prompt->message(this, tr("Choose another name than the deck's own."),
-                                       QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
-                                       Prompt::Icon::Warning);
-            continue;
-        }
-        const DeckSave::Outcome o =
-            DeckSave::Write(restored, CardUtil::SafeName(*chosen), {*chosen});
-        if (!o.ok) {
-            reportSaveFailure(o.message);
-            continue;
-        }
-        m_platform.prompt->message(this, tr("The restored lines were saved as %1.").arg(o.target),
-                                   QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
-                                   Prompt::Icon::Information);
-        return true;
-    }
 }

@@ -1,17 +1,10 @@
-// The File commands of the main window: loading and saving the card list.
+// The File commands of the main window: the dialogs, then the session opens or saves.
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 #include "app/Brimwell.h"
-#include "core/document/Deck.h"
-#include "core/document/DeckFile.h"
-#include "core/document/DeckSave.h"
-#include "core/document/LineDiff.h"
-#include "core/undo/RecoveryJournal.h"
+#include "core/session/DeckSession.h"
 #include "core/util/Prompt.h"
-#include "ui/undo/DeckUndo.h"
 
 namespace {
 
@@ -25,11 +18,12 @@ const QString kSaveAsFilter =
 
 std::optional<QString> Brimwell::showHec1files(Prompt::FileDialog dialog) {
     dialog.proposed = Hec1filesFileName;
+    dialog.folder = m_dialogFolder;
     const std::optional<QString> chosen = m_platform.prompt->chooseFile(this, dialog);
     if (!chosen || chosen->isEmpty()) return std::nullopt;
     Hec1filesFileName = *chosen;
-    // Choosing a file makes its folder current, where View Output looks for the output.
-    QDir::setCurrent(QFileInfo(*chosen).absolutePath());
+    // The next dialog starts beside the file chosen last.
+    m_dialogFolder = QFileInfo(*chosen).absolutePath();
     return chosen;
 }
 
@@ -40,96 +34,35 @@ bool Brimwell::isOutputName(const QString& path) {
 Brimwell::LoadStatus Brimwell::LoadFile(const QString& OutFile) {
     if (isOutputName(OutFile))
         return loadOutputInWordProcessor(OutFile) ? LoadStatus::Loaded : LoadStatus::Failed;
-    return readDeckFile(OutFile, false);
+    return m_session->read(OutFile);
 }
 
 Brimwell::LoadStatus Brimwell::reloadDeck(const QString& path) {
-    return readDeckFile(path, true);
-}
-
-// Opening replaces the deck and its history; a reload (asStep) changes only the lines that
-// differ, as one undo step.
-Brimwell::LoadStatus Brimwell::readDeckFile(const QString& OutFile, bool asStep) {
-    const QString reloadText = tr("reload after outside editor");
-    // Read into a buffer first, so that a file that cannot be read leaves the document as it was.
-    int failures = 0;
-    for (;;) {
-        DeckFile::ReadResult r = DeckFile::ReadDeck(OutFile);
-        if (r.status == DeckFile::ReadStatus::Ok) {
-            if (asStep) {
-                Deck::Edit edit(*m_deck, reloadText);
-                LineDiff::ReplaceDiffering(*m_deck, r.lines);  // the lines that differ only
-            } else {
-                m_journal->stop();  // the deck it kept is gone
-                m_deck->load(std::move(r.lines));
-            }
-            break;
-        }
-        if (r.status == DeckFile::ReadStatus::NotFound) {
-            // A name that does not exist starts an empty deck.
-            if (asStep) {
-                Deck::Edit edit(*m_deck, reloadText);
-                m_deck->replaceAll({});
-            } else {
-                m_journal->stop();
-                m_deck->clear();
-            }
-            return LoadStatus::NotFound;
-        }
-        // Another program may still hold the file: let events run, then try again. A pipe or a
-        // device stays one, so it is refused at once.
-        if (r.status == DeckFile::ReadStatus::Refused || ++failures >= kMaxLoadFailures) {
-            m_platform.prompt->message(
-                this, tr("The file %1 could not be read:\n%2").arg(OutFile, r.error),
-                QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Warning);
-            return LoadStatus::Failed;
-        }
-        QCoreApplication::processEvents();
-    }
-    showList();
-    setFileChanged(false);
-    if (asStep) {
-        // The lines are the file's again.
-        m_undo->markSaved();
-        m_journal->begin(OutFile, FileIdentity::OfFile(OutFile));
-    }
-    return LoadStatus::Loaded;
+    return m_session->reload(path);
 }
 
 void Brimwell::openDeck(const QString& path) {
-    const LoadStatus st = LoadFile(path);
-    if (isOutputName(path) || st == LoadStatus::Failed) return;
-    setFileName(path);
-    if (st == LoadStatus::Loaded) rememberDeck(path);
-    offerRecovery(path);
-}
-
-void Brimwell::reportSaveFailure(const QString& message) {
-    m_platform.prompt->message(this, message, QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
-                               Prompt::Icon::Warning);
+    // An output file opens in the word processor and leaves the deck alone.
+    if (isOutputName(path)) {
+        loadOutputInWordProcessor(path);
+        return;
+    }
+    if (m_session->open(path) == DeckSession::LoadStatus::Loaded) rememberDeck(path);
 }
 
 bool Brimwell::FileSave(QString& DataFile) {
-    const DeckSave::Outcome o = DeckSave::SaveAs(*m_deck, DataFile);
-    if (!o.ok) {
-        reportSaveFailure(o.message);
-        return false;
-    }
-    DataFile = o.target;
-    return true;
+    return m_session->saveCopy(DataFile);
 }
 
 bool Brimwell::mFileSave_Click() {
-    if (m_waitingForEditor) return false;  // the outside editor has the file
+    if (!m_session->mayChangeDeck()) return false;  // the outside editor has the file
     storeOpenEdit();
     if (fileName().isEmpty()) return mFileSaveAs_Click();
-    const DeckSave::Outcome o = DeckSave::Save(*m_deck);
-    if (!o.ok) reportSaveFailure(o.message);
-    return o.ok;
+    return m_session->save();
 }
 
 bool Brimwell::mFileSaveAs_Click() {
-    if (m_waitingForEditor) return false;
+    if (!m_session->mayChangeDeck()) return false;
     storeOpenEdit();
     Prompt::FileDialog d;
     d.save = true;
@@ -137,14 +70,11 @@ bool Brimwell::mFileSaveAs_Click() {
     d.title = tr("Save As");
     const std::optional<QString> chosen = showHec1files(d);
     if (!chosen) return false;
-    QString name = *chosen;
-    if (!FileSave(name)) return false;
-    setFileName(name);
-    return true;
+    return m_session->saveAs(*chosen);
 }
 
 void Brimwell::mFileOpen_Click() {
-    if (m_waitingForEditor) return;
+    if (!m_session->mayChangeDeck()) return;
     Prompt::FileDialog d;
     d.filter = kOpenFilter;
     d.title = tr("Open");

@@ -32,7 +32,7 @@ Network* Brimwell::network() {
         QString why;
         std::optional<Check::CardRules> rules = Check::CardRules::Load(CardUtil::AppFolder(), &why);
         m_network->setRules(std::move(rules), why);
-        m_network->followCheck(*m_liveCheck);
+        m_network->followCheck(liveCheck());
         connect(DataFileList1->selectionModel(), &QItemSelectionModel::currentChanged, m_network,
                 [this](const QModelIndex& now) { m_network->setCurrentLine(now.row()); });
         m_network->setCurrentLine(ListIndex());

@@ -7,6 +7,7 @@
 #include "core/run/Hec1Program.h"
 #include "core/run/ProcessRunner.h"
 #include "core/run/SaveAndRun.h"
+#include "core/session/DeckSession.h"
 #include "core/util/CardUtil.h"
 #include "core/util/Prompt.h"
 #include "ui/results/RunResults.h"
@@ -36,14 +37,14 @@ void Brimwell::reportRunProblem(const QString& text) {
 }
 
 bool Brimwell::mayEnd() {
-    if (m_hec1Waiting &&
+    if (m_session->hec1Running() &&
         m_platform.prompt->message(this, tr("HEC-1 is still running. Stop it and exit?"),
                                    QStringLiteral("Brimwell"), Prompt::Buttons::YesNo,
                                    Prompt::Icon::Warning) != Prompt::Answer::Yes)
         return false;
     if (!maybeSave()) return false;
     // The run waits in an event loop below this call; it ends once the group has gone.
-    if (m_hec1Waiting) m_platform.processes->stopRun();
+    if (m_session->hec1Running()) m_platform.processes->stopRun();
     return true;
 }
 
@@ -54,14 +55,13 @@ void Brimwell::RunHEC1_Click() {
 Brimwell::RunOutcome Brimwell::runHec1() {
     // The wait below lets events run, so the File menu could start a second run on the same
     // files; it is refused while one is in progress.
-    if (m_running || m_waitingForEditor) return RunOutcome::Busy;
+    if (!m_session->mayRun()) return RunOutcome::Busy;
     if (!listShown()) return RunOutcome::Stopped;
     storeOpenEdit();  // the run must see the value typed last
-    m_running = true;
+    DeckSession::Run inProgress(*m_session);
     bool buttonsOff = false;
     OnExit restore{[&] {
         if (buttonsOff) ChangeButtonStatus(true);
-        m_running = false;
     }};
     if (!runDespiteErrors()) return RunOutcome::Stopped;
     if (fileName().isEmpty()) {
@@ -69,53 +69,54 @@ Brimwell::RunOutcome Brimwell::runHec1() {
         if (fileName().isEmpty()) return RunOutcome::Stopped;
     }
     SaveAndRunJob job(*m_deck, *m_platform.processes, [] { return FindHec1(); });
-    if (!job.prepare()) return RunOutcome::Stopped;
-
-    ChangeButtonStatus(false);
-    buttonsOff = true;
-    const bool cleared = job.enterFolder() && job.removeOldResults();
+    SaveAndRunJob::Hooks hooks;
+    hooks.prepared = [&] {
+        ChangeButtonStatus(false);
+        buttonsOff = true;
+    };
     // The output the Results window shows may just have been deleted: it must not stand for
     // this run's.
-    if (cleared && m_runResults &&
-        QFileInfo(m_runResults->outputFile()).absoluteFilePath() ==
-            QFileInfo(job.outputPath()).absoluteFilePath())
-        m_runResults->hide();
-    if (!cleared || !job.save() || !job.findProgram()) {
-        reportRunProblem(job.message());
-        return RunOutcome::Stopped;
-    }
-    if (!m_runProgress) {
-        m_runProgress = new RunProgress(this);
-        connect(m_runProgress, &RunProgress::stopRequested, this,
-                [this] { m_platform.processes->stopRun(); });
-    }
-    m_runProgress->begin(job.files().input());
-    m_hec1Waiting = true;
-    const bool ran = job.runProgram();
-    m_hec1Waiting = false;
-    m_runProgress->finish();
-    ChangeButtonStatus(true);
-    buttonsOff = false;
-    m_running = false;
+    hooks.oldResultsRemoved = [&] {
+        if (m_runResults && QFileInfo(m_runResults->outputFile()).absoluteFilePath() ==
+                                QFileInfo(job.outputPath()).absoluteFilePath())
+            m_runResults->hide();
+    };
+    hooks.hec1Starting = [&] {
+        if (!m_runProgress) {
+            m_runProgress = new RunProgress(this);
+            connect(m_runProgress, &RunProgress::stopRequested, this,
+                    [this] { m_platform.processes->stopRun(); });
+        }
+        m_runProgress->begin(job.files().input());
+    };
+    hooks.hec1Ended = [&] {
+        m_runProgress->finish();
+        ChangeButtonStatus(true);
+        buttonsOff = false;
+        inProgress.end();
+    };
+    const SaveAndRunJob::Outcome outcome = inProgress.run(job, hooks);
+    if (outcome == SaveAndRunJob::Outcome::NothingToRun) return RunOutcome::Stopped;
     if (m_ending) return RunOutcome::Ran;  // the program was closed meanwhile
-    if (!ran && job.interrupted()) {
-        m_platform.prompt->message(this, job.message(), QStringLiteral("Brimwell"),
-                                   Prompt::Buttons::Ok, Prompt::Icon::Information);
-        return RunOutcome::Ran;
+    switch (outcome) {
+        case SaveAndRunJob::Outcome::Interrupted:
+            m_platform.prompt->message(this, job.message(), QStringLiteral("Brimwell"),
+                                       Prompt::Buttons::Ok, Prompt::Icon::Information);
+            return RunOutcome::Ran;
+        case SaveAndRunJob::Outcome::Stopped:  // before HEC-1 ran, or it could not start
+        case SaveAndRunJob::Outcome::NoOutput:
+            reportRunProblem(job.message());
+            return outcome == SaveAndRunJob::Outcome::Stopped ? RunOutcome::Stopped
+                                                              : RunOutcome::Ran;
+        case SaveAndRunJob::Outcome::Failed:
+            // A non-zero exit status is said first; the output may tell why.
+            reportRunProblem(job.message());
+            break;
+        default:
+            break;
     }
-    if (!ran) {
-        reportRunProblem(job.message());
-        return RunOutcome::Stopped;
-    }
-    if (!job.findOutput()) {
-        reportRunProblem(job.message());
-        return RunOutcome::Ran;
-    }
-    // A non-zero exit status is said first; the output may tell why.
-    if (!job.checkExitStatus()) reportRunProblem(job.message());
-    // The output is named as HEC-1 got it, relative to the data file's folder.
-    QDir::setCurrent(job.folder());
-    LoadOutFileRTF(job.files().output());
+    m_dialogFolder = job.folder();
+    LoadOutFileRTF(job.outputPath());
     // The summary over the viewer, with the changes since the output this run replaced.
     RunResults* results = runResults();
     results->loadFile(job.outputPath(), job.earlierSummary());
@@ -151,8 +152,8 @@ void Brimwell::ViewOutFile_Click() {
         mFileOpenOutFile_Click();
         return;
     }
-    // Beside the deck: any file dialog moves the current folder, and a folder of another
-    // project may hold an output of the same name.
+    // Beside the deck: the process's own folder may be another project's, holding an output
+    // of the same name.
     const QString output = QDir::toNativeSeparators(QFileInfo(fileName()).absolutePath()) +
                            CardUtil::kSeparator + base + QStringLiteral(".out");
     // A folder in its place is no output; a pipe or device is named by the viewer's refusal.
@@ -169,7 +170,7 @@ void Brimwell::ViewOutFile_Click() {
 }
 
 void Brimwell::mFileOpenOutFile_Click() {
-    if (m_waitingForEditor) return;
+    if (m_session->editorHasDeck()) return;
     const QString base = CardUtil::FileBaseName(fileName());
     if (!base.isEmpty()) Hec1filesFileName = base + QStringLiteral(".out");
     Prompt::FileDialog d;

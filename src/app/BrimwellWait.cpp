@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "app/Brimwell.h"
+#include "core/session/DeckSession.h"
 #include "ui/editor/Hec1Edit.h"
 #include "ui/insert/HEC1cards.h"
 #include "ui/insert/InsertCards.h"
@@ -53,7 +54,7 @@ void Brimwell::hideWaitBar() {
 }
 
 void Brimwell::setWaitingForEditor(bool waiting) {
-    m_waitingForEditor = waiting;
+    m_session->setEditorHasDeck(waiting);
     // Every command that opens, saves, runs, inserts or edits; Exit and the viewers stay.
     for (QAction* a : {mFileOpen, mFileOpenOutFile, mFileSave, mFileSaveAs, mRunHEc1, mInsert})
         a->setEnabled(!waiting);
@@ -73,7 +74,11 @@ void Brimwell::setWaitingForEditor(bool waiting) {
 }
 
 bool Brimwell::deckMayChange() const {
-    return !m_waitingForEditor;
+    return m_session->mayChangeDeck();
+}
+
+bool Brimwell::waitingForEditor() const {
+    return m_session->editorHasDeck();
 }
 
 void Brimwell::reloadAfterEditor() {

@@ -60,7 +60,12 @@ void TestFileCommands::openLoadsLinesAndName() {
              QStringLiteral("Data files(*.dat)|*.dat|Output files(*.out)|*.out|Backup files "
                             "(*.bak)|*.bak|All files(*.*)|*.*"));
     QVERIFY(!tp->prompt.dialogs[0].save);
-    QCOMPARE(QDir::current().canonicalPath(), QDir(tmp->path()).canonicalPath());
+    // The process's folder stays; the next dialog starts beside the file chosen.
+    QCOMPARE(QDir::currentPath(), startDir);
+    tp->prompt.files.push_back(std::nullopt);
+    trigger("mFileOpen");
+    QCOMPARE(tp->prompt.dialogs.size(), 2);
+    QCOMPARE(QDir(tp->prompt.dialogs[1].folder).canonicalPath(), QDir(tmp->path()).canonicalPath());
 }
 
 void TestFileCommands::openCancelChangesNothing() {

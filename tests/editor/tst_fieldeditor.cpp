@@ -90,16 +90,14 @@ struct Session : MainWindowFixture {
     QString line(int i) const { return w->deck().line(i); }
 };
 
-// Counts the dialog's showing and hiding, and whether it was storing when it was shown.
+// Counts the dialog's showing and hiding.
 struct ShowHideCounter : QObject {
     Hec1Edit* dlg;
     int shows = 0, hides = 0;
-    bool busyAtShow = false;
     explicit ShowHideCounter(Hec1Edit* d) : dlg(d) { d->installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Show) {
             ++shows;
-            busyAtShow = dlg->SavingData();
         } else if (e->type() == QEvent::Hide) {
             ++hides;
         }
@@ -141,7 +139,8 @@ class TestFieldEditor : public QObject {
     void pasteKeepsWhatFits_data();
     void pasteKeepsWhatFits();
     void endCard();
-    void nestedStoreHappensOnce();
+    void storeHappensOnce();
+    void storedLineShownAsClicked();
     void clickToClick();
     void cancelAndClose();
     void enterMovesFocus();
@@ -596,34 +595,48 @@ void TestFieldEditor::endCard() {
     s.retype(1, "5");
     s.ok();
     QCOMPARE(s.line(0), QString("BA,5"));
-    QVERIFY(!s.dlg()->SavingData());
+    QVERIFY(!s.dlg()->editOpen());
 }
 
-// Storing makes the line current, which runs the click handling inside SaveData: it finds
-// the dialog open, its OK returns at once, and it reopens the stored line until the outer OK
-// hides the dialog.
-void TestFieldEditor::nestedStoreHappensOnce() {
+// Storing makes the line current without running the click handling again: the dialog is
+// hidden once and never reopened on the way.
+void TestFieldEditor::storeHappensOnce() {
     Session s({"* head", "BA   1.5", "ZZ"});
     s.click(1);
     s.retype(2, "7");
     QSignalSpy changes(s.w->cards(), &QAbstractItemModel::dataChanged);
     ShowHideCounter seen(s.dlg());
     s.ok();
-    QCOMPARE(seen.hides, 2);  // the inner OK and the outer one
-    QCOMPARE(seen.shows, 1);  // the stored line reopened in between
-    QVERIFY(seen.busyAtShow);
+    QCOMPARE(seen.hides, 1);
+    QCOMPARE(seen.shows, 0);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(s.line(1), "BA   1.5       7" + Blanks(64));
     QVERIFY(!s.shown());
     QVERIFY(!s.dlg()->editOpen());
-    QVERIFY(!s.dlg()->SavingData());
     QCOMPARE(s.w->ListIndex(), 1);
-    // The click handling reopened the stored line before the outer OK hid the dialog.
+    // The boxes still hold the stored line.
     QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString("1"));
     QCOMPARE(s.field(2)->text(), QString("7"));
     // The Insert menu's SaveData after OK changes nothing.
     s.dlg()->SaveData();
     QCOMPARE(changes.count(), 1);
+}
+
+// The window shows the stored line as a click on it would: the main window's format follows
+// the line as stored, the click handling itself is not run again.
+void TestFieldEditor::storedLineShownAsClicked() {
+    Session s({"SE,1,2", "ZZ"});
+    auto* format = s.w->findChild<QGroupBox*>("Format");
+    QVERIFY(format);
+    s.click(0);
+    QVERIFY(format->findChild<QRadioButton*>("Free")->isChecked());
+    QTest::mouseClick(s.find<QRadioButton>("Fixed"), Qt::LeftButton);
+    ShowHideCounter seen(s.dlg());
+    s.ok();
+    QCOMPARE(s.line(0), "SE     1       2" + Blanks(64));
+    QVERIFY(format->findChild<QRadioButton*>("Fixed")->isChecked());
+    QCOMPARE(seen.shows, 0);
+    QCOMPARE(s.w->ListIndex(), 0);
 }
 
 void TestFieldEditor::clickToClick() {

@@ -140,7 +140,7 @@ void TestSaveAndRun::runOnFile() {
     QVERIFY(!QFileInfo::exists(dir + "/HIT") && !QFileInfo::exists(tmp->filePath("HIT")));
     QCOMPARE(w->fileName(), dir + "/" + saved);
     QVERIFY(!w->fileChanged());
-    QCOMPARE(QDir::currentPath(), dir);
+    QCOMPARE(QDir::currentPath(), startDir);  // HEC-1 got the folder, the process kept its own
     QVERIFY(control<QPushButton>("RunHEC1")->isEnabled() &&
             control<QPushButton>("Edit")->isEnabled() &&
             control<QPushButton>("EditNotePad")->isEnabled());

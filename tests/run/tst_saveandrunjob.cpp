@@ -152,7 +152,7 @@ void TestSaveAndRunJob::runsInOrder() {
     QCOMPARE(m_hec1.args,
              (QStringList{"--lead", "INPUT=Dam_1.dat", "OUTPUT=Dam_1.out", "DSS=Dam_1.dss"}));
     QCOMPARE(m_hec1.workDir, dir + "/");
-    QCOMPARE(QDir::currentPath(), dir);
+    QCOMPARE(QDir::currentPath(), m_startDir);  // HEC-1 got the folder, the process kept its own
     // The old results were gone and the new deck saved before HEC-1 started.
     QVERIFY(!m_hec1.outputExisted && !m_hec1.dssExisted);
     QCOMPARE(m_hec1.input, QByteArray("ID  NEW\r\nZZ\r\n"));

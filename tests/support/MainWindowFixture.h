@@ -3,7 +3,7 @@
 // The main window as window tests start it: a scratch folder, the test platform (scripted
 // prompts, real processes, a recorded Exit) and the window on that platform. A test class
 // derives from it, calls begin() and openWindow() in init() and end() in cleanup(); end() checks
-// that no prompt came unscripted and puts back the current folder, which the file commands move.
+// that no prompt came unscripted and puts back the current folder, which a test may move.
 
 #include <QAction>
 #include <QDir>

@@ -7,7 +7,7 @@
 
 #include "RandomEdits.h"
 #include "core/document/Deck.h"
-#include "ui/undo/DeckUndo.h"
+#include "core/undo/DeckUndo.h"
 
 class TestDeckUndo : public QObject {
     Q_OBJECT

@@ -17,6 +17,7 @@
 #include "../outside/OutsideWindow.h"
 #include "TestFiles.h"
 #include "WindowControls.h"
+#include "core/undo/DeckUndo.h"
 #include "core/undo/RecoveryJournal.h"
 #include "core/util/CardUtil.h"
 #include "ui/editor/FieldBox.h"
@@ -24,7 +25,6 @@
 #include "ui/insert/HEC1cards.h"
 #include "ui/insert/InsertCards.h"
 #include "ui/reformat/Reformat.h"
-#include "ui/undo/DeckUndo.h"
 
 namespace {
 

@@ -35,10 +35,19 @@ bool SaveAndRunJob::fail(const QString& message) {
     return false;
 }
 
-SaveAndRunJob::Outcome SaveAndRunJob::run() {
+SaveAndRunJob::Outcome SaveAndRunJob::run(const Hooks& hooks) {
+    auto call = [](const std::function<void()>& hook) {
+        if (hook) hook();
+    };
     if (!prepare()) return Outcome::NothingToRun;
-    if (!enterFolder() || !removeOldResults() || !save() || !findProgram()) return Outcome::Stopped;
-    if (!runProgram()) return interrupted() ? Outcome::Interrupted : Outcome::Stopped;
+    call(hooks.prepared);
+    if (!enterFolder() || !removeOldResults()) return Outcome::Stopped;
+    call(hooks.oldResultsRemoved);
+    if (!save() || !findProgram()) return Outcome::Stopped;
+    call(hooks.hec1Starting);
+    const bool ran = runProgram();
+    call(hooks.hec1Ended);
+    if (!ran) return interrupted() ? Outcome::Interrupted : Outcome::Stopped;
     if (!findOutput()) return Outcome::NoOutput;
     return checkExitStatus() ? Outcome::Ran : Outcome::Failed;
 }
@@ -53,11 +62,16 @@ bool SaveAndRunJob::prepare() {
 }
 
 bool SaveAndRunJob::enterFolder() {
-    if (!m_files.folder.isEmpty() && !QDir::setCurrent(m_files.folder))
-        return fail(tr("HEC-1 was not run: the folder %1 cannot be opened.").arg(m_files.folder));
     m_folder = m_files.folder;
     if (m_folder.isEmpty())
         m_folder = QDir::toNativeSeparators(QDir::currentPath()) + CardUtil::kSeparator;
+    else if (QDir::isRelativePath(m_folder))
+        m_folder = QDir::toNativeSeparators(QDir(m_folder).absolutePath()) + CardUtil::kSeparator;
+    // HEC-1 is started there and every file is named through it; one that cannot be entered
+    // stops the run as before anything is touched.
+    const QFileInfo folder(m_folder);
+    if (!folder.isDir() || !folder.isExecutable())
+        return fail(tr("HEC-1 was not run: the folder %1 cannot be opened.").arg(m_files.folder));
     return true;
 }
 

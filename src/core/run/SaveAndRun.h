@@ -1,14 +1,15 @@
 #pragma once
 
 // Save and Run without a window: the deck is saved and HEC-1 run on it in the deck's folder,
-// step by step. Each step is a method of its own, so that a caller can do its own work between
-// two of them (the window turns its buttons off while HEC-1 runs); run() takes them all in
-// order. A step that fails stops the job and leaves the reason in message(), for the caller to
-// show. Prompts stay with the caller: a deck without a name is named (Save As) first.
+// step by step. run() takes the steps in order and is the one sequence every caller uses; a
+// caller does its own work between two of them through the Hooks (the window turns its buttons
+// off while HEC-1 runs). A step that fails stops the job and leaves the reason in message(),
+// for the caller to show. Prompts stay with the caller: a deck without a name is named (Save
+// As) first. The current folder is never changed: HEC-1 is started in the deck's folder.
 //
 // The order decides what is on disk when a step fails:
 //   prepare()           the run's files, named after the deck's name with blanks made "_"
-//   enterFolder()       the deck's folder becomes the current folder
+//   enterFolder()       the deck's folder, where the run's files are, is known
 //   removeOldResults()  the old output and DSS files go, so that what is shown later is this
 //                       run's; a file that cannot go stops the run before anything is saved,
 //                       and so does a deck named like its own output or DSS file.
@@ -47,8 +48,15 @@ class SaveAndRunJob {
         Failed,        // HEC-1 wrote its output file but ended with a non-zero exit status
         Ran,           // HEC-1 ran and its output file is there
     };
+    // What a caller does between steps; each is called only when the job gets that far.
+    struct Hooks {
+        std::function<void()> prepared;           // there is a file to run: the job goes on
+        std::function<void()> oldResultsRemoved;  // the old output and DSS files are gone
+        std::function<void()> hec1Starting;       // saved and found: HEC-1 is started next
+        std::function<void()> hec1Ended;          // it ended, was stopped or did not start
+    };
     // Every step in order, up to the first that fails.
-    Outcome run();
+    Outcome run(const Hooks& hooks = {});
 
     // false: nothing to run; no message.
     bool prepare();

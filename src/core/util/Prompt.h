@@ -20,6 +20,9 @@ class Prompt {
         QString proposed;        // file name proposed in the dialog
         bool mustExist = false;  // the chosen file must exist
         QString title;
+        // The folder the dialog starts in when the proposed name does not say; empty: its own
+        // choice. The program never moves the process's current folder to steer it.
+        QString folder;
     };
 
     virtual ~Prompt() = default;

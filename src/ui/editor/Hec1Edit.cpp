@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 
 #include "core/document/Deck.h"
 #include "core/editor/CardLine.h"
@@ -268,9 +267,6 @@ bool Hec1Edit::edited() const {
 
 void Hec1Edit::SaveData() {
     if (!m_editOpen || !m_main.deckMayChange()) return;
-    if (m_savingData) return;  // called back from the current-line change below
-    m_savingData = true;
-    auto done = qScopeGuard([this] { m_savingData = false; });
     if (CardID->text() == QLatin1String("ZZ")) return;  // the end card is never written back
     const int index = m_editIndex;
     if (index < 0 || index >= m_deck.count()) return;
@@ -282,7 +278,7 @@ void Hec1Edit::SaveData() {
         Deck::Edit edit(m_deck, tr("field edit on line %1").arg(index + 1));
         m_deck.replaceLine(index, composedLine());
     }
-    m_main.SetListIndex(index);
+    m_main.lineStored(index);
 }
 
 void Hec1Edit::OK_Click() {

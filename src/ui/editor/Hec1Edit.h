@@ -60,7 +60,6 @@ class Hec1Edit : public QWidget {
     void openEdit(int index);
     bool editOpen() const { return m_editOpen; }
     int editIndex() const { return m_editOpen ? m_editIndex : -1; }
-    bool SavingData() const { return m_savingData; }
 
     // Field[0] goes to the first field row's place.
     void placeWholeLineAtFieldRow();
@@ -90,7 +89,6 @@ class Hec1Edit : public QWidget {
     MainServices& m_main;
     bool m_editOpen = false;
     int m_editIndex = -1;
-    bool m_savingData = false;
     QStringList m_opened;  // boxState() when the edit was opened
     QStringList m_beyond;  // a free line's values past the tenth
 };

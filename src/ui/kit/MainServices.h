@@ -19,6 +19,9 @@ class MainServices {
     virtual void selectLine(int i) = 0;
     // Whether the deck may be changed now: not while an outside editor holds its file.
     virtual bool deckMayChange() const { return true; }
+    // The field editor stored line i: it becomes current and in view, and the window shows it
+    // as a click on it would (its format, its catalogue entry), without opening an editor.
+    virtual void lineStored(int i) = 0;
 
   protected:
     MainServices() = default;

@@ -74,6 +74,7 @@ std::optional<QString> QtPrompt::chooseFile(QWidget* parent, const FileDialog& d
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(d.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
+    if (!d.folder.isEmpty()) dlg.setDirectory(d.folder);
     if (!d.proposed.isEmpty()) dlg.selectFile(d.proposed);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(dlg.selectedFiles().constFirst());
