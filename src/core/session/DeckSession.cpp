@@ -159,14 +159,14 @@ void DeckSession::offerRecovery(const QString& path) {
             kept = a == Prompt::Answer::Cancel ||
                    (a == Prompt::Answer::Yes && !saveRestoredCopy(offer));
         } else {
-            kept = m_prompt.message(
-                       m_parent,
-                       tr("Unsaved changes to %1 from %2 were found, but %1 has changed on disk "
-                          "since and no version they were made on is left, so they cannot be "
-                          "restored.\nThrow them away? No keeps them to be offered again.")
-                           .arg(name, date),
-                       kTitle, Prompt::Buttons::YesNo,
-                       Prompt::Icon::Warning) != Prompt::Answer::Yes;
+            kept =
+                m_prompt.message(
+                    m_parent,
+                    tr("Unsaved changes to %1 from %2 were found, but %1 has changed on disk "
+                       "since and no version they were made on is left, so they cannot be "
+                       "restored.\nThrow them away? No keeps them to be offered again.")
+                        .arg(name, date),
+                    kTitle, Prompt::Buttons::YesNo, Prompt::Icon::Warning) != Prompt::Answer::Yes;
         }
         if (!kept)
             Recovery::Discard(offer);
