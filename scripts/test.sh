@@ -13,7 +13,10 @@ scripts/format-check.sh
 
 # The keystroke and window tests need a real X display.
 if [ -z "${DISPLAY:-}" ]; then
-    display=":$(( 90 + RANDOM % 9 ))"
+    # A display number no other X server holds, so that no one else's windows take the focus.
+    n=$(( 90 + RANDOM % 9 ))
+    while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+    display=":$n"
     Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
