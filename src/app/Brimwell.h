@@ -64,6 +64,7 @@ class RunResults;
 class RunProgress;
 class ZUDA_hpg;
 class DeckCheck;
+class SeriesEdit;
 namespace Check {
 class CheckMarks;
 class LiveCheck;
@@ -124,7 +125,8 @@ class Brimwell : public QMainWindow, public MainServices {
     QAction* mReadMe = nullptr;
     QAction* mHelpAbout = nullptr;
     QMenu* mTools = nullptr;
-    QAction* mCheckDeck = nullptr;  // "Check Deck", F7
+    QAction* mCheckDeck = nullptr;   // "Check Deck", F7
+    QAction* mEditSeries = nullptr;  // "Edit Series...", also in the card list's context menu
 
     // --- the card list as an editor ---
     FindBar* Find = nullptr;           // under the card list while shown; also "Go to line"
@@ -279,6 +281,10 @@ class Brimwell : public QMainWindow, public MainServices {
     Configure* configure();
     RunResults* runResults();
     DeckCheck* deckCheck();
+    SeriesEdit* seriesEdit();
+    // The series editor on the series line belongs to; false when it is no series card.
+    bool editSeriesAt(int line);
+    void mEditSeries_Click();
     // The window if it exists, without creating it.
     Hec1Edit* hec1EditIfLoaded() const { return m_hec1Edit; }
     Reformat* reformatIfLoaded() const { return m_reformat; }
@@ -337,6 +343,7 @@ class Brimwell : public QMainWindow, public MainServices {
     bool mayEnd();
     // The deck check's part of the window: findings, marks, the Tools menu.
     void buildCheck();
+    void buildSeries();
     void loadCardRules();  // after the catalogue, from the same folder
     // With errors in the deck, asks whether to run anyway; No shows the DeckCheck window.
     bool runDespiteErrors();
@@ -375,4 +382,5 @@ class Brimwell : public QMainWindow, public MainServices {
     Check::LiveCheck* m_liveCheck = nullptr;
     Check::CheckMarks* m_checkMarks = nullptr;
     DeckCheck* m_deckCheck = nullptr;
+    SeriesEdit* m_seriesEdit = nullptr;
 };

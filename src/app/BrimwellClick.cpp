@@ -42,7 +42,7 @@ void Brimwell::DataFileList1_Click() {
     if (ClickOption2->isChecked()) {
         const ReformatEngine::ClickedCard card = ReformatEngine::CardForReformat(line);
         (card.fixed ? Fixed : Free)->setChecked(true);
-        reformat()->loadCard(card);
+        reformat()->loadCard(card, index);
         return;
     }
 
