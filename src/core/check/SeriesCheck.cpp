@@ -47,6 +47,7 @@ SeriesCheck::Segment SeriesCheck::scan(int count, const LineAt& line, int start,
     int runFirst = -1;
     QList<double> runValues;
     bool runNumbers = true;
+    int lastFixed = -1;  // values on the run's last card when it is fixed
     struct Paired {
         QString id;
         int line;
@@ -70,6 +71,7 @@ SeriesCheck::Segment SeriesCheck::scan(int count, const LineAt& line, int start,
         runFirst = -1;
         runValues.clear();
         runNumbers = true;
+        lastFixed = -1;
     };
     auto endStation = [&] {
         endRun();
@@ -106,8 +108,14 @@ SeriesCheck::Segment SeriesCheck::scan(int count, const LineAt& line, int start,
             if (id.size() == 2 && Series::IsSeriesId(QString::fromLatin1(id))) runFirst = i;
         }
         if (runFirst >= 0) {
+            // A fixed card that another follows gives all ten fields, blanks as zeros.
+            if (lastFixed >= 0)
+                for (int k = lastFixed; k < 10; ++k) runValues.append(0.0);
             const QString text = QString::fromLatin1(l);
-            for (const QString& v : Series::CardValues(text, Series::FormatOf(text, s.free))) {
+            const Series::Format form = Series::FormatOf(text, s.free);
+            const QStringList values = Series::CardValues(text, form);
+            lastFixed = form == Series::Format::Fixed ? int(values.size()) : -1;
+            for (const QString& v : values) {
                 const std::optional<double> d = Series::Number(v);
                 if (!d) runNumbers = false;
                 runValues.append(d.value_or(0.0));

@@ -215,13 +215,21 @@ Run RunAround(int count, const LineAt& line, int i) {
     while (first > 0 && IdOf(line(first - 1)) == r.id) --first;
     r.first = first;
     const bool free = FreeStateAt(count, line, first);
+    QList<QStringList> cards;
     for (int j = first; j < count; ++j) {
         const QString l = line(j);
         if (IdOf(l) != r.id) break;
         const Format f = FormatOf(l, free);
-        const QStringList v = CardValues(l, f);
         r.lines.append(l);
         r.formats.append(f);
+        cards.append(CardValues(l, f));
+    }
+    // HEC-1 reads all ten fields of a fixed card that another follows: its blank fields at
+    // the end are values (zeros) too.
+    for (int k = 0; k + 1 < cards.size(); ++k)
+        if (r.formats[k] == Format::Fixed)
+            while (cards[k].size() < kPerCard) cards[k].append(QString());
+    for (const QStringList& v : cards) {
         r.perCard.append(int(v.size()));
         r.values += v;
     }

@@ -147,7 +147,8 @@ void SeriesEdit::refresh() {
         const QStringList values = Table->values(k + 1);
         SeriesPlot::Column col{id, Numbers(values), {}};
         auto note = [&](const Series::RowFinding& f) {
-            const int row = std::min(f.row, std::max(int(values.size()) - 1, 0));
+            // A short column is marked at its first missing row.
+            const int row = std::max(0, std::min(f.row, Table->rowCount() - 1));
             Table->mark(k + 1, row, f.message);
             col.marked.append(row);
             messages.append(QStringLiteral("%1 row %2: %3").arg(id).arg(row + 1).arg(f.message));

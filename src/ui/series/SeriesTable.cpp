@@ -88,6 +88,7 @@ QStringList SeriesTable::values(int column) const {
 }
 
 void SeriesTable::mark(int column, int row, const QString& message) {
+    if (row < 0 || row >= rowCount() || column < 1 || column >= columnCount()) return;
     QScopedValueRollback filling(m_filling, true);
     QTableWidgetItem* it = item(row, column);
     if (!it) {
@@ -132,6 +133,7 @@ void SeriesTable::insertRowHere() {
     {
         QScopedValueRollback filling(m_filling, true);
         insertRow(at);
+        for (int c = 1; c < columnCount(); ++c) setItem(at, c, ValueItem(QString()));
     }
     setCurrentCell(at, std::max(currentColumn(), 1));
     emit valuesChanged();
