@@ -81,7 +81,9 @@ QList<Piece> Layout(const Run& run, int n) {
 
 }  // namespace
 
-Kind KindOf(const QString& id) {
+namespace {
+
+const QHash<QString, Kind>& Kinds() {
     static const QHash<QString, Kind> kinds{
         {QStringLiteral("PC"), Kind::Cumulative}, {QStringLiteral("PI"), Kind::Incremental},
         {QStringLiteral("QI"), Kind::Hydrograph}, {QStringLiteral("QO"), Kind::Hydrograph},
@@ -91,7 +93,17 @@ Kind KindOf(const QString& id) {
         {QStringLiteral("DQ"), Kind::Table},      {QStringLiteral("RX"), Kind::Table},
         {QStringLiteral("RY"), Kind::Table},
     };
-    return kinds.value(id, Kind::None);
+    return kinds;
+}
+
+}  // namespace
+
+Kind KindOf(const QString& id) {
+    return Kinds().value(id, Kind::None);
+}
+
+QStringList SeriesIds() {
+    return Kinds().keys();
 }
 
 bool IsSeriesId(const QString& id) {

@@ -32,6 +32,8 @@ enum class Kind {
 };
 
 Kind KindOf(const QString& id);
+// Every card ID KindOf knows.
+QStringList SeriesIds();
 bool IsSeriesId(const QString& id);
 // The cards read side by side with id, one value per row, id first: SV, SE, SQ, SA for a
 // reservoir, DI with DQ, RX with RY; id alone for the others.

@@ -12,7 +12,7 @@ QString Num(double v) {
 
 }  // namespace
 
-std::optional<RowFinding> OrderFinding(const QString& id, const QList<double>& values) {
+std::optional<RowFinding> OrderFinding(const QString& id, std::span<const double> values) {
     enum class Order { Rising, NotFalling };
     Order order;
     QString what;
@@ -32,12 +32,12 @@ std::optional<RowFinding> OrderFinding(const QString& id, const QList<double>& v
     } else {
         return std::nullopt;
     }
-    for (int k = 1; k < values.size(); ++k) {
+    for (std::size_t k = 1; k < values.size(); ++k) {
         const bool bad =
             order == Order::Rising ? !(values[k] > values[k - 1]) : values[k] < values[k - 1];
         if (!bad) continue;
         return RowFinding{
-            k, rule, true,
+            int(k), rule, true,
             QStringLiteral("%1, but value %2 (%3) %4 value %5 (%6)")
                 .arg(what)
                 .arg(k + 1)

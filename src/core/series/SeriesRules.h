@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <span>
 
 namespace Series {
 
@@ -19,7 +20,7 @@ struct RowFinding {
 
 // The first value that breaks the order id's kind asks for; nullopt when there is none or the
 // kind asks for no order. values: HEC-1's numbers (an empty field is zero).
-std::optional<RowFinding> OrderFinding(const QString& id, const QList<double>& values);
+std::optional<RowFinding> OrderFinding(const QString& id, std::span<const double> values);
 
 // The number of values id's card must hold, where HEC-1 fixes it; nullopt elsewhere.
 std::optional<int> FixedCount(const QString& id);

@@ -153,7 +153,9 @@ void SeriesEdit::refresh() {
             col.marked.append(row);
             messages.append(QStringLiteral("%1 row %2: %3").arg(id).arg(row + 1).arg(f.message));
         };
-        if (const auto f = Series::OrderFinding(id, col.values)) note(*f);
+        if (const auto f =
+                Series::OrderFinding(id, {col.values.constData(), std::size_t(col.values.size())}))
+            note(*f);
         if (const auto f = Series::CountFinding(id, int(values.size()))) note(*f);
         if (k > 0 && Series::CountsPaired(id) && Series::CountsPaired(m_group->runs[0].id)) {
             const int first = int(Table->values(1).size());
