@@ -13,6 +13,7 @@
 
 #include "MainWindowFixture.h"
 #include "core/document/Deck.h"
+#include "core/document/DeckText.h"
 #include "ui/editor/Hec1Edit.h"
 #include "ui/reformat/Reformat.h"
 #include "ui/series/SeriesEdit.h"
@@ -62,6 +63,8 @@ class TestSeriesEdit : public QObject, MainWindowFixture {
     void fieldEditorButton();
     void reformatReplacesTheSeries_data();
     void reformatReplacesTheSeries();
+    void heldOutDecksComeBackWhole_data();
+    void heldOutDecksComeBackWhole();
 
   private:
     SeriesEdit* openOn(int line);
@@ -294,6 +297,42 @@ void TestSeriesEdit::reformatReplacesTheSeries() {
     clickLine(3);
     QVERIFY(!r->ReplaceSeries->isEnabled());
     QVERIFY(r->InsertNewCards->isChecked());
+}
+
+void TestSeriesEdit::heldOutDecksComeBackWhole_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QStringList>("curves");
+    for (const char* twin : {"", "-twin"}) {
+        const QString t = QLatin1String(twin);
+        QTest::newRow(qPrintable("pc-falls" + t))
+            << "pc-falls" + t << 6 << QStringList{"PC:11", t.isEmpty() ? "at fault:1" : ""};
+        // SQ's missing fifth row has no point to mark; the table marks it.
+        QTest::newRow(qPrintable("sv-sq-counts" + t))
+            << "sv-sq-counts" + t << 11 << QStringList{t.isEmpty() ? "SV - SQ:4" : "SV - SQ:5"};
+        const QString fault = t.isEmpty() ? "at fault:1" : "";
+        QTest::newRow(qPrintable("se-falls" + t))
+            << "se-falls" + t << 10 << QStringList{"SE - SQ:5", fault, "SE - SV:5", fault};
+    }
+}
+
+// The four decks of the check and their twins: the editor shows each series, its fault marked,
+// and OK without a change leaves the file's bytes as they are.
+void TestSeriesEdit::heldOutDecksComeBackWhole() {
+    QFETCH(QString, name);
+    QFETCH(int, line);
+    QFETCH(QStringList, curves);
+    curves.removeAll(QString());
+    QFile f(QStringLiteral(BRIMWELL_CHECK_DECKS "/series/") + name + ".dat");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    w->deck().load(DeckText::SplitLines(bytes));
+    QCOMPARE(w->deck().fileBytes(), bytes);
+    SeriesEdit* s = openOn(line);
+    QVERIFY(s->isVisible());
+    QCOMPARE(s->Plot->curves(), curves);
+    QTest::mouseClick(s->SeriesOK, Qt::LeftButton);
+    QCOMPARE(w->deck().fileBytes(), bytes);
 }
 
 QTEST_MAIN(TestSeriesEdit)

@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 #include "core/document/Deck.h"
 #include "core/editor/CardLine.h"
@@ -47,12 +49,15 @@ QPlainTextEdit* ReadOnlyText(QWidget* parent, const QString& name, const QColor&
     return t;
 }
 
-// The height a description box needs to show all of its text at its width.
+// The height a description box needs to show all of its text at its width, laid out as the
+// box lays it out.
 int NeededHeight(const QPlainTextEdit* box) {
-    const int frame = 2 * box->frameWidth() + 2 * int(box->document()->documentMargin()) + 2;
-    const QRect r = box->fontMetrics().boundingRect(QRect(0, 0, box->width() - frame, 1 << 20),
-                                                    Qt::TextWordWrap, box->toPlainText());
-    return r.height() + frame;
+    QTextDocument doc;
+    doc.setDefaultFont(box->font());
+    doc.setDocumentMargin(box->document()->documentMargin());
+    doc.setPlainText(box->toPlainText());
+    doc.setTextWidth(box->width() - 2 * box->frameWidth());
+    return int(std::ceil(doc.size().height())) + 2 * box->frameWidth() + 2;
 }
 
 QString WholeLineText(const QString& id) {

@@ -73,8 +73,9 @@ SeriesEdit::SeriesEdit(Deck& deck, MainServices& main, Prompt& prompt, QWidget* 
     auto* split = new QSplitter(this);
     split->addWidget(Table);
     split->addWidget(Plot);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 5);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({260, 620});
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(InsertRow);
@@ -116,7 +117,7 @@ bool SeriesEdit::openAt(int line) {
         cards += int(r.lines.size());
     }
     Table->fill(ids, columns);
-    Table->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    Table->resizeColumnsToContents();
     SeriesTitle->setText(QStringLiteral("%1: %2 cards from line %3")
                              .arg(m_group->title())
                              .arg(cards)
@@ -136,6 +137,7 @@ void SeriesEdit::refresh() {
     for (int r = 0; r < rows; ++r)
         labels.append(m_minutes ? Clock(r * *m_minutes) : QString::number(r + 1));
     Table->setRowLabels(labels);
+    Table->resizeColumnToContents(0);
     Table->model()->setHeaderData(0, Qt::Horizontal,
                                   m_minutes ? QStringLiteral("Time") : QStringLiteral("Row"));
 
