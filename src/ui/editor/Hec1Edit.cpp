@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QStyle>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -56,8 +57,13 @@ int NeededHeight(const QPlainTextEdit* box) {
     doc.setDefaultFont(box->font());
     doc.setDocumentMargin(box->document()->documentMargin());
     doc.setPlainText(box->toPlainText());
-    doc.setTextWidth(box->width() - 2 * box->frameWidth());
-    return int(std::ceil(doc.size().height())) + 2 * box->frameWidth() + 2;
+    // Measured as if the scroll bar took its room, so that the text never needs it: a box one
+    // line short would show the bar, wrap narrower and need yet another line.
+    const int bar = box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box);
+    doc.setTextWidth(box->width() - 2 * box->frameWidth() - bar);
+    const int lines = doc.lineCount();
+    return int(std::ceil(doc.size().height())) + 2 * box->frameWidth() + 4 +
+           lines * std::max(0, box->fontMetrics().leading());
 }
 
 QString WholeLineText(const QString& id) {

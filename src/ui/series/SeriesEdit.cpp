@@ -118,11 +118,18 @@ bool SeriesEdit::openAt(int line) {
     }
     Table->fill(ids, columns);
     Table->resizeColumnsToContents();
-    SeriesTitle->setText(QStringLiteral("%1: %2 cards from line %3")
+    SeriesTitle->setText(QStringLiteral("%1: %2 card%3 from line %4")
                              .arg(m_group->title())
                              .arg(cards)
+                             .arg(cards == 1 ? QString() : QStringLiteral("s"))
                              .arg(m_group->runs.first().first + 1));
     refresh();
+    // The first time, over the card list's window rather than wherever the desktop likes.
+    if (!m_placed && parentWidget()) {
+        const QPoint corner = parentWidget()->window()->frameGeometry().topLeft();
+        move(corner + QPoint(60, 60));
+        m_placed = true;
+    }
     show();
     raise();
     activateWindow();

@@ -52,4 +52,5 @@ class SeriesEdit : public QWidget {
     Prompt& m_prompt;
     std::optional<Series::Group> m_group;
     std::optional<double> m_minutes;
+    bool m_placed = false;
 };

@@ -120,13 +120,15 @@ void SeriesPlot::plot(const QList<Column>& columns, std::optional<double> minute
     const double step = minutes ? *minutes / 60.0 : 1.0;
     const int n = int(col.values.size());
     const auto [lo, hi] = Range(col.values);
-    const double xEnd = std::max(1, n) * step;
+    const bool bars = Series::KindOf(col.id) == Series::Kind::Incremental;
+    // Bars fill their last interval; a line ends at its last value.
+    const double xEnd = std::max(1, bars ? n : n - 1) * step;
     QValueAxis* xAxis = Axis(c, minutes ? QStringLiteral("hours") : QStringLiteral("row"),
-                             Qt::AlignBottom, minutes ? 0.0 : 1.0, minutes ? xEnd : n);
+                             Qt::AlignBottom, minutes ? 0.0 : 1.0, minutes ? xEnd : std::max(n, 2));
     QValueAxis* yAxis = Axis(c, Quantity(col.id), Qt::AlignLeft, std::min(0.0, lo), hi);
     auto x = [&](int k) { return minutes ? k * step : k + 1.0; };
     QList<QPointF> points;
-    if (Series::KindOf(col.id) == Series::Kind::Incremental) {
+    if (bars) {
         // Bars: each value held over its interval, filled down to zero.
         points.reserve(2 * n);
         for (int k = 0; k < n; ++k) {
@@ -138,11 +140,11 @@ void SeriesPlot::plot(const QList<Column>& columns, std::optional<double> minute
         auto* lower = new QLineSeries;
         lower->append(0, 0);
         lower->append(n * step, 0);
-        auto* bars = new QAreaSeries(upper, lower);
-        bars->setName(col.id);
-        bars->setColor(QColor(70, 110, 200));
-        bars->setBorderColor(QColor(30, 60, 140));
-        Attach(c, bars, xAxis, yAxis);
+        auto* area = new QAreaSeries(upper, lower);
+        area->setName(col.id);
+        area->setColor(QColor(70, 110, 200));
+        area->setBorderColor(QColor(30, 60, 140));
+        Attach(c, area, xAxis, yAxis);
     } else {
         points.reserve(n);
         for (int k = 0; k < n; ++k) points.append({x(k), col.values[k]});
