@@ -74,11 +74,13 @@ void TestSeriesRules::decreasing_data() {
                "PC     0     0.1     0.2     0.3     0.4     0.5     0.6     0.7     0.8     "
                "0.9\nPC  0.85       1\n"
         << QStringList{"8:1:E:series-decreasing"};
-    QTest::newRow("a short fixed card that another follows reads zeros")
+    QTest::newRow("near: a short fixed card that another follows")
         << kRunoff + "PC     0     0.5\nPC   0.7       1\n"
-        << QStringList{"8:1:E:series-decreasing"};
+        << QStringList{};
     QTest::newRow("free format") << kRunoff + "*FREE\nPC 0 .5 .25 1\n"
                                  << QStringList{"9:1:E:series-decreasing"};
+    QTest::newRow("a comment does not end the series") << kRunoff + "PC,0,.5,1\n* THE REST\nPC,.2\n"
+                                                       << QStringList{"8:1:E:series-decreasing"};
     QTest::newRow("near: equal values") << kRunoff + "PC     0     0.5     0.5       1\n"
                                         << QStringList{};
     QTest::newRow("near: PI is incremental") << kRunoff + "PI   0.1     0.5     0.2\n"
@@ -107,6 +109,9 @@ void TestSeriesRules::notIncreasing_data() {
                               << QStringList{"10:1:E:series-not-increasing"};
     QTest::newRow("SQ falls") << kDam + "SQ     0      50      40\n"
                               << QStringList{"10:1:E:series-not-increasing"};
+    QTest::newRow("values of more than fifteen digits")
+        << kDam + "SE,520,52000000000000000001,5200000000000000000\n"
+        << QStringList{"10:1:E:series-not-increasing"};
     QTest::newRow("near: SQ zero below the crest") << kDam + "SQ     0       0       0      50\n"
                                                    << QStringList{};
     QTest::newRow("near: SE rising, free format") << kDam + "SE,520,524,528\n" << QStringList{};
@@ -126,6 +131,9 @@ void TestSeriesRules::pairCount_data() {
     QTest::newRow("three series, one short")
         << kDam + "SE   520     524     528\nSQ     0      50     180\nKM  NOTE\nSV     0      35\n"
         << QStringList{"13:1:E:series-pair-count"};
+    QTest::newRow("near: a comment inside a series")
+        << kDam + "SV     0      35\n* MORE\nSV    80\nSQ     0      50     180\n"
+        << QStringList{};
     QTest::newRow("near: equal over two cards")
         << kDam +
                "SE   520     521     522     523     524     525     526     527     528     "

@@ -128,7 +128,7 @@ void TestSeriesCards::groups_data() {
         << "SE, SQ, SV at DAM" << 2;
     QTest::newRow("a cross-section")
         << QStringList{"KK REACH", "RX     0      10", "RX    20", "RY    10       0      10"} << 1
-        << "RX:0,10,,,,,,,,,20|RY:10,0,10"
+        << "RX:0,10,20|RY:10,0,10"
         << "RX, RY at REACH" << 0;
     QTest::newRow("a comment ends the run")
         << QStringList{"KK  Q", "QI    10      20", "* NOTE", "QI    30"} << 3 << "QI:30"
@@ -191,13 +191,15 @@ void TestSeriesCards::cardsKeepBytes_data() {
     QTest::newRow("one value changed: only its card")
         << three << QStringList{"0.0", "0.25", "0.50", "0.80", "0.875", "1.00"}
         << QStringList{three[0], "PC,0.50,0.80,0.875", three[2]};
-    // A fixed card that another follows holds ten values, its blank fields zeros.
+    // A short fixed card keeps its count though another follows.
     const QStringList fixed{"PC   0.0    0.25", "PC  1.00"};
-    QStringList padded{"0.0", "0.25", "", "", "", "", "", "", "", "", "1.00"};
-    QTest::newRow("fixed, unchanged: every byte") << fixed << padded << fixed;
-    padded[10] = "0.9";
+    QTest::newRow("fixed, unchanged: every byte")
+        << fixed << QStringList{"0.0", "0.25", "1.00"} << fixed;
     QTest::newRow("fixed, the last card changed")
-        << fixed << padded << QStringList{fixed[0], "PC   0.9"};
+        << fixed << QStringList{"0.0", "0.25", "0.9"} << QStringList{fixed[0], "PC   0.9"};
+    QTest::newRow("fixed, a value inserted: the cards before it keep theirs")
+        << fixed << QStringList{"0.0", "0.25", "0.5", "1.00"}
+        << QStringList{fixed[0], "PC   0.5    1.00"};
     QTest::newRow("values added: the last card fills, then a new one")
         << QStringList{"PC     1       2"}
         << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}

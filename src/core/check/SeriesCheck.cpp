@@ -91,8 +91,8 @@ bool ReadNumber(const char* p, int n, double& value) {
         for (; j < n; ++j) {
             const char c = p[j];
             if (c >= '0' && c <= '9') {
+                if (++digits > 15) break;  // too long to be exact here: strtod reads it
                 mantissa = mantissa * 10 + (c - '0');
-                ++digits;
                 if (fraction >= 0) ++fraction;
             } else if (c == '.' && fraction < 0) {
                 fraction = 0;
@@ -184,7 +184,6 @@ SeriesCheck::Segment SeriesCheck::scan(int count, const LineAt& line, int start,
     int runFirst = -1;
     std::vector<double> runValues;
     bool runNumbers = true;
-    int lastFixed = -1;  // values on the run's last card when it is fixed
     struct Paired {
         QString id;
         int line;
@@ -208,7 +207,6 @@ SeriesCheck::Segment SeriesCheck::scan(int count, const LineAt& line, int start,
         runFirst = -1;
         runValues.clear();
         runNumbers = true;
-        lastFixed = -1;
     };
     auto endStation = [&] {
         endRun();
@@ -231,7 +229,7 @@ SeriesCheck::Segment SeriesCheck::scan(int count, const LineAt& line, int start,
         if (i > start && l.startsWith("KK")) break;
         if (s.afterZZ) continue;  // HEC-1 reads nothing after ZZ
         if (l.startsWith('*')) {
-            endRun();
+            // HEC-1 reads past comment and control lines: a series goes on after them.
             if (l.startsWith("*FREE"))
                 s.free = true;
             else if (l.startsWith("*FIX"))
@@ -245,12 +243,9 @@ SeriesCheck::Segment SeriesCheck::scan(int count, const LineAt& line, int start,
             if (id && (Flags(id) & FSeries)) runFirst = i;
         }
         if (runFirst >= 0) {
-            // A fixed card that another follows gives all ten fields, blanks as zeros.
-            if (lastFixed >= 0) runValues.resize(runValues.size() + std::size_t(10 - lastFixed));
+            // As the series editor reads it: blank fields after a card's last value are none.
             bool fixed = false;
-            const int got =
-                ReadCard(l.constData(), int(l.size()), s.free, runValues, runNumbers, fixed);
-            lastFixed = fixed ? got : -1;
+            ReadCard(l.constData(), int(l.size()), s.free, runValues, runNumbers, fixed);
         }
         if (id == Code("BA")) hasArea = true;
         if (const std::uint8_t f = Flags(id)) {

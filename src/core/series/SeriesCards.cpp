@@ -236,11 +236,8 @@ Run RunAround(int count, const LineAt& line, int i) {
         r.formats.append(f);
         cards.append(CardValues(l, f));
     }
-    // HEC-1 reads all ten fields of a fixed card that another follows: its blank fields at
-    // the end are values (zeros) too.
-    for (int k = 0; k + 1 < cards.size(); ++k)
-        if (r.formats[k] == Format::Fixed)
-            while (cards[k].size() < kPerCard) cards[k].append(QString());
+    // Blank fields after a card's last value are not taken as zeros, though the card is not
+    // the last: whether HEC-1 reads them is not certain, and an error must be.
     for (const QStringList& v : cards) {
         r.perCard.append(int(v.size()));
         r.values += v;
