@@ -61,6 +61,8 @@ class TestSeriesCards : public QObject {
     void writeGroupUnchangedLeavesDeck();
     void writeGroupPairedRuns();
     void writeGroupRefusesAStaleGroup();
+    void commentsInsideStay_data();
+    void commentsInsideStay();
 };
 
 void TestSeriesCards::values_data() {
@@ -130,8 +132,12 @@ void TestSeriesCards::groups_data() {
         << QStringList{"KK REACH", "RX     0      10", "RX    20", "RY    10       0      10"} << 1
         << "RX:0,10,20|RY:10,0,10"
         << "RX, RY at REACH" << 0;
-    QTest::newRow("a comment ends the run")
-        << QStringList{"KK  Q", "QI    10      20", "* NOTE", "QI    30"} << 3 << "QI:30"
+    QTest::newRow("a comment inside the run is read through")
+        << QStringList{"KK  Q", "QI    10      20", "* NOTE", "QI    30", "* AFTER"} << 3
+        << "QI:10,20,30"
+        << "QI at Q" << 0;
+    QTest::newRow("a format switch ends the run")
+        << QStringList{"KK  Q", "QI    10      20", "*FREE", "QI 30"} << 3 << "QI:30"
         << "QI at Q" << 0;
     QTest::newRow("before the first station")
         << QStringList{"ID  X", "PC     0     0.5       1", "KK  A"} << 1 << "PC:0,0.5,1"
@@ -152,8 +158,10 @@ void TestSeriesCards::groups() {
     QCOMPARE(Shape(*g), shape);
     QCOMPARE(g->title(), title);
     QCOMPARE(g->clicked, clicked);
-    for (const Series::Run& r : g->runs)
-        for (int k = 0; k < r.lines.size(); ++k) QCOMPARE(r.lines[k], deck[r.first + k]);
+    for (const Series::Run& r : g->runs) {
+        for (int k = 0; k < r.span.size(); ++k) QCOMPARE(r.span[k], deck[r.first + k]);
+        for (int k = 0; k < r.lines.size(); ++k) QCOMPARE(r.lines[k], r.span[r.cardAt[k]]);
+    }
 }
 
 void TestSeriesCards::notASeries() {
@@ -333,6 +341,32 @@ void TestSeriesCards::writeGroupRefusesAStaleGroup() {
     const QStringList before = deck.lines();
     QVERIFY(!Series::WriteGroup(deck, *g, {QStringList{"1"}}));
     QCOMPARE(deck.lines(), before);
+}
+
+void TestSeriesCards::commentsInsideStay_data() {
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList deck{"KK  A", "QI,1,2", "* NOTE", "QI,3", "ZZ"};
+    QTest::newRow("unchanged") << QStringList{"1", "2", "3"} << deck;
+    QTest::newRow("the card after the comment changed")
+        << QStringList{"1", "2", "4"} << QStringList{"KK  A", "QI,1,2", "* NOTE", "QI,4", "ZZ"};
+    QTest::newRow("more cards: after the last")
+        << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"}
+        << QStringList{"KK  A", "QI,1,2", "* NOTE", "QI,3,4,5,6,7,8,9,10,11,12", "QI,13", "ZZ"};
+    QTest::newRow("fewer cards: the comment stays")
+        << QStringList{"1", "2"} << QStringList{"KK  A", "QI,1,2", "* NOTE", "ZZ"};
+}
+
+void TestSeriesCards::commentsInsideStay() {
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, expected);
+    Deck deck;
+    deck.setLines({"KK  A", "QI,1,2", "* NOTE", "QI,3", "ZZ"});
+    const std::optional<Series::Group> g = Series::GroupAt(deck, 3);
+    QVERIFY(g);
+    QCOMPARE(g->runs[0].values, QStringList({"1", "2", "3"}));
+    Series::WriteGroup(deck, *g, {values});
+    QCOMPARE(deck.lines(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSeriesCards)

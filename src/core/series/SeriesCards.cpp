@@ -220,25 +220,44 @@ QString Group::title() const {
 
 namespace {
 
+// A comment a run reads through; a format switch ends it, as the cards' form changes there.
+bool Inside(const QString& line) {
+    bool free = false;
+    return line.startsWith(u'*') && !IsSwitch(line, &free);
+}
+
 Run RunAround(int count, const LineAt& line, int i) {
     Run r;
     r.id = IdOf(line(i));
     int first = i;
-    while (first > 0 && IdOf(line(first - 1)) == r.id) --first;
+    for (int j = i - 1; j >= 0; --j) {
+        const QString l = line(j);
+        if (IdOf(l) == r.id)
+            first = j;
+        else if (!Inside(l))
+            break;
+    }
+    int last = i;
+    for (int j = i + 1; j < count; ++j) {
+        const QString l = line(j);
+        if (IdOf(l) == r.id)
+            last = j;
+        else if (!Inside(l))
+            break;
+    }
     r.first = first;
     const bool free = FreeStateAt(count, line, first);
-    QList<QStringList> cards;
-    for (int j = first; j < count; ++j) {
-        const QString l = line(j);
-        if (IdOf(l) != r.id) break;
-        const Format f = FormatOf(l, free);
-        r.lines.append(l);
-        r.formats.append(f);
-        cards.append(CardValues(l, f));
-    }
     // Blank fields after a card's last value are not taken as zeros, though the card is not
     // the last: whether HEC-1 reads them is not certain, and an error must be.
-    for (const QStringList& v : cards) {
+    for (int j = first; j <= last; ++j) {
+        const QString l = line(j);
+        r.span.append(l);
+        if (IdOf(l) != r.id) continue;
+        const Format f = FormatOf(l, free);
+        const QStringList v = CardValues(l, f);
+        r.cardAt.append(j - first);
+        r.lines.append(l);
+        r.formats.append(f);
         r.perCard.append(int(v.size()));
         r.values += v;
     }
@@ -309,12 +328,29 @@ QStringList WriteProblems(const Run& run, const QStringList& values) {
     return problems;
 }
 
+QStringList SpanFor(const Run& run, const QStringList& cards) {
+    if (run.cardAt.isEmpty()) return cards;
+    QStringList out;
+    int c = 0;
+    for (int k = 0; k < run.span.size(); ++k) {
+        if (c < run.cardAt.size() && run.cardAt[c] == k) {
+            // A card's place: the next new card, or nothing when there are fewer now.
+            if (c < cards.size()) out.append(cards[c]);
+            ++c;
+            if (c == run.cardAt.size()) out += cards.mid(c);  // more cards follow the last
+        } else {
+            out.append(run.span[k]);
+        }
+    }
+    return out;
+}
+
 bool WriteGroup(Deck& deck, const Group& group, const QList<QStringList>& values) {
     if (values.size() != group.runs.size()) return false;
     for (const Run& r : group.runs) {
         if (r.end() > deck.count()) return false;
-        for (int k = 0; k < r.lines.size(); ++k)
-            if (deck.line(r.first + k) != r.lines[k]) return false;
+        for (int k = 0; k < r.span.size(); ++k)
+            if (deck.line(r.first + k) != r.span[k]) return false;
     }
     QList<QStringList> cards;
     int total = 0;
@@ -330,8 +366,8 @@ bool WriteGroup(Deck& deck, const Group& group, const QList<QStringList>& values
     // From the last run up, so that the lines of the runs above stay where they are.
     for (int k = int(group.runs.size()) - 1; k >= 0; --k) {
         const Run& r = group.runs[k];
-        const QStringList& now = cards[k];
-        const int old = int(r.lines.size());
+        const QStringList now = SpanFor(r, cards[k]);
+        const int old = int(r.span.size());
         const int common = std::min(old, int(now.size()));
         changed |= deck.replaceLines(r.first, now.mid(0, common));
         if (now.size() > common)

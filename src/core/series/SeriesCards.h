@@ -56,15 +56,18 @@ Format FormatOf(const QString& line, bool freeState);
 // Whether *FREE is in force at line i (the last switch before it).
 bool FreeStateAt(int count, const LineAt& line, int i);
 
-// One run of consecutive cards of one ID.
+// One run of consecutive cards of one ID. HEC-1 reads past comment lines, so a run may hold
+// some between its cards (never before the first or after the last); they stay where they are.
 struct Run {
     QString id;
-    int first = -1;  // its first line
-    QStringList lines;
+    int first = -1;         // its first card's line
+    QStringList span;       // every line from the first card to the last
+    QStringList lines;      // its cards
+    QList<int> cardAt;      // where each card is in span
     QList<Format> formats;  // each card's form
     QList<int> perCard;     // how many values each card holds
     QStringList values;     // every value, card after card
-    int end() const { return first + int(lines.size()); }
+    int end() const { return first + int(span.size()); }
 };
 
 // The station of a line: its KK line (-1 before the first station), its name, and the line
@@ -93,6 +96,10 @@ std::optional<Group> GroupAt(const Deck& deck, int i);
 // the same: each card of run takes as many values as it held (the last may take up to ten),
 // and what is left goes on new cards of ten. No values: no cards.
 QStringList CardsFor(const Run& run, const QStringList& values);
+
+// The lines that take the place of run's span: the cards in the places of its cards, the
+// comments between them as they were, cards beyond the old number after the last.
+QStringList SpanFor(const Run& run, const QStringList& cards);
 
 // What is wrong with values before they can be written as run's cards: a value that is not a
 // number, or one too long for its field in fixed columns. One message a problem, naming the

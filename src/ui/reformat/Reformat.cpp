@@ -374,8 +374,10 @@ bool Reformat::replaceSeries(const QStringList& lines) {
     Deck::Edit edit(m_deck, tr("reformat replace of %1 (%2 by %3)")
                                 .arg(group->title(), DeckSteps::Lines(cards),
                                      DeckSteps::Lines(int(lines.size()))));
+    // Only the cards go; a comment between them stays, after the new cards.
     for (auto r = runs.crbegin(); r != runs.crend(); ++r)
-        m_deck.removeLines(r->first, int(r->lines.size()));
+        for (auto c = r->cardAt.crbegin(); c != r->cardAt.crend(); ++c)
+            m_deck.removeLines(r->first + *c, 1);
     m_deck.insertLines(at, lines);
     m_source = -1;
     setSource(-1);

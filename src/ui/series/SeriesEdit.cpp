@@ -198,7 +198,7 @@ void SeriesEdit::SeriesOK_Click() {
     bool same = now && now->runs.size() == m_group->runs.size();
     for (int k = 0; same && k < now->runs.size(); ++k)
         same = now->runs[k].first == m_group->runs[k].first &&
-               now->runs[k].lines == m_group->runs[k].lines;
+               now->runs[k].span == m_group->runs[k].span;
     if (!same) {
         m_prompt.message(this,
                          QStringLiteral("The cards of this series were changed in the deck "
