@@ -52,6 +52,7 @@ Brimwell::Brimwell(Platform& platform, QStringList args, QWidget* parent)
     buildCardListParts();
     buildCheck();
     buildNetwork();
+    buildSeries();
 }
 
 Brimwell::~Brimwell() {
@@ -339,7 +340,10 @@ ZUDA_hpg* Brimwell::zudaHpg() {
 }
 
 Hec1Edit* Brimwell::hec1Edit() {
-    if (!m_hec1Edit) m_hec1Edit = new Hec1Edit(*m_deck, *this, this);
+    if (!m_hec1Edit) {
+        m_hec1Edit = new Hec1Edit(*m_deck, *this, this);
+        connect(m_hec1Edit, &Hec1Edit::seriesRequested, this, &Brimwell::editSeriesAt);
+    }
     return m_hec1Edit;
 }
 

@@ -65,6 +65,7 @@ class RunProgress;
 class ZUDA_hpg;
 class DeckCheck;
 class Network;
+class SeriesEdit;
 namespace Check {
 class CheckMarks;
 class LiveCheck;
@@ -236,6 +237,10 @@ class Brimwell : public QMainWindow, public MainServices {
     RunResults* runResults();
     DeckCheck* deckCheck();
     Network* network();  // View > Network
+    SeriesEdit* seriesEdit();
+    // The series editor on the series line belongs to; false when it is no series card.
+    bool editSeriesAt(int line);
+    void mEditSeries_Click();
     // The window if it exists, without creating it.
     Hec1Edit* hec1EditIfLoaded() const { return m_hec1Edit; }
     Reformat* reformatIfLoaded() const { return m_reformat; }
@@ -290,6 +295,7 @@ class Brimwell : public QMainWindow, public MainServices {
     bool mayEnd();
     // The deck check's part of the window: findings, marks, the Tools menu.
     void buildCheck();
+    void buildSeries();
     void loadCardRules();  // after the catalogue, from the same folder
     // With errors in the deck, asks whether to run anyway; No shows the DeckCheck window.
     bool runDespiteErrors();
@@ -334,7 +340,8 @@ class Brimwell : public QMainWindow, public MainServices {
     QAction* mReadMe = nullptr;
     QAction* mHelpAbout = nullptr;
     QMenu* mTools = nullptr;
-    QAction* mCheckDeck = nullptr;  // "Check Deck", F7
+    QAction* mCheckDeck = nullptr;   // "Check Deck", F7
+    QAction* mEditSeries = nullptr;  // "Edit Series...", also in the card list's context menu
 
     // --- the card list as an editor ---
     FindBar* Find = nullptr;           // under the card list while shown; also "Go to line"
@@ -387,4 +394,5 @@ class Brimwell : public QMainWindow, public MainServices {
     void buildNetwork();
     void linkNetworkAndResults();
     Network* m_network = nullptr;
+    SeriesEdit* m_seriesEdit = nullptr;
 };

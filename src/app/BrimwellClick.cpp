@@ -52,7 +52,7 @@ void Brimwell::showClickedLine(int index, bool openEditor) {
     if (ClickOption2->isChecked()) {
         const ReformatEngine::ClickedCard card = ReformatEngine::CardForReformat(line);
         (card.fixed ? Fixed : Free)->setChecked(true);
-        reformat()->loadCard(card);
+        reformat()->loadCard(card, index);
         return;
     }
 

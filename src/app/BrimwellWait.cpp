@@ -16,6 +16,7 @@
 #include "ui/kit/Twips.h"
 #include "ui/kit/UiKit.h"
 #include "ui/reformat/Reformat.h"
+#include "ui/series/SeriesEdit.h"
 
 void Brimwell::buildWaitBar() {
     WaitBar = UiKit::Make<QFrame>(centralWidget(), "WaitBar");
@@ -63,8 +64,8 @@ void Brimwell::setWaitingForEditor(bool waiting) {
          std::initializer_list<QWidget*>{RunHEC1, Edit, EditNotePad, InsertText, ViewOutFile})
         b->setEnabled(!waiting);
     // The other windows that write into the deck; they still paint.
-    for (QWidget* win :
-         std::initializer_list<QWidget*>{m_hec1Edit, m_reformat, m_insertCards, m_hec1Cards})
+    for (QWidget* win : std::initializer_list<QWidget*>{m_hec1Edit, m_reformat, m_insertCards,
+                                                        m_hec1Cards, m_seriesEdit})
         if (win) win->setEnabled(!waiting);
     // The Edit menu's commands that change lines; Copy stays.
     for (QAction* a : {mCutLines, mPasteLines, mDeleteLines, mMoveLinesUp, mMoveLinesDown})

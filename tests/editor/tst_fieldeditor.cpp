@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,6 +151,10 @@ class TestFieldEditor : public QObject {
     void reformatBranch_data();
     void reformatBranch();
     void deckEditedAndSaved();
+    void cardFieldsWithColumns_data();
+    void cardFieldsWithColumns();
+    void longDescriptionsFit();
+    void wholeLineCaption();
 };
 
 void TestFieldEditor::controls() {
@@ -372,9 +377,9 @@ void TestFieldEditor::changedLineComposed_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
     QTest::newRow("fixed, realigned and cut at column 80")
-        << "BA1.5   2" + Blanks(71) + "XYZ" << 3 << "7"
+        << "BA1.5   2       9" + Blanks(63) + "XYZ" << 3 << "7"
         << "BA   1.5       2       7" + Blanks(56);
-    QTest::newRow("free, blanks and trailing comma dropped") << "BA, 1.5 ,2," << 3 << "3"
+    QTest::newRow("free, blanks and trailing comma dropped") << "BA, 1.5 ,2,9," << 3 << "3"
                                                              << "BA,1.5,2,3";
     QTest::newRow("free, leading comma") << "LS,,75" << 2 << "80"
                                          << "LS,,80";
@@ -694,7 +699,8 @@ void TestFieldEditor::cancelAndClose() {
 }
 
 void TestFieldEditor::enterMovesFocus() {
-    Session s({"BA   1.5", "KK A"});
+    // A card the catalogue does not know shows all ten fields.
+    Session s({"RM   1.5", "KK A"});
     s.click(0);
     s.field(1)->setFocus();
     QTest::keyClick(s.field(1), Qt::Key_Return);
@@ -706,7 +712,7 @@ void TestFieldEditor::enterMovesFocus() {
     QTest::keyClick(s.field(10), Qt::Key_Return);
     QCOMPARE(s.dlg()->focusWidget(), s.find<QRadioButton>("Fixed"));
     QVERIFY(s.shown());
-    QCOMPARE(s.line(0), QString("BA   1.5"));  // nothing stored
+    QCOMPARE(s.line(0), QString("RM   1.5"));  // nothing stored
     s.click(1);
     // The click leaves the keys where they were; F2 in the list gives them to the editor.
     Control<CardListView>(*s.w, "DataFileList1")->setFocus();
@@ -938,6 +944,92 @@ void TestFieldEditor::fileDroppedOnABox() {
     QDragEnterEvent refused(at, Qt::CopyAction, &web, Qt::LeftButton, {});
     QApplication::sendEvent(box, &refused);
     QVERIFY(!refused.isAccepted());
+}
+
+// Only the card's fields, each with the columns it fills (or its place in a free line), one
+// under the other; the line in the card list's numbering.
+void TestFieldEditor::cardFieldsWithColumns_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QStringList>("columns");
+    QTest::newRow("fixed: the fields the catalogue knows")
+        << "BA   1.5" << QList<int>{1, 2} << QStringList{"cols 3-8", "cols 9-16"};
+    QTest::newRow("free: and any field holding a value")
+        << "BA,1.5,,,,7" << QList<int>{1, 2, 5} << QStringList{"value 1", "value 2", "value 5"};
+    QTest::newRow("a card the catalogue does not know: all ten")
+        << "XX     1" << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}
+        << QStringList{"cols 3-8",   "cols 9-16",  "cols 17-24", "cols 25-32", "cols 33-40",
+                       "cols 41-48", "cols 49-56", "cols 57-64", "cols 65-72", "cols 73-80"};
+}
+
+void TestFieldEditor::cardFieldsWithColumns() {
+    QFETCH(QString, line);
+    QFETCH(QList<int>, rows);
+    QFETCH(QStringList, columns);
+    Session s({"* first", line});
+    s.click(1);
+    QVERIFY(s.shown());
+    QCOMPARE(s.find<QLabel>("LineLabel")->text(), QString("Line 2"));
+    QVERIFY(s.find<QLineEdit>("IndexNumber")->isHidden());
+    QCOMPARE(s.find<QLineEdit>("IndexNumber")->text(), QString("1"));
+    QList<int> shown;
+    QStringList cols;
+    int bottom = -1;
+    for (int i = 1; i <= 10; ++i) {
+        if (s.field(i)->isHidden()) {
+            QVERIFY(s.find<QPlainTextEdit>(qPrintable(QString("Des%1").arg(i)))->isHidden());
+            continue;
+        }
+        shown << i;
+        cols << s.find<QLabel>(qPrintable(QString("Cols%1").arg(i)))->text();
+        // Each row starts where the one above ends: no empty rows between.
+        auto* des = s.find<QPlainTextEdit>(qPrintable(QString("Des%1").arg(i)));
+        if (bottom >= 0) QCOMPARE(s.field(i)->y(), bottom);
+        bottom = des->geometry().bottom() + 1;
+    }
+    QCOMPARE(shown, rows);
+    QCOMPARE(cols, columns);
+    // The columns follow the format chosen.
+    QTest::mouseClick(s.find<QRadioButton>(line.contains(',') ? "Fixed" : "Free"), Qt::LeftButton);
+    const QString now = s.find<QLabel>("Cols2")->text();
+    QCOMPARE(now, line.contains(',') ? QString("cols 9-16") : QString("value 2"));
+}
+
+void TestFieldEditor::longDescriptionsFit() {
+    Session s({"BA   1.5"});
+    CardLine::LineDescription d;
+    d.layout = CardLine::Layout::Fields;
+    d.cardId = "BA";
+    QString longText;
+    for (int k = 0; k < 12; ++k) longText += "A description long enough to need many lines. ";
+    for (int i = 0; i < 10; ++i) {
+        d.fields[i].known = i < 3;
+        d.fields[i].name = QString("V%1").arg(i + 1);
+    }
+    d.fields[1].description = longText;
+    Hec1Edit* dlg = s.w->hec1Edit();
+    dlg->showLine(0, d);
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    auto* des = s.find<QPlainTextEdit>("Des2");
+    QCOMPARE(des->toPlainText(), longText);
+    QCOMPARE(des->verticalScrollBar()->maximum(), 0);
+    QVERIFY(des->height() > 3 * des->fontMetrics().height());
+    // The rows below move down and the buttons stay inside the window.
+    QCOMPARE(s.field(3)->y(), des->geometry().bottom() + 1);
+    QVERIFY(s.find<QPushButton>("OK")->geometry().bottom() < dlg->height());
+    QVERIFY(s.find<QPushButton>("OK")->y() > s.find<QPlainTextEdit>("Des3")->geometry().bottom());
+}
+
+void TestFieldEditor::wholeLineCaption() {
+    Session s({"KK  SUB1", "BA   1.5"});
+    s.click(0);
+    auto* caption = s.find<QLabel>("WholeLineCaption");
+    QVERIFY(caption && !caption->isHidden());
+    QVERIFY2(caption->text().startsWith("Station name in columns 3-8"),
+             qPrintable(caption->text()));
+    QVERIFY(caption->y() > s.field(0)->geometry().bottom());
+    s.click(1);
+    QVERIFY(caption->isHidden());
 }
 
 QTEST_MAIN(TestFieldEditor)

@@ -167,7 +167,10 @@ void TestLongDay::edit(QList<Card>& cards, int i, int n) {
         c.text = QStringLiteral(" SUB%1 EDIT %2").arg(i).arg(n);
         retype(0, c.text);
     } else {
-        const int field = n % 10;
+        int field = n % 10;
+        // Only the card's own fields are shown: the next one of them.
+        for (int k = 0; k < 10 && w->hec1EditIfLoaded()->Field[field + 1]->isHidden(); ++k)
+            field = (field + 1) % 10;
         // Field 1 holds six columns in fixed format, the others eight.
         c.values[field] = QString::number((n * 37) % (field == 0 ? 100000 : 10000000));
         retype(field + 1, c.values[field]);

@@ -4,6 +4,7 @@
 
 #include "core/check/CardRules.h"
 #include "core/check/LineAnalysis.h"
+#include "core/check/SeriesCheck.h"
 #include "core/document/Deck.h"
 
 namespace Check {
@@ -139,6 +140,7 @@ struct DeckChecker::Impl {
     explicit Impl(const CardRules& r) : rules(r) {}
 
     const CardRules& rules;
+    SeriesCheck series;
     std::vector<std::unique_ptr<Block>> blocks;  // never an empty one
     std::vector<int> starts;                     // first line of each block
     int total = 0;
@@ -538,6 +540,7 @@ struct DeckChecker::Impl {
 
     QList<Finding> collect() const {
         QList<Finding> out;
+        series.append(out);
         if (total == 0) {
             out.append(Make(0, Severity::Error, "empty-deck",
                             QStringLiteral("the deck is empty: HEC-1 has nothing to read")));
@@ -579,17 +582,20 @@ DeckChecker::~DeckChecker() = default;
 QList<Finding> DeckChecker::checkAll(const QByteArrayList& lines) {
     d->checkAll(
         int(lines.size()), [&](int i) { return QByteArrayView(lines.at(i)); }, m_work);
+    d->series.checkAll(int(lines.size()), [&](int i) { return lines.at(i); });
     return d->collect();
 }
 
 QList<Finding> DeckChecker::checkAll(const Deck& deck) {
     d->checkAll(
         deck.count(), [&](int i) { return deck.lineBytes(i); }, m_work);
+    d->series.checkAll(deck.count(), [&](int i) { return deck.lineBytes(i); });
     return d->collect();
 }
 
 QList<Finding> DeckChecker::checkAll(int count, const LineAt& line) {
     d->checkAll(count, line, m_work);
+    d->series.checkAll(count, line);
     return d->collect();
 }
 
@@ -598,6 +604,9 @@ QList<Finding> DeckChecker::update(const QByteArrayList& lines, int firstChanged
     const auto line = [&](int i) { return QByteArrayView(lines.at(i)); };
     if (!d->update(int(lines.size()), line, firstChanged, removedCount, insertedCount, m_work))
         d->checkAll(int(lines.size()), line, m_work);
+    d->series.update(
+        int(lines.size()), [&](int i) { return lines.at(i); }, firstChanged, removedCount,
+        insertedCount);
     return d->collect();
 }
 
@@ -606,6 +615,7 @@ QList<Finding> DeckChecker::update(const Deck& deck, int firstChanged, int remov
     const auto line = [&](int i) { return deck.lineBytes(i); };
     if (!d->update(deck.count(), line, firstChanged, removedCount, insertedCount, m_work))
         d->checkAll(deck.count(), line, m_work);
+    d->series.update(deck.count(), line, firstChanged, removedCount, insertedCount);
     return d->collect();
 }
 
@@ -613,6 +623,7 @@ QList<Finding> DeckChecker::update(int count, const LineAt& line, int firstChang
                                    int removedCount, int insertedCount) {
     if (!d->update(count, line, firstChanged, removedCount, insertedCount, m_work))
         d->checkAll(count, line, m_work);
+    d->series.update(count, line, firstChanged, removedCount, insertedCount);
     return d->collect();
 }
 

@@ -47,6 +47,7 @@ LineDescription describeLine(const QString& line, const Catalogue& catalogue,
                 const Catalogue::Lookup l = catalogue.lookup(f.tag);
                 f.name = l.name;
                 f.description = l.description;
+                f.known = catalogue.indexOf(f.tag) >= 0;
             }
         }
     }

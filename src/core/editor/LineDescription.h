@@ -28,6 +28,7 @@ struct FieldDescription {
     QString value;
     QString name;  // the catalogue's name for the field; the tag itself when it has none
     QString description;
+    bool known = false;  // the catalogue has an entry for the field
 };
 
 struct LineDescription {

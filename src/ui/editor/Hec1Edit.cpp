@@ -8,9 +8,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
 
 #include "core/document/Deck.h"
 #include "core/editor/CardLine.h"
+#include "core/series/SeriesCards.h"
 #include "core/util/CardGeometry.h"
 #include "ui/editor/FieldBox.h"
 #include "ui/kit/MainServices.h"
@@ -42,6 +47,35 @@ QPlainTextEdit* ReadOnlyText(QWidget* parent, const QString& name, const QColor&
     t->document()->setDocumentMargin(1);
     SetBase(t, back);
     return t;
+}
+
+// The height a description box needs to show all of its text at its width, laid out as the
+// box lays it out.
+int NeededHeight(const QPlainTextEdit* box) {
+    QTextDocument doc;
+    doc.setDefaultFont(box->font());
+    doc.setDocumentMargin(box->document()->documentMargin());
+    doc.setPlainText(box->toPlainText());
+    // Measured as if the scroll bar took its room, so that the text never needs it: a box one
+    // line short would show the bar, wrap narrower and need yet another line.
+    const int bar = box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box);
+    doc.setTextWidth(box->width() - 2 * box->frameWidth() - bar);
+    const int lines = doc.lineCount();
+    return int(std::ceil(doc.size().height())) + 2 * box->frameWidth() + 4 +
+           lines * std::max(0, box->fontMetrics().leading());
+}
+
+QString WholeLineText(const QString& id) {
+    if (id == QLatin1String("KK"))
+        return QStringLiteral(
+            "Station name in columns 3-8 (up to six characters); anything after "
+            "it is a description for the reader.");
+    if (id == QLatin1String("ID"))
+        return QStringLiteral("A title line of the job, printed at the head of the output.");
+    if (id == QLatin1String("KM"))
+        return QStringLiteral("A message line, printed in the output with the station.");
+    if (id.isEmpty()) return QStringLiteral("A comment or control line, kept as it stands.");
+    return QStringLiteral("The text after the card ID, as it stands.");
 }
 
 }  // namespace
@@ -90,7 +124,21 @@ Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
         Des[i] = ReadOnlyText(this, QStringLiteral("Des%1").arg(i), QColor(255, 255, 192));
         // 510 twips would overlap the next row and hide the last line of each description.
         PlaceTwips(Des[i], 1680, top, 4700, kRowStep);
+
+        // Under the variable's name, in the room the row leaves below the value box.
+        Cols[i] = Named<QLabel>(QStringLiteral("Cols%1").arg(i), this);
+        Cols[i]->setTextFormat(Qt::PlainText);
+        Cols[i]->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        Cols[i]->setFont(UiKit::Arial(6.6));
+        PlaceTwips(Cols[i], 0, top + 288, 800, kRowStep - 288);
     }
+
+    WholeLineCaption = Named<QLabel>(QStringLiteral("WholeLineCaption"), this);
+    WholeLineCaption->setTextFormat(Qt::PlainText);
+    WholeLineCaption->setWordWrap(true);
+    WholeLineCaption->setFont(UiKit::Arial(7.8));
+    PlaceTwips(WholeLineCaption, 0, kRowTop + 360, 6375, 500);
+    WholeLineCaption->hide();
 
     Frame1 = Named<QGroupBox>(QStringLiteral("Frame1"), this);
     Frame1->setTitle(QStringLiteral("Data Format"));
@@ -114,6 +162,27 @@ Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
     IndexNumber->setReadOnly(true);
     IndexNumber->setFocusPolicy(Qt::ClickFocus);
     PlaceTwips(IndexNumber, 120, 7080, 732, 288);
+    // Users count lines from 1, as the card list does; the index stays for whoever reads it.
+    IndexNumber->hide();
+    LineLabel = Named<QLabel>(QStringLiteral("LineLabel"), this);
+    LineLabel->setTextFormat(Qt::PlainText);
+    LineLabel->setFont(UiKit::Arial(7.8));
+    PlaceTwips(LineLabel, 120, 7080, 900, 288);
+
+    EditSeries = Named<QPushButton>(QStringLiteral("EditSeries"), this);
+    EditSeries->setText(QStringLiteral("Series..."));
+    EditSeries->setToolTip(QStringLiteral("Edit the whole series in a table with a plot"));
+    EditSeries->setAutoDefault(false);
+    PlaceTwips(EditSeries, 1020, 7080, 760, 300);
+    EditSeries->hide();
+    connect(EditSeries, &QPushButton::clicked, this, [this] {
+        const int line = editIndex();
+        if (line < 0) return;
+        if (edited()) SaveData();
+        hide();
+        emit seriesRequested(line);
+    });
+    connect(Fixed, &QRadioButton::toggled, this, &Hec1Edit::showColumns);
 
     CancelEdit = Named<QPushButton>(QStringLiteral("CancelEdit"), this);
     CancelEdit->setText(QStringLiteral("Cancel"));
@@ -176,6 +245,9 @@ void Hec1Edit::ClearFields(int layout) {
         Var[i]->hide();
         Des[i]->hide();
     }
+    for (int i = 1; i <= 10; ++i) Cols[i]->hide();
+    WholeLineCaption->hide();
+    EditSeries->hide();
     if (layout == 0) {
         Field[0]->show();
     } else {
@@ -183,8 +255,10 @@ void Hec1Edit::ClearFields(int layout) {
             Var[i]->show();
             Field[i]->show();
             Des[i]->show();
+            Cols[i]->show();
         }
     }
+    layoutRows();
     fitWidth();
 }
 
@@ -198,6 +272,10 @@ void Hec1Edit::showLine(int index, const CardLine::LineDescription& line) {
         Field[0]->setText(line.text);
         if (line.typingLimit > 0) Field[0]->setTypingLimit(line.typingLimit);
         placeWholeLineAtFieldRow();
+        WholeLineCaption->setText(WholeLineText(line.cardId));
+        WholeLineCaption->move(WholeLineCaption->x(),
+                               Field[0]->geometry().bottom() + 1 + Twips(60));
+        WholeLineCaption->show();
     } else if (line.layout == Layout::End) {
         ClearFields(0);
     } else {
@@ -211,6 +289,21 @@ void Hec1Edit::showLine(int index, const CardLine::LineDescription& line) {
         }
         // Values past the tenth have no box; they are kept for the store.
         m_beyond = line.values.mid(CardGeometry::kFieldCount);
+        // Only the fields the card has: those the catalogue knows, and any holding a value. A
+        // card the catalogue knows nothing of keeps all ten.
+        const bool anyKnown =
+            std::any_of(line.fields.cbegin(), line.fields.cend(),
+                        [](const CardLine::FieldDescription& f) { return f.known; });
+        for (int i = 1; i <= CardGeometry::kFieldCount; ++i) {
+            const CardLine::FieldDescription& f = line.fields[i - 1];
+            const bool has = !anyKnown || f.known || !f.value.isEmpty();
+            for (QWidget* w : {static_cast<QWidget*>(Var[i]), static_cast<QWidget*>(Field[i]),
+                               static_cast<QWidget*>(Des[i]), static_cast<QWidget*>(Cols[i])})
+                w->setVisible(has);
+        }
+        EditSeries->setVisible(Series::IsSeriesId(line.cardId));
+        showColumns();
+        layoutRows();
     }
     showDescription(CardDescription, line.cardDescription);
     openEdit(index);
@@ -228,7 +321,40 @@ void Hec1Edit::setWholeLineWidth(int width) {
 void Hec1Edit::fitWidth() {
     int width = Twips(kWidth);
     if (!Field[0]->isHidden()) width = std::max(width, Field[0]->geometry().right() + 1 + 6);
-    setFixedSize(width, Twips(kHeight));
+    setFixedSize(width, std::max(m_height, Twips(kHeight)));
+}
+
+void Hec1Edit::showColumns() {
+    for (int i = 1; i <= CardGeometry::kFieldCount; ++i) {
+        const int from = CardGeometry::kIdWidth + CardGeometry::FieldOffset(i) + 1;
+        Cols[i]->setText(
+            Fixed->isChecked()
+                ? QStringLiteral("cols %1-%2").arg(from).arg(from + CardGeometry::FieldWidth(i) - 1)
+                : QStringLiteral("value %1").arg(i));
+    }
+}
+
+void Hec1Edit::layoutRows() {
+    int top = Twips(kRowTop);
+    for (int i = 1; i <= CardGeometry::kFieldCount; ++i) {
+        if (Field[i]->isHidden()) continue;
+        const int height = std::max(Twips(kRowStep), NeededHeight(Des[i]));
+        Var[i]->move(Var[i]->x(), top);
+        Field[i]->move(Field[i]->x(), top);
+        Cols[i]->move(Cols[i]->x(), top + Twips(288));
+        Des[i]->setGeometry(Des[i]->x(), top, Des[i]->width(), height);
+        top += height;
+    }
+    // The buttons keep their places unless the rows reach down to them.
+    const int shift = std::max(0, top - Twips(6960));
+    const auto place = [shift](QWidget* w, int y) { w->move(w->x(), Twips(y) + shift); };
+    place(Frame1, 6960);
+    place(IndexNumber, 7080);
+    place(LineLabel, 7080);
+    place(CancelEdit, 7080);
+    place(OK, 7080);
+    place(EditSeries, 7080);
+    m_height = Twips(kHeight) + shift;
 }
 
 void Hec1Edit::showDescription(QPlainTextEdit* box, const QString& text) {
@@ -289,12 +415,14 @@ void Hec1Edit::OK_Click() {
 
 void Hec1Edit::CancelEdit_Click() {
     IndexNumber->clear();
+    LineLabel->clear();
     hide();
 }
 
 void Hec1Edit::openEdit(int index) {
     m_editIndex = index;
     IndexNumber->setText(QString::number(index));
+    LineLabel->setText(QStringLiteral("Line %1").arg(index + 1));
     fitWidth();
     // A move in the card list opens the line here without taking the keys from the list:
     // Enter or F2 there gives this window the focus (Brimwell::focusEditor).
@@ -351,4 +479,5 @@ void Hec1Edit::followEdit(int index) {
     if (!m_editOpen) return;
     m_editIndex = index;
     IndexNumber->setText(QString::number(m_editIndex));
+    LineLabel->setText(QStringLiteral("Line %1").arg(m_editIndex + 1));
 }

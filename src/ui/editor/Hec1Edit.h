@@ -34,7 +34,11 @@ class Hec1Edit : public QWidget {
     QGroupBox* Frame1 = nullptr;            // "Data Format"
     QRadioButton* Fixed = nullptr;
     QRadioButton* Free = nullptr;
-    QLineEdit* IndexNumber = nullptr;
+    QLineEdit* IndexNumber = nullptr;    // the line's index from 0; kept, not shown
+    QLabel* LineLabel = nullptr;         // "Line 10": the line as the card list numbers it
+    std::array<QLabel*, 11> Cols{};      // [1]..[10]: "cols 9-16", the columns field i fills
+    QLabel* WholeLineCaption = nullptr;  // what the whole-line box holds
+    QPushButton* EditSeries = nullptr;   // on a series card: the series editor
     QPushButton* CancelEdit = nullptr;
     QPushButton* OK = nullptr;
 
@@ -71,6 +75,10 @@ class Hec1Edit : public QWidget {
     // The text that is put back at the open edit's index.
     QString composedLine() const;
 
+  signals:
+    // EditSeries was pressed on the line (the edit stored first, the window hidden).
+    void seriesRequested(int line);
+
   protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -81,6 +89,10 @@ class Hec1Edit : public QWidget {
     // Esc (Cancel) and Ctrl+Enter (OK); true when e was one of them.
     bool editorKey(QKeyEvent* e);
     void fitWidth();
+    // Places the rows shown one under the other, each as tall as its description needs, and
+    // the buttons under them.
+    void layoutRows();
+    void showColumns();
     QStringList boxState() const;
     void followEdit(int index);
     void dropEdit();
@@ -89,6 +101,7 @@ class Hec1Edit : public QWidget {
     MainServices& m_main;
     bool m_editOpen = false;
     int m_editIndex = -1;
+    int m_height = 0;
     QStringList m_opened;  // boxState() when the edit was opened
     QStringList m_beyond;  // a free line's values past the tenth
 };

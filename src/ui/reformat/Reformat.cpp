@@ -20,6 +20,7 @@
 #include "core/document/Deck.h"
 #include "core/document/DeckChars.h"
 #include "core/reformat/PasteCheck.h"
+#include "core/series/SeriesCards.h"
 #include "core/undo/DeckStep.h"
 #include "core/util/CardGeometry.h"
 #include "core/util/Prompt.h"
@@ -124,6 +125,45 @@ Reformat::Reformat(Deck& deck, MainServices& main, Prompt& prompt, QWidget* pare
     Problems->setReadOnly(true);
     Problems->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     PlaceTwips(Problems, 120, 7335, 10500, 900);
+
+    // The two places OK can put the cards; they form a group of their own.
+    auto* where = new QWidget(this);
+    where->setObjectName(QStringLiteral("InsertChoice"));
+    auto* whereBox = new QHBoxLayout(where);
+    whereBox->setContentsMargins(0, 0, 0, 0);
+    ReplaceSeries =
+        Named<QRadioButton>("ReplaceSeries", QStringLiteral("Replace the series"), where);
+    InsertNewCards =
+        Named<QRadioButton>("InsertNewCards", QStringLiteral("Insert as new cards"), where);
+    whereBox->addWidget(ReplaceSeries);
+    whereBox->addWidget(InsertNewCards);
+    whereBox->addStretch();
+    PlaceTwips(where, 4200, 7020, 6420, 300);
+    InsertNewCards->setChecked(true);
+    ReplaceSeries->setEnabled(false);
+
+    // The source series is known by its line: keep it on the same card as lines come and go.
+    connect(&m_deck, &Deck::reset, this, [this] { setSource(-1); });
+    connect(&m_deck, &Deck::linesInserted, this, [this](int first, int count) {
+        if (m_source >= 0 && first <= m_source) m_source += count;
+    });
+    connect(&m_deck, &Deck::linesRemoved, this, [this](int first, int count) {
+        if (m_source < 0) return;
+        if (first + count <= m_source)
+            m_source -= count;
+        else if (first <= m_source)
+            setSource(-1);
+    });
+    connect(&m_deck, &Deck::linesMoved, this, [this](int first, int count, int to) {
+        const int i = m_source;
+        if (i < 0) return;
+        if (i >= first && i < first + count)
+            m_source = to + (i - first);
+        else if (first < i && i < to + count)
+            m_source = i - count;
+        else if (to <= i && i < first)
+            m_source = i + count;
+    });
 
     connect(ClearTextBox, &QPushButton::clicked, this, &Reformat::ClearTextBox_Click);
     connect(ReformatButton, &QPushButton::clicked, this, &Reformat::ReformatButton_Click);
@@ -241,7 +281,16 @@ ReformatEngine::ReformatOptions Reformat::options() const {
     return o;
 }
 
-void Reformat::loadCard(const ReformatEngine::ClickedCard& card) {
+void Reformat::setSource(int line) {
+    const bool series =
+        line >= 0 && line < m_deck.count() && Series::IsSeriesId(m_deck.line(line).left(2));
+    m_source = series ? line : -1;
+    ReplaceSeries->setEnabled(series);
+    (series ? ReplaceSeries : InsertNewCards)->setChecked(true);
+}
+
+void Reformat::loadCard(const ReformatEngine::ClickedCard& card, int line) {
+    setSource(line);
     // One card is one series of its own ID, whatever layout an earlier table chose.
     Single->setChecked(true);
     setInputFormat(card.id, {}, {}, QStringLiteral("150"), false);
@@ -296,6 +345,17 @@ void Reformat::OK_Click() {
         m_prompt.message(this, QStringLiteral("Insert anyway?"), windowTitle(),
                          Prompt::Buttons::YesNo, Prompt::Icon::Warning) != Prompt::Answer::Yes)
         return;
+    if (ReplaceSeries->isChecked() && m_source >= 0) {
+        if (replaceSeries(lines)) {
+            hide();
+            return;
+        }
+        m_prompt.message(this,
+                         QStringLiteral("The series this editor was opened from is no longer "
+                                        "in the deck; the cards are inserted as new cards."),
+                         windowTitle(), Prompt::Buttons::Ok, Prompt::Icon::Information);
+        setSource(-1);
+    }
     const int at = ReformatEngine::InsertionPoint(m_deck, m_main.ListIndex());
     Deck::Edit edit(m_deck, tr("reformat insert (%1)").arg(DeckSteps::Lines(int(lines.size()))));
     if (!m_deck.insertLines(at, lines)) return;  // sets the changed flag
@@ -303,6 +363,34 @@ void Reformat::OK_Click() {
     // The new cards in sight, the first current; nothing opens on it.
     m_main.selectLine(at);
     hide();
+}
+
+bool Reformat::replaceSeries(const QStringList& lines) {
+    const std::optional<Series::Group> group = Series::GroupAt(m_deck, m_source);
+    if (!group) return false;
+    // The runs whose ID the output holds; with none of them, the one the dialog came from.
+    QList<Series::Run> runs;
+    for (const Series::Run& r : group->runs)
+        if (std::any_of(lines.cbegin(), lines.cend(),
+                        [&](const QString& l) { return l.left(2) == r.id; }))
+            runs.append(r);
+    if (runs.isEmpty()) runs.append(group->runs[group->clicked]);
+    int cards = 0;
+    for (const Series::Run& r : runs) cards += int(r.lines.size());
+    const int at = runs.first().first;
+    Deck::Edit edit(m_deck, tr("reformat replace of %1 (%2 by %3)")
+                                .arg(group->title(), DeckSteps::Lines(cards),
+                                     DeckSteps::Lines(int(lines.size()))));
+    // Only the cards go; a comment between them stays, after the new cards.
+    for (auto r = runs.crbegin(); r != runs.crend(); ++r)
+        for (auto c = r->cardAt.crbegin(); c != r->cardAt.crend(); ++c)
+            m_deck.removeLines(r->first + *c, 1);
+    m_deck.insertLines(at, lines);
+    m_source = -1;
+    setSource(-1);
+    m_main.showList();
+    m_main.selectLine(at);
+    return true;
 }
 
 void Reformat::closeEvent(QCloseEvent* event) {

@@ -59,6 +59,10 @@ class Reformat : public QWidget {
     QPushButton* ReformatButton = nullptr;
     QPushButton* CancelButton = nullptr;
     QPushButton* OK = nullptr;
+    // Where OK puts the cards when the dialog was opened from a card of a series: in place of
+    // that series (the default then), or before the current line as new cards.
+    QRadioButton* ReplaceSeries = nullptr;
+    QRadioButton* InsertNewCards = nullptr;
 
     // 1, 2 or 3, from the selected input format.
     int seriesCount() const;
@@ -66,15 +70,21 @@ class Reformat : public QWidget {
 
     // Shows a card line that was clicked: its ID as the first series' card ID, its values to
     // reformat, its format as the output's.
-    void loadCard(const ReformatEngine::ClickedCard& card);
+    // line: the card's line in the deck, when it came from there; a card of a series makes
+    // ReplaceSeries the choice.
+    void loadCard(const ReformatEngine::ClickedCard& card, int line = -1);
+    // The line of the series card the dialog was opened from, followed as lines come and go;
+    // -1 when there is none.
+    int sourceLine() const { return m_source; }
 
     void ClearTextBox_Click();
     void ReformatButton_Click();
     void CancelButton_Click();
     // Inserts the lines of Reformatted before the card list's current line, or with none before
     // the last ZZ card (at the end without one), makes the first of them current and hides the
-    // dialog. When the last reformat found problems, asks "Insert anyway?" first. An empty
-    // output changes nothing.
+    // dialog. With ReplaceSeries chosen they replace the series the dialog was opened from
+    // (each of its paired series whose ID the output holds) instead. When the last reformat found
+    // problems, asks "Insert anyway?" first. An empty output changes nothing.
     void OK_Click();
 
   signals:
@@ -92,8 +102,12 @@ class Reformat : public QWidget {
     void alignRuler();
 
     void showProblems(const QStringList& problems);
+    void setSource(int line);
+    // Replaces the source series by lines; false when the series is no longer there.
+    bool replaceSeries(const QStringList& lines);
 
     Deck& m_deck;
     MainServices& m_main;
     Prompt& m_prompt;
+    int m_source = -1;
 };

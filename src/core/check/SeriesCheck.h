@@ -1,0 +1,62 @@
+#pragma once
+
+// The checks of series and stations: a cumulative pattern that falls, a reservoir curve that
+// does not rise, paired series of unequal counts, a series of the wrong count, and a runoff
+// station without a loss, a transform or precipitation in effect.
+//
+// The deck is kept as stations (each KK starts one; the lines before the first are one more),
+// each with its findings and the state it hands on (the format in force, whether precipitation
+// was given, whether ZZ was passed). After an edit, the stations from the one before the edit
+// are read again until one starts, past the edit, in the state it had before: the rest only
+// move.
+
+#include <QByteArray>
+#include <QList>
+#include <functional>
+#include <vector>
+
+#include "core/check/Finding.h"
+
+namespace Check {
+
+class SeriesCheck {
+  public:
+    using LineAt = std::function<QByteArray(int)>;
+
+    void checkAll(int count, const LineAt& line);
+    // removed lines at first became inserted ones; lines holds the deck as it is now.
+    void update(int count, const LineAt& line, int first, int removed, int inserted);
+    // Appends the findings, in station order.
+    void append(QList<Finding>& out) const;
+    // Stations read by the last check or update, for tests.
+    int lastRead() const { return m_read; }
+
+  private:
+    struct State {
+        bool free = false;
+        bool precipitation = false;
+        bool afterZZ = false;
+        bool operator==(const State&) const = default;
+    };
+    // A runoff station that lacks a part; whether missing precipitation counts is known only
+    // once the whole deck is read.
+    struct Runoff {
+        int line = 0;  // counted from the segment's start
+        bool loss = false, transform = false, precipitation = false;
+    };
+    struct Segment {
+        int start = 0;
+        int length = 0;
+        State in, out;
+        std::vector<Finding> findings;  // lines counted from start
+        std::vector<Runoff> runoff;
+        int precipitationCards = 0;
+    };
+    Segment scan(int count, const LineAt& line, int start, const State& in) const;
+
+    std::vector<Segment> m_segments;
+    int m_total = 0;
+    int m_read = 0;
+};
+
+}  // namespace Check
