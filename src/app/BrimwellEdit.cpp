@@ -227,10 +227,10 @@ void Brimwell::offerRecovery(const QString& path) {
 }
 
 void Brimwell::saveRestoredCopy(const Recovery::Offer& offer) {
-    DeckFile::ReadResult base = DeckFile::ReadDeck(offer.basePath);
+    DeckFile::ReadResult base = DeckFile::ReadDeckBytes(offer.basePath);
     if (base.status != DeckFile::ReadStatus::Ok) return;
     Deck restored;
-    restored.load(std::move(base.lines));
+    restored.loadBytes(std::move(base.bytes));
     Recovery::Restore(restored, nullptr, QString(), offer);
     Prompt::FileDialog d;
     d.save = true;

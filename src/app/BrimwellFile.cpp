@@ -53,14 +53,14 @@ Brimwell::LoadStatus Brimwell::readDeckFile(const QString& OutFile, bool asStep)
     // Read into a buffer first, so that a file that cannot be read leaves the document as it was.
     int failures = 0;
     for (;;) {
-        DeckFile::ReadResult r = DeckFile::ReadDeck(OutFile);
+        DeckFile::ReadResult r = DeckFile::ReadDeckBytes(OutFile);
         if (r.status == DeckFile::ReadStatus::Ok) {
             if (asStep) {
                 Deck::Edit edit(*m_deck, reloadText);
-                m_deck->replaceAll(r.lines);
+                m_deck->replaceAllBytes(std::move(r.bytes));
             } else {
                 m_journal->stop();  // the deck it kept is gone
-                m_deck->load(std::move(r.lines));
+                m_deck->loadBytes(std::move(r.bytes));
             }
             break;
         }

@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "core/document/DeckText.h"
 #include "core/util/CardUtil.h"
@@ -81,7 +82,7 @@ void RemoveStaleTemps(const QFileInfo& target) {
 
 }  // namespace
 
-ReadResult ReadDeck(const QString& path) {
+ReadResult ReadDeckBytes(const QString& path) {
     ReadResult r;
     QFile f(path);
     const QFileInfo info(path);
@@ -100,13 +101,19 @@ ReadResult ReadDeck(const QString& path) {
         r.error = f.errorString();
         return r;
     }
-    const QByteArray bytes = f.readAll();
+    r.bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
+        r.bytes.clear();
         r.error = f.errorString();
         return r;
     }
-    r.lines = DeckText::SplitLines(bytes);
     r.status = ReadStatus::Ok;
+    return r;
+}
+
+ReadResult ReadDeck(const QString& path) {
+    ReadResult r = ReadDeckBytes(path);
+    r.lines = DeckText::SplitLines(std::exchange(r.bytes, {}));
     return r;
 }
 

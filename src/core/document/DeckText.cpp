@@ -1,20 +1,42 @@
 #include "core/document/DeckText.h"
 
+#include <cstring>
+
 namespace DeckText {
+
+std::vector<LineSpan> IndexLines(QByteArrayView bytes) {
+    std::vector<LineSpan> spans;
+    const char* p = bytes.data();
+    const qint64 n = bytes.size();
+    // Most decks run about 30 to 80 bytes a line; one guess spares most of the regrowth.
+    spans.reserve(size_t(n / 32 + 1));
+    qint64 start = 0;
+    while (start < n) {
+        const void* lf = std::memchr(p + start, '\n', size_t(n - start));
+        const qint64 stop = lf ? static_cast<const char*>(lf) - p : n;
+        // A lone CR ends a line as well; it is rare, so it is looked for only within the line.
+        qint64 s = start;
+        for (const void* cr; (cr = std::memchr(p + s, '\r', size_t(stop - s)));) {
+            const qint64 at = static_cast<const char*>(cr) - p;
+            if (at + 1 == stop && lf) break;  // the CR of a CR LF
+            spans.push_back({s, qint32(at - s), 1});
+            s = at + 1;
+        }
+        if (s < stop || lf) {
+            const bool crlf = lf && stop > s && p[stop - 1] == '\r';
+            const qint64 len = stop - s - (crlf ? 1 : 0);
+            spans.push_back({s, qint32(len), lf ? (crlf ? 2 : 1) : 0});
+        }
+        start = stop + 1;
+    }
+    return spans;
+}
 
 QByteArrayList SplitLines(const QByteArray& bytes) {
     QByteArrayList lines;
-    const char* p = bytes.constData();
-    const qsizetype n = bytes.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = p[i];
-        if (c != '\r' && c != '\n') continue;
-        lines.append(QByteArray(p + start, i - start));
-        if (c == '\r' && i + 1 < n && p[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < n) lines.append(QByteArray(p + start, n - start));
+    const std::vector<LineSpan> spans = IndexLines(bytes);
+    lines.reserve(qsizetype(spans.size()));
+    for (const LineSpan& s : spans) lines.append(QByteArray(bytes.constData() + s.pos, s.len));
     return lines;
 }
 

@@ -132,7 +132,7 @@ QStringList ReformatLines(const QString& text, const ReformatOptions& options) {
 int InsertionPoint(const Deck& deck, int current) {
     if (current >= 0 && current <= deck.count()) return current;
     for (int i = deck.count() - 1; i >= 0; --i)
-        if (deck.lineBytes(i).startsWith("ZZ")) return i;
+        if (deck.lineView(i).startsWith("ZZ")) return i;
     return deck.count();
 }
 
