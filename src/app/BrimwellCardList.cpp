@@ -69,6 +69,7 @@ void Brimwell::buildCardListParts() {
     Stations->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Stations->setFont(font());
     Stations->hide();
+    m_outline->setFollowing(false);  // read when the panel is first shown
     connect(Stations, &QListView::clicked, this, [this](const QModelIndex& i) {
         const int line = i.data(StationOutline::LineRole).toInt();
         SetListIndex(line);
@@ -127,6 +128,7 @@ void Brimwell::buildCardListParts() {
     mViewStations = add(view, "mViewStations", QStringLiteral("&Stations"), {});
     mViewStations->setCheckable(true);
     connect(mViewStations, &QAction::toggled, this, [this](bool on) {
+        m_outline->setFollowing(on);
         Stations->setVisible(on);
         layoutControls();
     });

@@ -144,10 +144,11 @@ Deck::Span Deck::store(QByteArrayView bytes) {
     return s;
 }
 
-// Lines written since the file was read pile up in their store; once they outweigh the file,
-// everything is written into one buffer again, so that memory follows the deck, not its history.
+// Lines written since the file was read pile up in their store; once they reach a quarter of
+// the file, everything is written into one buffer again, so that memory follows the deck (the
+// buffer and the store's room stay within twice the file), not its history.
 void Deck::compactIfWasteful() {
-    if (m_added.size() <= std::max<qsizetype>(m_base.size(), qsizetype(1) << 20)) return;
+    if (m_added.size() <= m_base.size() / 4 + (qsizetype(1) << 20)) return;
     QByteArray bytes = fileBytes();
     std::vector<Span> spans;
     spans.reserve(m_spans.size());
@@ -273,18 +274,14 @@ bool Deck::replaceAllBytes(QByteArray fileBytes) {
 }
 
 void Deck::adopt(QByteArray fileBytes) {
-    const std::vector<DeckText::LineSpan> spans = DeckText::IndexLines(fileBytes);
-    std::vector<Span> own;
-    own.reserve(spans.size());
+    std::vector<Span> spans = DeckText::IndexLines(fileBytes);
+    if (spans.capacity() > spans.size() + spans.size() / 4) spans.shrink_to_fit();
     qsizetype total = 0;
-    for (const DeckText::LineSpan& s : spans) {
-        own.push_back({s.pos, s.len});
-        total += s.len + 2;
-    }
+    for (const Span& s : spans) total += s.len + 2;
     m_pristine = total == fileBytes.size();
     m_base = std::move(fileBytes);
     m_added = QByteArray();
-    m_spans = std::move(own);
+    m_spans = std::move(spans);
 }
 
 bool Deck::load(QByteArrayList lines) {

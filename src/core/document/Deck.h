@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/document/DeckChange.h"
+#include "core/document/DeckText.h"
 
 class QAbstractListModel;
 
@@ -141,10 +142,7 @@ class Deck : public QObject {
     class ListModel;
     // Where a line's bytes are: at pos in the file's buffer, or at ~pos in the store of
     // lines written since (pos < 0).
-    struct Span {
-        qint64 pos = 0;
-        qint32 len = 0;
-    };
+    using Span = DeckText::LineSpan;
     void markChanged();
     bool splice(int first, int nRemove, QByteArrayList after);
     bool equalAt(int i, QByteArrayView bytes) const { return lineView(i) == bytes; }
