@@ -182,9 +182,7 @@ void Brimwell::findInDeck(const QString& text, LineSearch::Direction direction) 
         from = {ListIndex(), direction == LineSearch::Direction::Forward ? -1 : 0, 0};
         if (from.line < 0) from = {};
     }
-    const auto found = LineSearch::Find(
-        m_deck->count(), [this](qsizetype i) { return m_deck->line(int(i)); }, text, from,
-        direction, Find->caseSensitivity());
+    const auto found = LineSearch::Find(*m_deck, text, from, direction, Find->caseSensitivity());
     Find->showResult(bool(found), found && found->wrapped, direction);
     if (!found) return;
     m_match = found->match;

@@ -100,6 +100,22 @@ QByteArray Deck::fileBytes() const {
     return out;
 }
 
+int Deck::runOfLines(int first, int end, QByteArrayView* bytes) const {
+    const auto offset = [](const Span& s) { return s.pos < 0 ? ~s.pos : s.pos; };
+    const Span& head = m_spans[size_t(first)];
+    int j = first + 1;
+    for (; j < end; ++j) {
+        const Span& before = m_spans[size_t(j) - 1];
+        const Span& s = m_spans[size_t(j)];
+        if ((s.pos < 0) != (head.pos < 0) || offset(s) != offset(before) + before.len + before.end)
+            break;
+    }
+    const Span& last = m_spans[size_t(j) - 1];
+    const char* start = lineView(first).data();
+    *bytes = QByteArrayView(start, offset(last) + last.len - offset(head));
+    return j;
+}
+
 qsizetype Deck::heldBytes() const {
     return m_base.capacity() + m_added.capacity() + qsizetype(m_spans.capacity() * sizeof(Span));
 }
@@ -139,7 +155,7 @@ bool Deck::removeLines(int first, int n) {
 }
 
 Deck::Span Deck::store(QByteArrayView bytes) {
-    const Span s{~qint64(m_added.size()), qint32(bytes.size())};
+    const Span s{~qint64(m_added.size()), qint32(bytes.size()), 0};
     m_added.append(bytes);
     return s;
 }
@@ -154,7 +170,7 @@ void Deck::compactIfWasteful() {
     spans.reserve(m_spans.size());
     qint64 pos = 0;
     for (const Span& s : m_spans) {
-        spans.push_back({pos, s.len});
+        spans.push_back({pos, s.len, 2});
         pos += s.len + 2;
     }
     m_base = std::move(bytes);
@@ -295,7 +311,7 @@ bool Deck::load(QByteArrayList lines) {
         spans.reserve(size_t(lines.size()));
         qint64 pos = 0;
         for (const QByteArray& l : lines) {
-            spans.push_back({pos, qint32(l.size())});
+            spans.push_back({pos, qint32(l.size()), 2});
             pos += l.size() + 2;
         }
         lines = {};

@@ -41,6 +41,10 @@ class Deck : public QObject {
         const Span& s = m_spans[size_t(i)];
         return {(s.pos < 0 ? m_added.constData() + ~s.pos : m_base.constData() + s.pos), s.len};
     }
+    // Lines first up to (not with) the line returned, at most end, lie in order in one buffer
+    // with nothing but their line ends between them; *bytes spans them from the first line's
+    // start to the last one's end. For a search that takes many lines at one go.
+    int runOfLines(int first, int end, QByteArrayView* bytes) const;
     QStringList lines() const { return lines(0, count()); }
     QStringList lines(int first, int n) const;
     // Every line followed by CR LF: the bytes a save writes.
