@@ -53,6 +53,11 @@ void TestDeckStore::loadsFileBytes_data() {
                               << false;
     QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QByteArrayList{"a", "b", "c", "d"}
                            << false;
+    // Far enough into the file that the line ends are counted sixteen bytes at a time.
+    QTest::newRow("lone CR far in")
+        << QByteArray(QByteArray(40, 'a') + "\r\n" + QByteArray(37, 'b') + "\r" +
+                      QByteArray(300, 'c') + "\r\n")
+        << QByteArrayList{QByteArray(40, 'a'), QByteArray(37, 'b'), QByteArray(300, 'c')} << false;
     QTest::newRow("empty") << QByteArray() << QByteArrayList{} << true;
     QTest::newRow("one line end") << QByteArray("\r\n") << QByteArrayList{""} << true;
     QTest::newRow("NUL and tab") << QByteArray("a\0b\t\r\n", 6)

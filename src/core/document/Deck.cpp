@@ -155,7 +155,7 @@ bool Deck::removeLines(int first, int n) {
 }
 
 Deck::Span Deck::store(QByteArrayView bytes) {
-    const Span s{~qint64(m_added.size()), qint32(bytes.size()), 0};
+    const Span s{~qint64(m_added.size()), quint32(bytes.size()), 0};
     m_added.append(bytes);
     return s;
 }
@@ -311,7 +311,7 @@ bool Deck::load(QByteArrayList lines) {
         spans.reserve(size_t(lines.size()));
         qint64 pos = 0;
         for (const QByteArray& l : lines) {
-            spans.push_back({pos, qint32(l.size()), 2});
+            spans.push_back({pos, quint32(l.size()), 2});
             pos += l.size() + 2;
         }
         lines = {};
