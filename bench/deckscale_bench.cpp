@@ -7,6 +7,7 @@
 //   same bytes;
 // - loading 1,000,000 lines into a deck against reading the file and indexing its line starts
 //   with memchr; opening them in the main window against the same floor;
+// - saving them from the window against a plain write of the same bytes;
 // - `brimwell --check` as a whole process against a process doing that floor, with the peak
 //   memory of each, and the main window's peak memory with the deck against without it.
 // The program runs itself as those processes: `--floor FILE` and `--window FILE`. Set
@@ -15,7 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <QApplication>
@@ -54,8 +54,9 @@ QByteArray MakeDeck(int lines) {
     out += "ID  SCALE\r\nIT    15 01JAN99    1200     300\r\n";
     int n = 2, station = 0;
     while (n < lines - 1) {
-        const QByteArray s = QByteArray::number(++station);
-        const QByteArray group[] = {"KK  S" + s,        "KM  RUNOFF FROM " + s,
+        // Names unique and within columns 3-8, so that the deck is one the checker passes.
+        const QByteArray s = QByteArray::number(++station, 36).rightJustified(4, '0');
+        const QByteArray group[] = {"KK  " + s,         "KM  RUNOFF FROM " + s,
                                     "BA  1.25",         "PC 0.000   0.011   0.022",
                                     "LS     0      75", "UD  1.10",
                                     "* comment"};
@@ -162,10 +163,16 @@ void LoadDeck(benchmark::State& state) {
     }
 }
 
-// Runs a program to its end; its real time, and its peak memory in KiB into peak.
+// Runs a program to its end under /usr/bin/time, which reports the peak memory of that program
+// alone (a child started straight from this process would count this one's as well). Its real
+// time, and its peak memory in KiB into peak.
 double RunProcess(const QStringList& args, long* peak) {
+    const QString report = g_dir->filePath(QStringLiteral("peak.txt"));
+    QStringList timed{QStringLiteral("/usr/bin/time"), QStringLiteral("-f"), QStringLiteral("%M"),
+                      QStringLiteral("-o"), report};
+    timed += args;
     std::vector<QByteArray> bytes;
-    for (const QString& a : args) bytes.push_back(a.toLocal8Bit());
+    for (const QString& a : timed) bytes.push_back(a.toLocal8Bit());
     std::vector<char*> argv;
     for (QByteArray& b : bytes) argv.push_back(b.data());
     argv.push_back(nullptr);
@@ -177,11 +184,13 @@ double RunProcess(const QStringList& args, long* peak) {
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
         qFatal("cannot start %s", argv[0]);
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    waitpid(pid, &status, 0);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
-    *peak = usage.ru_maxrss;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    QFile f(report);
+    *peak = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().split('\n').last().toLong() : -1;
+    return seconds;
 }
 
 QString BrimwellExe() {
@@ -197,6 +206,25 @@ void Process(benchmark::State& state, const QStringList& args, const char* name)
         state.SetIterationTime(s);
     }
     g_peakKiB[name] = peak;
+}
+
+void PlainWrite(benchmark::State& state) {
+    const QByteArray bytes = g_bigWindow->deck().fileBytes();
+    const QString out = g_dir->filePath(QStringLiteral("PLAIN.DAT"));
+    for (auto _ : state) {
+        QFile f(out);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            state.SkipWithError("write");
+    }
+}
+
+// Save As in the window: the deck written beside a backup, the journal started afresh.
+void SaveDeck(benchmark::State& state) {
+    const QString out = g_dir->filePath(QStringLiteral("SAVED.DAT"));
+    for (auto _ : state) {
+        QString name = out;
+        if (!g_bigWindow->FileSave(name)) state.SkipWithError("save");
+    }
 }
 
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -280,6 +308,8 @@ int main(int argc, char** argv) {
     reg("redo/1M", [](benchmark::State& s) { UndoOrRedo(s, g_bigWindow, false); })->MinTime(0.2);
     reg("find/wrapping_1M", FindWrapping)->MinTime(0.2);
     reg("find/memmem_baseline", MemmemBaseline)->MinTime(0.2);
+    reg("save/plain_write", PlainWrite)->MinTime(0.5);
+    reg("save/FileSave", SaveDeck)->MinTime(0.5);
     reg("load/floor_read_index", LoadFloor)->MinTime(0.5);
     reg("load/deck", LoadDeck)->MinTime(0.5);
     const QStringList floor{self, QStringLiteral("--floor"), g_big};
@@ -308,6 +338,7 @@ int main(int argc, char** argv) {
     Ratio("redo of it", "redo/1M", "redo/1k", 2);
     Ratio("find that wraps, against memmem", "find/wrapping_1M", "find/memmem_baseline", 5);
     Ratio("load into a deck, against read and index", "load/deck", "load/floor_read_index", 2);
+    Ratio("save, against a plain write", "save/FileSave", "save/plain_write", 1.5);
     Ratio("brimwell --check, against a read-and-index process", "process/check", "process/floor",
           2.5);
     const double mib = double(big.size()) / (1 << 20);

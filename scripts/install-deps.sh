@@ -12,7 +12,7 @@ PACKAGES=(
     xvfb xauth x11-utils
     xterm
     clang-14 libclang-rt-14-dev clang-format
-    libbenchmark-dev
+    libbenchmark-dev time libssl-dev
     poppler-utils python3
     dosbox nasm
     e2fsprogs mount

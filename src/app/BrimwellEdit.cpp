@@ -27,7 +27,7 @@ void Brimwell::buildEditMenu() {
     connect(m_undo, &DeckUndo::lineToShow, this, [this](int line) { showLines({line}); });
     connect(m_deck, &Deck::saved, this, [this](const QString& path) {
         m_undo->markSaved();
-        m_journal->begin(path, FileIdentity::OfFile(path));
+        m_journal->begin(path, FileIdentity::OfSaved(*m_deck, path));
     });
     connect(m_journal, &RecoveryJournal::failed, this, [this](const QString& why) {
         m_platform.prompt->message(

@@ -7,7 +7,9 @@
 #include <QtTest>
 
 #include "core/document/Deck.h"
+#include "core/document/DeckSave.h"
 #include "core/document/DeckText.h"
+#include "core/undo/JournalFormat.h"
 
 class TestDeckStore : public QObject {
     Q_OBJECT
@@ -18,6 +20,7 @@ class TestDeckStore : public QObject {
     void editsMatchAPlainList();
     void memoryFollowsTheDeck();
     void reloadFromBytes();
+    void saveHashesWhatItWrote();
 };
 
 namespace {
@@ -210,6 +213,40 @@ void TestDeckStore::reloadFromBytes() {
     QVERIFY(deck.replaceAllBytes(QByteArray()));
     QCOMPARE(deck.count(), 0);
     QCOMPARE(deck.fileBytes(), QByteArray());
+}
+
+// The journal names a saved file by its size, time and SHA-1; a save gives them from what it
+// wrote, and they are the file's as read back.
+void TestDeckStore::saveHashesWhatItWrote() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("SAVED.DAT"));
+    Deck deck;
+    QByteArray file;
+    for (int i = 0; i < 50000; ++i) file += "KK  S" + QByteArray::number(i) + "\n";
+    deck.loadBytes(file);
+    deck.replaceLine(7, QString::fromLatin1("KM  \xe9t\xe9"));
+    deck.setFileName(path);
+    QSignalSpy saved(&deck, &Deck::saved);
+    QVERIFY(DeckSave::Save(deck).ok);
+    QCOMPARE(saved.count(), 1);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    QCOMPARE(written, deck.fileBytes());
+    const Deck::Written& w = deck.lastWritten();
+    QCOMPARE(w.path, path);
+    QCOMPARE(w.size, written.size());
+    QCOMPARE(w.sha1, QCryptographicHash::hash(written, QCryptographicHash::Sha1));
+    const FileIdentity fromSave = FileIdentity::OfSaved(deck, path);
+    const FileIdentity fromDisk = FileIdentity::OfFile(path);
+    QVERIFY(fromSave.isValid());
+    QVERIFY(fromSave.sameContent(fromDisk));
+    QCOMPARE(fromSave.mtimeMs, fromDisk.mtimeMs);
+    // Another name than the one saved: read from disk.
+    const QString other = dir.filePath(QStringLiteral("OTHER.DAT"));
+    QVERIFY(QFile::copy(path, other));
+    QVERIFY(FileIdentity::OfSaved(deck, other).sameContent(FileIdentity::OfFile(other)));
+    QCOMPARE(FileIdentity::OfSaved(deck, other).mtimeMs, FileIdentity::OfFile(other).mtimeMs);
 }
 
 QTEST_GUILESS_MAIN(TestDeckStore)

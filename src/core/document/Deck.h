@@ -87,7 +87,20 @@ class Deck : public QObject {
     void setChanged(bool changed);
     // Says that the lines were just written to the file at path (a save): the undo history
     // moves its saved point here and the recovery journal starts again from that file.
-    void announceSaved(const QString& path) { emit saved(path); }
+    // written: what the save wrote there, hashed as it was written, so that whoever follows
+    // the saved file need not read it back.
+    struct Written {
+        QString path;
+        qint64 size = -1;
+        qint64 mtimeMs = 0;
+        QByteArray sha1;  // raw bytes
+    };
+    void announceSaved(const QString& path, Written written) {
+        m_written = std::move(written);
+        emit saved(path);
+    }
+    void announceSaved(const QString& path) { announceSaved(path, Written()); }
+    const Written& lastWritten() const { return m_written; }
     // Counts every change of lines and every load; equal revisions mean equal lines.
     quint64 revision() const { return m_revision; }
     // The bytes the deck holds for its lines (buffers and index), to hold memory to account.
@@ -160,6 +173,7 @@ class Deck : public QObject {
     // m_base is every line in order, each followed by CR LF: what a save writes.
     bool m_pristine = true;
     QString m_fileName;
+    Written m_written;
     bool m_changed = false;
     int m_flagHolds = 0;
     bool m_busy = false;

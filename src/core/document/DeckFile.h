@@ -9,6 +9,10 @@ namespace DeckFile {
 struct Result {
     bool ok = false;
     QString error;  // the reason, for a message box, when !ok
+    // When ok: what was written, hashed while it was written, and the file's time after.
+    qint64 size = -1;
+    qint64 mtimeMs = 0;
+    QByteArray sha1;  // raw bytes
 };
 
 // Refused: not a regular file (a folder, a named pipe, a device); trying again cannot help.

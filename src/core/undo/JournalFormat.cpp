@@ -6,6 +6,8 @@
 #include <array>
 #include <charconv>
 
+#include "core/document/Deck.h"
+
 namespace JournalFormat {
 
 namespace {
@@ -196,6 +198,16 @@ FileIdentity FileIdentity::OfBytes(const QByteArray& bytes, qint64 mtimeMs) {
     id.size = bytes.size();
     id.mtimeMs = mtimeMs;
     id.sha1 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    return id;
+}
+
+FileIdentity FileIdentity::OfSaved(const Deck& deck, const QString& path) {
+    const Deck::Written& w = deck.lastWritten();
+    if (w.path != path || w.size < 0 || w.sha1.size() != 20) return OfFile(path);
+    FileIdentity id;
+    id.size = w.size;
+    id.mtimeMs = w.mtimeMs;
+    id.sha1 = w.sha1;
     return id;
 }
 
