@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "core/document/Deck.h"
+#include "core/util/Sha1.h"
 
 namespace JournalFormat {
 
@@ -197,7 +198,7 @@ FileIdentity FileIdentity::OfBytes(const QByteArray& bytes, qint64 mtimeMs) {
     FileIdentity id;
     id.size = bytes.size();
     id.mtimeMs = mtimeMs;
-    id.sha1 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    id.sha1 = Sha1::Of(bytes);
     return id;
 }
 
@@ -216,11 +217,11 @@ FileIdentity FileIdentity::OfFile(const QString& path) {
     if (!QFileInfo::exists(path)) return OfBytes({}, 0);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (!hash.addData(&f)) return {};
+    const QByteArray sha1 = Sha1::OfDevice(f);
+    if (sha1.size() != 20) return {};
     FileIdentity id;
     id.size = f.size();
     id.mtimeMs = QFileInfo(f).lastModified().toMSecsSinceEpoch();
-    id.sha1 = hash.result();
+    id.sha1 = sha1;
     return id;
 }
