@@ -4,6 +4,7 @@
 //   ReadOutput           read the file and find everything in it (tables located, not decoded)
 //   ReadOutputAndTables  the same, then decode every table's ordinates as well
 //   Plot/N               plot N ordinates and draw the chart
+//   ResultsWindow        the Results window shown with the file: read, summary filled, drawn
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,9 @@
 #include <map>
 
 #include "core/results/OutputReader.h"
+#include "ui/kit/Platform.h"
 #include "ui/results/HydrographChart.h"
+#include "ui/results/RunResults.h"
 
 namespace {
 
@@ -76,6 +79,15 @@ void ReadAndDecode(benchmark::State& state) {
     }
 }
 
+void PlainRead(benchmark::State& state) {
+    for (auto _ : state) {
+        QFile f(g_file);
+        if (!f.open(QIODevice::ReadOnly)) std::abort();
+        const QByteArray bytes = f.readAll();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+}
+
 void ReadOutput(benchmark::State& state) {
     qsizetype rows = 0;
     for (auto _ : state) {
@@ -103,6 +115,18 @@ void ReadOutputAndTables(benchmark::State& state) {
             std::fprintf(stderr, "%zu ordinates decoded:\n%s", n, qPrintable(notes.left(2000)));
             std::abort();
         }
+    }
+}
+
+void ResultsWindow(benchmark::State& state) {
+    DefaultPlatform platform;
+    RunResults window(*platform.platform.prompt);
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        if (!window.loadFile(g_file)) std::abort();
+        QApplication::processEvents();  // laid out and drawn
     }
 }
 
@@ -156,6 +180,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 BENCHMARK(ReadAndDecode)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(ReadOutput)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(ReadOutputAndTables)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ResultsWindow)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(Plot)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv) {
@@ -176,6 +202,11 @@ int main(int argc, char** argv) {
                 g_seconds["ReadAndDecode"] * 1e3);
     ratio("ReadOutput", "ReadAndDecode", "target <= 1.5");
     ratio("ReadOutputAndTables", "ReadAndDecode", "every ordinate decoded; no target");
+    ratio("ResultsWindow", "ReadAndDecode", "the window shown with the file");
+    if (g_seconds.count("ResultsWindow") && g_seconds["PlainRead"] > 0)
+        std::printf("  %-36s %6.2f x  (a plain read of the bytes, %.1f ms; target <= 1.5)\n",
+                    "ResultsWindow", g_seconds["ResultsWindow"] / g_seconds["PlainRead"],
+                    g_seconds["PlainRead"] * 1e3);
     std::printf("Ratio of plotting 100,000 ordinates to plotting 10,000:\n");
     ratio("Plot/100000", "Plot/10000", "target <= 12");
     benchmark::Shutdown();

@@ -1,5 +1,6 @@
 // A data file read into a deck and saved again comes back byte for byte, but that
-// every line end (CR LF, CR or LF) is CR LF and the last line has one.
+// every line end (CR LF, CR or LF) is CR LF and the last line has one: split into lines first
+// or kept whole in the deck's buffer.
 
 #include <QByteArrayList>
 #include <QStringList>
@@ -41,5 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Deck again;
     again.setLines(text);
     if (again.fileBytes() != expected) abort();
+
+    // The file's bytes kept whole and indexed: the same lines, the same save.
+    Deck whole;
+    whole.loadBytes(in);
+    if (whole.count() != deck.count() || whole.fileBytes() != expected) abort();
+    for (int i = 0; i < deck.count(); ++i)
+        if (whole.lineView(i) != deck.lineView(i)) abort();
+    // A reload of the same bytes is no change; onto an empty deck it gives the same lines.
+    if (whole.replaceAllBytes(in)) abort();
+    Deck reloaded;
+    reloaded.replaceAllBytes(in);
+    if (reloaded.fileBytes() != expected) abort();
     return 0;
 }

@@ -13,7 +13,7 @@ PACKAGES=(
     openbox imagemagick xdotool
     xterm
     clang-14 libclang-rt-14-dev clang-format
-    libbenchmark-dev
+    libbenchmark-dev time libssl-dev
     poppler-utils python3
     dosbox nasm
     e2fsprogs mount

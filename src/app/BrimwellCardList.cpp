@@ -73,6 +73,7 @@ void Brimwell::buildCardListParts() {
     Stations->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Stations->setFont(font());
     Stations->hide();
+    m_outline->setFollowing(false);  // read when the panel is first shown
     connect(Stations, &QListView::clicked, this, [this](const QModelIndex& i) {
         const int line = i.data(StationOutline::LineRole).toInt();
         SetListIndex(line);
@@ -131,6 +132,7 @@ void Brimwell::buildCardListParts() {
     mViewStations = add(view, "mViewStations", QStringLiteral("&Stations"), {});
     mViewStations->setCheckable(true);
     connect(mViewStations, &QAction::toggled, this, [this](bool on) {
+        m_outline->setFollowing(on);
         Stations->setVisible(on);
         layoutControls();
     });
@@ -186,9 +188,7 @@ void Brimwell::findInDeck(const QString& text, LineSearch::Direction direction) 
         from = {ListIndex(), direction == LineSearch::Direction::Forward ? -1 : 0, 0};
         if (from.line < 0) from = {};
     }
-    const auto found = LineSearch::Find(
-        m_deck->count(), [this](qsizetype i) { return m_deck->line(int(i)); }, text, from,
-        direction, Find->caseSensitivity());
+    const auto found = LineSearch::Find(*m_deck, text, from, direction, Find->caseSensitivity());
     Find->showResult(bool(found), found && found->wrapped, direction);
     if (!found) return;
     m_match = found->match;

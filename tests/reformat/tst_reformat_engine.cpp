@@ -2,6 +2,7 @@
 
 #include "core/reformat/FixCRLF.h"
 #include "core/reformat/ReformatEngine.h"
+#include "core/util/CardGeometry.h"
 
 using namespace ReformatEngine;
 
@@ -12,6 +13,8 @@ class TestReformatEngine : public QObject {
     void fixCRLF();
     void fixedField_data();
     void fixedField();
+    void cardsHoldFixedFields_data() { fixedField_data(); }
+    void cardsHoldFixedFields();
     void reformat_data();
     void reformat();
     void everyValueIsKept();
@@ -75,6 +78,23 @@ void TestReformatEngine::fixedField() {
     QFETCH(int, width);
     QFETCH(QString, expected);
     QCOMPARE(FixedField(value, width), expected);
+}
+
+// The card buffers write each field in place; it is the field FixedField gives.
+void TestReformatEngine::cardsHoldFixedFields() {
+    QFETCH(QString, value);
+    QFETCH(int, width);
+    QFETCH(QString, expected);
+    const int position = width == CardGeometry::FieldWidth(1) ? 1 : 2;
+    QCOMPARE(CardGeometry::FieldWidth(position), width);
+    ReformatOptions o;
+    o.ids = {QStringLiteral("QI")};
+    QStringList out;
+    CardBuffers cards(o, out);
+    cards.InitCards(1);
+    cards.AppendValue(1, value, position);
+    cards.WriteCardData(1);
+    QCOMPARE(out, QStringList{QStringLiteral("QI") + expected});
 }
 
 namespace {

@@ -71,6 +71,7 @@ class TestRunResults : public QObject {
     void init();
     void cleanup();
     void creekRows();
+    void columnsAsWideAsTheirCells();
     void sorting_data();
     void sorting();
     void stationChoice();
@@ -148,6 +149,17 @@ void TestRunResults::creekRows() {
         for (const FlowOrdinate& o : h.ordinates) top = std::max(top, o.flow);
         QCOMPARE(ValueText(top), Cell(t, r, kPeakFlow));
     }
+}
+
+// Sized from the widest cell of each column, as Qt's own fit to the contents sizes them.
+void TestRunResults::columnsAsWideAsTheirCells() {
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
+    QTableView* t = m_w->SummaryTable;
+    const QAbstractItemView* view = t;  // the table's own measure of every cell
+    QVERIFY(t->model()->columnCount() > 5);
+    for (int c = 0; c < t->model()->columnCount(); ++c)
+        QCOMPARE(t->columnWidth(c),
+                 std::max(view->sizeHintForColumn(c), t->horizontalHeader()->sectionSizeHint(c)));
 }
 
 void TestRunResults::sorting_data() {

@@ -1,76 +1,55 @@
 #include "core/cardlist/LineLengths.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "core/document/Deck.h"
+#include "core/document/DeckChange.h"
 
-LineLengths::LineLengths(const Deck& deck, QObject* parent) : QObject(parent), m_deck(deck) {
+LineLengths::LineLengths(const Deck& deck, QObject* parent)
+    : QObject(parent), m_deck(deck), m_short(size_t(kShort), 0) {
     connect(&deck, &Deck::reset, this, [this] {
         rescan();
         settle();
     });
-    connect(&deck, &Deck::linesReplaced, this, &LineLengths::replaced);
-    connect(&deck, &Deck::linesInserted, this, &LineLengths::inserted);
-    connect(&deck, &Deck::linesRemoved, this, &LineLengths::removed);
-    connect(&deck, &Deck::linesMoved, this, &LineLengths::moved);
+    connect(&deck, &Deck::changed, this, &LineLengths::follow);
     rescan();
-    m_announced = m_longest;
+    m_announced = longest();
 }
 
 int LineLengths::longest() const {
-    if (m_stale) {
-        m_longest = m_lengths.empty() ? 0 : *std::max_element(m_lengths.begin(), m_lengths.end());
-        m_stale = false;
+    if (!m_long.empty()) return int(std::min<qsizetype>(m_long.rbegin()->first, INT_MAX));
+    // At most kShort steps, whatever the deck's size.
+    for (qsizetype len = kShort - 1; len > 0; --len)
+        if (m_short[size_t(len)] > 0) return int(len);
+    return 0;
+}
+
+void LineLengths::add(qsizetype length, int n) {
+    if (length < kShort) {
+        m_short[size_t(length)] += n;
+        return;
     }
-    return m_longest;
+    const auto it = m_long.try_emplace(length, 0).first;
+    if ((it->second += n) <= 0) m_long.erase(it);
 }
 
 void LineLengths::rescan() {
+    std::fill(m_short.begin(), m_short.end(), 0);
+    m_long.clear();
     const int n = m_deck.count();
-    m_lengths.assign(size_t(n), 0);
-    m_longest = 0;
-    for (int i = 0; i < n; ++i) {
-        m_lengths[size_t(i)] = int(m_deck.lineBytes(i).size());
-        m_longest = std::max(m_longest, m_lengths[size_t(i)]);
-    }
-    m_stale = false;
+    for (int i = 0; i < n; ++i) add(m_deck.lineView(i).size(), 1);
+    m_linesRead = n;
 }
 
-void LineLengths::replaced(int first, int count) {
-    for (int i = first; i < first + count; ++i) {
-        const int len = int(m_deck.lineBytes(i).size());
-        int& old = m_lengths[size_t(i)];
-        if (old == m_longest && len < old) m_stale = true;
-        old = len;
-        if (len > m_longest) m_longest = len;
-    }
+void LineLengths::follow(const DeckChange& change) {
+    // Lengths travel with moved lines; the longest stays what it was.
+    m_linesRead = 0;
+    if (change.kind == DeckChange::Kind::Move) return;
+    for (const QByteArray& l : change.before) add(l.size(), -1);
+    for (const QByteArray& l : change.after) add(l.size(), 1);
+    m_linesRead = int(change.before.size() + change.after.size());
     settle();
-}
-
-void LineLengths::inserted(int first, int count) {
-    std::vector<int> added(static_cast<size_t>(count));
-    for (int k = 0; k < count; ++k) {
-        added[size_t(k)] = int(m_deck.lineBytes(first + k).size());
-        m_longest = std::max(m_longest, added[size_t(k)]);
-    }
-    m_lengths.insert(m_lengths.begin() + first, added.begin(), added.end());
-    settle();
-}
-
-void LineLengths::removed(int first, int count) {
-    const auto from = m_lengths.begin() + first;
-    if (std::find(from, from + count, m_longest) != from + count) m_stale = true;
-    m_lengths.erase(from, from + count);
-    settle();
-}
-
-void LineLengths::moved(int first, int count, int to) {
-    // Lengths travel with their lines; the longest stays what it was.
-    const auto begin = m_lengths.begin();
-    if (to < first)
-        std::rotate(begin + to, begin + first, begin + first + count);
-    else
-        std::rotate(begin + first, begin + first + count, begin + to + count);
 }
 
 void LineLengths::settle() {

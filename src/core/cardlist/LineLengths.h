@@ -3,11 +3,15 @@
 // The length of the deck's longest line, kept up to date from the deck's signals, so that the
 // card list's horizontal scroll range reaches the end of every line (Qt's list view would size
 // all lines like one of them). A tab counts as one character: the list draws it in one column.
+// It counts the lines of each length, so a change costs its own lines, whatever the deck's size.
 
 #include <QObject>
+#include <QtGlobal>
+#include <map>
 #include <vector>
 
 class Deck;
+struct DeckChange;
 
 class LineLengths : public QObject {
     Q_OBJECT
@@ -16,6 +20,8 @@ class LineLengths : public QObject {
 
     // Characters in the longest line; 0 for an empty deck.
     int longest() const;
+    // Lines measured for the last change followed; for tests.
+    int lastLinesRead() const { return m_linesRead; }
 
   signals:
     // The longest length changed.
@@ -23,16 +29,15 @@ class LineLengths : public QObject {
 
   private:
     void rescan();
-    void replaced(int first, int count);
-    void inserted(int first, int count);
-    void removed(int first, int count);
-    void moved(int first, int count, int to);
+    void follow(const DeckChange& change);
+    void add(qsizetype length, int n);
     void settle();
 
     const Deck& m_deck;
-    std::vector<int> m_lengths;  // one per line
-    mutable int m_longest = 0;
-    // The longest line went away or got shorter: the next longest() looks again.
-    mutable bool m_stale = false;
+    // How many lines have each length: short ones by index, the rare long ones in the map.
+    static constexpr qsizetype kShort = 1024;
+    std::vector<qint64> m_short;
+    std::map<qsizetype, qint64> m_long;
     int m_announced = 0;
+    int m_linesRead = 0;
 };

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class Deck;
+
 namespace LineSearch {
 
 struct Match {
@@ -30,6 +32,11 @@ enum class Direction { Forward, Backward };
 // is empty or occurs nowhere.
 std::optional<Found> Find(qsizetype count, const std::function<QString(qsizetype)>& line,
                           const QString& needle, Match from, Direction direction,
+                          Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+
+// The same over a deck's lines, on their bytes where the deck keeps them: many lines at one go,
+// Latin-1 letters matched in either case as Qt matches them, no text made of the lines passed.
+std::optional<Found> Find(const Deck& deck, const QString& needle, Match from, Direction direction,
                           Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
 // Parses a line number typed by the user (from 1). Nothing when the text is not a number or

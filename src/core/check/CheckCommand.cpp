@@ -2,6 +2,7 @@
 
 #include "core/check/CardRules.h"
 #include "core/check/DeckChecker.h"
+#include "core/document/Deck.h"
 #include "core/document/DeckFile.h"
 
 namespace Check {
@@ -41,13 +42,15 @@ int RunCheckCommand(const QStringList& decks, const QString& dataFolder, QTextSt
     DeckChecker checker(*rules);
     bool unreadable = false, errors = false;
     for (const QString& deck : decks) {
-        const DeckFile::ReadResult read = DeckFile::ReadDeck(deck);
+        DeckFile::ReadResult read = DeckFile::ReadDeckBytes(deck);
         if (read.status != DeckFile::ReadStatus::Ok) {
             err << "brimwell: cannot read " << deck << ": " << read.error << '\n';
             unreadable = true;
             continue;
         }
-        for (const Finding& f : checker.checkAll(read.lines)) {
+        Deck lines;
+        lines.loadBytes(std::move(read.bytes));
+        for (const Finding& f : checker.checkAll(lines)) {
             out << deck << ':' << f.line + 1 << ':' << f.column << ": " << SeverityName(f.severity)
                 << ": " << f.message << '\n';
             errors = errors || f.severity == Severity::Error;

@@ -588,8 +588,8 @@ QList<Finding> DeckChecker::checkAll(const QByteArrayList& lines) {
 
 QList<Finding> DeckChecker::checkAll(const Deck& deck) {
     d->checkAll(
-        deck.count(), [&](int i) { return deck.lineBytes(i); }, m_work);
-    d->series.checkAll(deck.count(), [&](int i) { return deck.lineBytes(i); });
+        deck.count(), [&](int i) { return deck.lineView(i); }, m_work);
+    d->series.checkAll(deck.count(), [&](int i) { return deck.lineView(i); });
     return d->collect();
 }
 
@@ -612,7 +612,7 @@ QList<Finding> DeckChecker::update(const QByteArrayList& lines, int firstChanged
 
 QList<Finding> DeckChecker::update(const Deck& deck, int firstChanged, int removedCount,
                                    int insertedCount) {
-    const auto line = [&](int i) { return deck.lineBytes(i); };
+    const auto line = [&](int i) { return deck.lineView(i); };
     if (!d->update(deck.count(), line, firstChanged, removedCount, insertedCount, m_work))
         d->checkAll(deck.count(), line, m_work);
     d->series.update(deck.count(), line, firstChanged, removedCount, insertedCount);

@@ -225,7 +225,7 @@ SeriesCheck::Segment SeriesCheck::scan(int count, const LineAt& line, int start,
     int i = start;
     bool stationEnded = false;
     for (; i < count; ++i) {
-        const QByteArray l = line(i);
+        const QByteArrayView l = line(i);
         if (i > start && l.startsWith("KK")) break;
         if (s.afterZZ) continue;  // HEC-1 reads nothing after ZZ
         if (l.startsWith('*')) {

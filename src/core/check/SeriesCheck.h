@@ -21,7 +21,7 @@ namespace Check {
 
 class SeriesCheck {
   public:
-    using LineAt = std::function<QByteArray(int)>;
+    using LineAt = std::function<QByteArrayView(int)>;
 
     void checkAll(int count, const LineAt& line);
     // removed lines at first became inserted ones; lines holds the deck as it is now.

@@ -1,6 +1,8 @@
 #include "core/document/Deck.h"
 
 #include <QAbstractListModel>
+#include <algorithm>
+#include <cstring>
 
 #include "core/document/DeckText.h"
 
@@ -56,12 +58,66 @@ QStringList Deck::lines(int first, int n) const {
     QStringList out;
     if (first < 0 || n <= 0 || first + n > count()) return out;
     out.reserve(n);
-    for (int i = first; i < first + n; ++i) out.append(QString::fromLatin1(m_lines.at(i)));
+    for (int i = first; i < first + n; ++i) out.append(QString::fromLatin1(lineView(i)));
     return out;
 }
 
 QByteArray Deck::fileBytes() const {
-    return DeckText::JoinLines(m_lines);
+    // Lines read from a file of CR LF lines, untouched since: the buffer as it is.
+    if (m_pristine) return m_base;
+    qsizetype total = 0;
+    for (const Span& s : m_spans) total += s.len + 2;
+    QByteArray out(total, Qt::Uninitialized);
+    char* d = out.data();
+    const char* base = m_base.constData();
+    // Runs of untouched lines that the buffer holds with CR LF already are copied whole.
+    size_t i = 0;
+    while (i < m_spans.size()) {
+        const Span& s = m_spans[i];
+        if (s.pos >= 0) {
+            qint64 end = s.pos;
+            size_t j = i;
+            while (j < m_spans.size() && m_spans[j].pos == end &&
+                   end + m_spans[j].len + 2 <= m_base.size() &&
+                   base[end + m_spans[j].len] == '\r' && base[end + m_spans[j].len + 1] == '\n') {
+                end += m_spans[j].len + 2;
+                ++j;
+            }
+            if (j > i) {
+                std::memcpy(d, base + s.pos, size_t(end - s.pos));
+                d += end - s.pos;
+                i = j;
+                continue;
+            }
+        }
+        const QByteArrayView v = lineView(int(i));
+        std::memcpy(d, v.data(), size_t(v.size()));
+        d += v.size();
+        *d++ = '\r';
+        *d++ = '\n';
+        ++i;
+    }
+    return out;
+}
+
+int Deck::runOfLines(int first, int end, QByteArrayView* bytes) const {
+    const auto offset = [](const Span& s) { return s.pos < 0 ? ~s.pos : s.pos; };
+    const Span& head = m_spans[size_t(first)];
+    int j = first + 1;
+    for (; j < end; ++j) {
+        const Span& before = m_spans[size_t(j) - 1];
+        const Span& s = m_spans[size_t(j)];
+        if ((s.pos < 0) != (head.pos < 0) || offset(s) != offset(before) + before.len + before.end)
+            break;
+    }
+    const Span& last = m_spans[size_t(j) - 1];
+    const char* start = lineView(first).data();
+    *bytes = QByteArrayView(start, offset(last) + last.len - offset(head));
+    return j;
+}
+
+qsizetype Deck::heldBytes() const {
+    return m_base.capacity() + m_added.capacity() + qsizetype(m_spans.capacity() * sizeof(Span));
 }
 
 void Deck::markChanged() {
@@ -84,18 +140,43 @@ QByteArrayList ToBytes(const QStringList& texts) {
 }  // namespace
 
 bool Deck::replaceLines(int first, const QStringList& texts) {
-    if (texts.isEmpty() || first < 0 || first + texts.size() > m_lines.size()) return false;
+    if (texts.isEmpty() || first < 0 || first + texts.size() > count()) return false;
     return splice(first, int(texts.size()), ToBytes(texts));
 }
 
 bool Deck::insertLines(int at, const QStringList& texts) {
-    if (texts.isEmpty() || at < 0 || at > m_lines.size()) return false;
+    if (texts.isEmpty() || at < 0 || at > count()) return false;
     return splice(at, 0, ToBytes(texts));
 }
 
 bool Deck::removeLines(int first, int n) {
-    if (n <= 0 || first < 0 || first + n > m_lines.size()) return false;
+    if (n <= 0 || first < 0 || first + n > count()) return false;
     return splice(first, n, {});
+}
+
+Deck::Span Deck::store(QByteArrayView bytes) {
+    const Span s{~qint64(m_added.size()), quint32(bytes.size()), 0};
+    m_added.append(bytes);
+    return s;
+}
+
+// Lines written since the file was read pile up in their store; once they reach a quarter of
+// the file, everything is written into one buffer again, so that memory follows the deck (the
+// buffer and the store's room stay within twice the file), not its history.
+void Deck::compactIfWasteful() {
+    if (m_added.size() <= m_base.size() / 4 + (qsizetype(1) << 20)) return;
+    QByteArray bytes = fileBytes();
+    std::vector<Span> spans;
+    spans.reserve(m_spans.size());
+    qint64 pos = 0;
+    for (const Span& s : m_spans) {
+        spans.push_back({pos, s.len, 2});
+        pos += s.len + 2;
+    }
+    m_base = std::move(bytes);
+    m_added = QByteArray();
+    m_spans = std::move(spans);
+    m_pristine = true;
 }
 
 // The one place lines are replaced, inserted or removed. A replace of as many lines as it
@@ -104,33 +185,40 @@ bool Deck::splice(int first, int nRemove, QByteArrayList after) {
     if (m_busy) return false;
     if (nRemove == after.size()) {
         int lead = 0, trail = 0;
-        while (lead < nRemove && m_lines.at(first + lead) == after.at(lead)) ++lead;
+        while (lead < nRemove && equalAt(first + lead, after.at(lead))) ++lead;
         if (lead == nRemove) return false;
-        while (m_lines.at(first + nRemove - 1 - trail) == after.at(nRemove - 1 - trail)) ++trail;
+        while (equalAt(first + nRemove - 1 - trail, after.at(nRemove - 1 - trail))) ++trail;
         after = after.mid(lead, nRemove - lead - trail);
         first += lead;
         nRemove = int(after.size());
     }
     if (nRemove == 0 && after.isEmpty()) return false;
+    m_pristine = false;
     const int nAfter = int(after.size());
     const int common = std::min(nRemove, nAfter);
-    QByteArrayList before = m_lines.mid(first, nRemove);
+    QByteArrayList before;
+    before.reserve(nRemove);
+    for (int k = 0; k < nRemove; ++k) before.append(lineBytes(first + k));
     {
         Busy busy(m_busy);
+        const auto at = m_spans.begin() + first;
         if (common > 0) {
-            for (int k = 0; k < common; ++k) m_lines[first + k] = after.at(k);
+            for (int k = 0; k < common; ++k) at[k] = store(after.at(k));
             m_model->rowsChanged(first, first + common - 1);
         }
         if (nRemove > common) {
             m_model->beginRemoveRows({}, first + common, first + nRemove - 1);
-            m_lines.remove(first + common, nRemove - common);
+            m_spans.erase(at + common, at + nRemove);
             m_model->endRemoveRows();
         } else if (nAfter > common) {
             m_model->beginInsertRows({}, first + common, first + nAfter - 1);
-            m_lines.insert(first + common, nAfter - common, QByteArray());
-            for (int k = common; k < nAfter; ++k) m_lines[first + k] = after.at(k);
+            std::vector<Span> added;
+            added.reserve(size_t(nAfter - common));
+            for (int k = common; k < nAfter; ++k) added.push_back(store(after.at(k)));
+            m_spans.insert(m_spans.begin() + first + common, added.begin(), added.end());
             m_model->endInsertRows();
         }
+        compactIfWasteful();
     }
     ++m_revision;
     emit changed(DeckChange::Splice(first, std::move(before), std::move(after)));
@@ -142,18 +230,20 @@ bool Deck::splice(int first, int nRemove, QByteArrayList after) {
 }
 
 bool Deck::moveLines(int first, int n, int to) {
-    if (m_busy || n <= 0 || first < 0 || first + n > m_lines.size() || to < 0 ||
-        to + n > m_lines.size() || to == first)
+    if (m_busy || n <= 0 || first < 0 || first + n > count() || to < 0 || to + n > count() ||
+        to == first)
         return false;
     {
         Busy busy(m_busy);
         // Qt counts the destination in the rows before the move.
         const int destination = to > first ? to + n : to;
         m_model->beginMoveRows({}, first, first + n - 1, {}, destination);
-        QByteArrayList moved = m_lines.mid(first, n);
-        m_lines.remove(first, n);
-        m_lines.insert(to, n, QByteArray());
-        for (int k = 0; k < n; ++k) m_lines[to + k] = std::move(moved[k]);
+        m_pristine = false;
+        const auto b = m_spans.begin();
+        if (to > first)
+            std::rotate(b + first, b + first + n, b + to + n);
+        else
+            std::rotate(b + to, b + first, b + first + n);
         m_model->endMoveRows();
     }
     ++m_revision;
@@ -167,20 +257,47 @@ bool Deck::apply(const DeckChange& c) {
     if (m_busy) return false;
     if (c.kind == DeckChange::Kind::Move) return moveLines(c.first, c.count, c.to);
     const int n = int(c.before.size());
-    if (c.first < 0 || c.first + n > m_lines.size()) return false;
+    if (c.first < 0 || c.first + n > count()) return false;
     for (int k = 0; k < n; ++k)
-        if (m_lines.at(c.first + k) != c.before.at(k)) return false;
+        if (!equalAt(c.first + k, c.before.at(k))) return false;
     return splice(c.first, n, c.after);
 }
 
 bool Deck::replaceAll(const QByteArrayList& lines) {
     const int n = count(), m = int(lines.size());
     int lead = 0, trail = 0;
-    while (lead < n && lead < m && m_lines.at(lead) == lines.at(lead)) ++lead;
-    while (trail < n - lead && trail < m - lead &&
-           m_lines.at(n - 1 - trail) == lines.at(m - 1 - trail))
+    while (lead < n && lead < m && equalAt(lead, lines.at(lead))) ++lead;
+    while (trail < n - lead && trail < m - lead && equalAt(n - 1 - trail, lines.at(m - 1 - trail)))
         ++trail;
     return splice(lead, n - lead - trail, lines.mid(lead, m - lead - trail));
+}
+
+bool Deck::replaceAllBytes(QByteArray fileBytes) {
+    if (m_busy) return false;
+    const std::vector<DeckText::LineSpan> spans = DeckText::IndexLines(fileBytes);
+    const auto lineOf = [&](int k) {
+        return QByteArrayView(fileBytes.constData() + spans[size_t(k)].pos, spans[size_t(k)].len);
+    };
+    const int n = count(), m = int(spans.size());
+    int lead = 0, trail = 0;
+    while (lead < n && lead < m && equalAt(lead, lineOf(lead))) ++lead;
+    while (trail < n - lead && trail < m - lead && equalAt(n - 1 - trail, lineOf(m - 1 - trail)))
+        ++trail;
+    QByteArrayList middle;
+    middle.reserve(m - lead - trail);
+    for (int k = lead; k < m - trail; ++k) middle.append(lineOf(k).toByteArray());
+    return splice(lead, n - lead - trail, std::move(middle));
+}
+
+void Deck::adopt(QByteArray fileBytes) {
+    std::vector<Span> spans = DeckText::IndexLines(fileBytes);
+    if (spans.capacity() > spans.size() + spans.size() / 4) spans.shrink_to_fit();
+    qsizetype total = 0;
+    for (const Span& s : spans) total += s.len + 2;
+    m_pristine = total == fileBytes.size();
+    m_base = std::move(fileBytes);
+    m_added = QByteArray();
+    m_spans = std::move(spans);
 }
 
 bool Deck::load(QByteArrayList lines) {
@@ -188,7 +305,33 @@ bool Deck::load(QByteArrayList lines) {
     {
         Busy busy(m_busy);
         m_model->beginResetModel();
-        m_lines = std::move(lines);
+        // Written as a save would write them, so that a save of an untouched deck is the buffer.
+        QByteArray bytes = DeckText::JoinLines(lines);
+        std::vector<Span> spans;
+        spans.reserve(size_t(lines.size()));
+        qint64 pos = 0;
+        for (const QByteArray& l : lines) {
+            spans.push_back({pos, quint32(l.size()), 2});
+            pos += l.size() + 2;
+        }
+        lines = {};
+        m_base = std::move(bytes);
+        m_added = QByteArray();
+        m_spans = std::move(spans);
+        m_pristine = true;
+        m_model->endResetModel();
+    }
+    ++m_revision;
+    emit reset();
+    return true;
+}
+
+bool Deck::loadBytes(QByteArray fileBytes) {
+    if (m_busy) return false;
+    {
+        Busy busy(m_busy);
+        m_model->beginResetModel();
+        adopt(std::move(fileBytes));
         m_model->endResetModel();
     }
     ++m_revision;
@@ -197,10 +340,7 @@ bool Deck::load(QByteArrayList lines) {
 }
 
 bool Deck::setLines(const QStringList& lines) {
-    QByteArrayList bytes;
-    bytes.reserve(lines.size());
-    for (const QString& l : lines) bytes.append(l.toLatin1());
-    return load(std::move(bytes));
+    return load(ToBytes(lines));
 }
 
 Deck::Edit::Edit(Deck& deck, const QString& text) : m_deck(deck), m_outer(deck.m_editDepth == 0) {

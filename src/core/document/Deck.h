@@ -4,9 +4,10 @@
 // read or saved. Every change of the lines goes through here and is announced once it is made,
 // so that the card list, the editors and whatever follows the deck see the same lines.
 //
-// Lines are kept as the file's Latin-1 bytes, one item per line: a deck of a million lines
-// loads, shows and saves without being decoded whole. A character typed beyond Latin-1 is
-// stored as '?'. Indexes run from 0.
+// Lines are kept as the file's Latin-1 bytes: the file as read in one buffer with an index of
+// where each line lies, and lines written since in a store of their own, so that a deck of a
+// million lines loads, shows, edits and saves without a heap block or a decoding per line.
+// A character typed beyond Latin-1 is stored as '?'. Indexes run from 0.
 //
 // The changed flag: every change of lines sets it, unless a HoldChangedFlag is alive (a caller
 // that sets the flag itself, or deliberately not). A write that leaves every byte as it was is
@@ -14,10 +15,13 @@
 // the flag or the name; whoever opens a deck sets those.
 
 #include <QByteArrayList>
+#include <QByteArrayView>
 #include <QObject>
 #include <QStringList>
+#include <vector>
 
 #include "core/document/DeckChange.h"
+#include "core/document/DeckText.h"
 
 class QAbstractListModel;
 
@@ -27,10 +31,20 @@ class Deck : public QObject {
     explicit Deck(QObject* parent = nullptr);
     ~Deck() override;
 
-    int count() const { return int(m_lines.size()); }
-    bool isEmpty() const { return m_lines.isEmpty(); }
-    QString line(int i) const { return QString::fromLatin1(m_lines.at(i)); }
-    QByteArray lineBytes(int i) const { return m_lines.at(i); }
+    int count() const { return int(m_spans.size()); }
+    bool isEmpty() const { return m_spans.empty(); }
+    QString line(int i) const { return QString::fromLatin1(lineView(i)); }
+    QByteArray lineBytes(int i) const { return lineView(i).toByteArray(); }
+    // The bytes of line i where the deck keeps them: valid until the deck next changes.
+    QByteArrayView lineView(int i) const {
+        Q_ASSERT(i >= 0 && size_t(i) < m_spans.size());
+        const Span& s = m_spans[size_t(i)];
+        return {(s.pos < 0 ? m_added.constData() + ~s.pos : m_base.constData() + s.pos), s.len};
+    }
+    // Lines first up to (not with) the line returned, at most end, lie in order in one buffer
+    // with nothing but their line ends between them; *bytes spans them from the first line's
+    // start to the last one's end. For a search that takes many lines at one go.
+    int runOfLines(int first, int end, QByteArrayView* bytes) const;
     QStringList lines() const { return lines(0, count()); }
     QStringList lines(int first, int n) const;
     // Every line followed by CR LF: the bytes a save writes.
@@ -56,9 +70,14 @@ class Deck : public QObject {
     // Replaces every line by the fewest changed ones: one change spanning the lines between
     // the first and the last that differ, announced like any other (not a reset).
     bool replaceAll(const QByteArrayList& lines);
+    // The same for the lines of a file's bytes (split as DeckText::SplitLines splits), as a
+    // reload does.
+    bool replaceAllBytes(QByteArray fileBytes);
 
     // Replaces every line, as opening a file does.
     bool load(QByteArrayList lines);
+    // The same for the lines of a file's bytes: the bytes become the deck's buffer.
+    bool loadBytes(QByteArray fileBytes);
     bool setLines(const QStringList& lines);
     bool clear() { return load({}); }
 
@@ -68,9 +87,24 @@ class Deck : public QObject {
     void setChanged(bool changed);
     // Says that the lines were just written to the file at path (a save): the undo history
     // moves its saved point here and the recovery journal starts again from that file.
-    void announceSaved(const QString& path) { emit saved(path); }
+    // written: what the save wrote there, hashed as it was written, so that whoever follows
+    // the saved file need not read it back.
+    struct Written {
+        QString path;
+        qint64 size = -1;
+        qint64 mtimeMs = 0;
+        QByteArray sha1;  // raw bytes
+    };
+    void announceSaved(const QString& path, Written written) {
+        m_written = std::move(written);
+        emit saved(path);
+    }
+    void announceSaved(const QString& path) { announceSaved(path, Written()); }
+    const Written& lastWritten() const { return m_written; }
     // Counts every change of lines and every load; equal revisions mean equal lines.
     quint64 revision() const { return m_revision; }
+    // The bytes the deck holds for its lines (buffers and index), to hold memory to account.
+    qsizetype heldBytes() const;
 
     // The lines as a read-only list model for the card list's view.
     QAbstractListModel* model() const;
@@ -123,11 +157,23 @@ class Deck : public QObject {
 
   private:
     class ListModel;
+    // Where a line's bytes are: at pos in the file's buffer, or at ~pos in the store of
+    // lines written since (pos < 0).
+    using Span = DeckText::LineSpan;
     void markChanged();
     bool splice(int first, int nRemove, QByteArrayList after);
+    bool equalAt(int i, QByteArrayView bytes) const { return lineView(i) == bytes; }
+    Span store(QByteArrayView bytes);
+    void compactIfWasteful();
+    void adopt(QByteArray fileBytes);
 
-    QByteArrayList m_lines;
+    QByteArray m_base;
+    QByteArray m_added;
+    std::vector<Span> m_spans;
+    // m_base is every line in order, each followed by CR LF: what a save writes.
+    bool m_pristine = true;
     QString m_fileName;
+    Written m_written;
     bool m_changed = false;
     int m_flagHolds = 0;
     bool m_busy = false;

@@ -9,10 +9,13 @@
 #include <QTemporaryFile>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "core/document/DeckText.h"
 #include "core/util/CardUtil.h"
 #include "core/util/FileKind.h"
+#include "core/util/Sha1.h"
 
 namespace DeckFile {
 
@@ -81,7 +84,7 @@ void RemoveStaleTemps(const QFileInfo& target) {
 
 }  // namespace
 
-ReadResult ReadDeck(const QString& path) {
+ReadResult ReadDeckBytes(const QString& path) {
     ReadResult r;
     QFile f(path);
     const QFileInfo info(path);
@@ -100,13 +103,19 @@ ReadResult ReadDeck(const QString& path) {
         r.error = f.errorString();
         return r;
     }
-    const QByteArray bytes = f.readAll();
+    r.bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
+        r.bytes.clear();
         r.error = f.errorString();
         return r;
     }
-    r.lines = DeckText::SplitLines(bytes);
     r.status = ReadStatus::Ok;
+    return r;
+}
+
+ReadResult ReadDeck(const QString& path) {
+    ReadResult r = ReadDeckBytes(path);
+    r.lines = DeckText::SplitLines(std::exchange(r.bytes, {}));
     return r;
 }
 
@@ -132,6 +141,16 @@ Result WriteDeck(const QByteArray& bytes, const QString& deckName, const QString
         r.error = temp.errorString();
         return r;
     }
+    // The bytes are hashed on a second thread while they are written: the recovery journal
+    // names the saved file by that hash, and the file need not be read back for it.
+    QByteArray sha1;
+    std::thread hashing([&] { sha1 = Sha1::Of(bytes); });
+    struct Join {
+        std::thread& t;
+        ~Join() {
+            if (t.joinable()) t.join();
+        }
+    } join{hashing};
     // A write cut short (a full disk, a file-size limit) reports no reason; the next one does.
     for (qsizetype done = 0; done < bytes.size();) {
         const qint64 n = temp.write(bytes.constData() + done, bytes.size() - done);
@@ -174,6 +193,10 @@ Result WriteDeck(const QByteArray& bytes, const QString& deckName, const QString
     temp.setAutoRemove(false);
     for (const QString& name : renamedAway) QFile::remove(name);
     r.ok = true;
+    r.size = bytes.size();
+    hashing.join();
+    r.sha1 = sha1;
+    r.mtimeMs = QFileInfo(target).lastModified().toMSecsSinceEpoch();
     return r;
 }
 

@@ -9,6 +9,10 @@ namespace DeckFile {
 struct Result {
     bool ok = false;
     QString error;  // the reason, for a message box, when !ok
+    // When ok: what was written, hashed while it was written, and the file's time after.
+    qint64 size = -1;
+    qint64 mtimeMs = 0;
+    QByteArray sha1;  // raw bytes
 };
 
 // Refused: not a regular file (a folder, a named pipe, a device); trying again cannot help.
@@ -16,11 +20,14 @@ enum class ReadStatus { Ok, NotFound, Failed, Refused };
 
 struct ReadResult {
     ReadStatus status = ReadStatus::Failed;
-    QByteArrayList lines;  // Latin-1 bytes of each line
+    QByteArrayList lines;  // Latin-1 bytes of each line (ReadDeck)
+    QByteArray bytes;      // the file as read (ReadDeckBytes), for Deck::loadBytes
     QString error;
 };
 
 ReadResult ReadDeck(const QString& path);
+// The same read, the file left whole: one buffer, no block per line.
+ReadResult ReadDeckBytes(const QString& path);
 
 // Writes bytes to target without ever leaving a half-written file: the text goes to a
 // temporary file in the same folder first. Only when it is complete is each existing file

@@ -16,6 +16,7 @@ Outcome Write(const Deck& deck, const QString& target, const QStringList& backUp
     Outcome o;
     o.ok = r.ok;
     o.target = target;
+    if (r.ok) o.written = {target, r.size, r.mtimeMs, r.sha1};
     if (!r.ok)
         o.message = QCoreApplication::translate("DeckSave", "The file %1 could not be saved:\n%2")
                         .arg(target, r.error);
@@ -32,7 +33,7 @@ Outcome Save(Deck& deck) {
     if (!o.ok) return o;
     deck.setFileName(target);
     deck.setChanged(false);
-    deck.announceSaved(target);
+    deck.announceSaved(target, o.written);
     return o;
 }
 
@@ -40,7 +41,7 @@ Outcome SaveAs(Deck& deck, const QString& name) {
     Outcome o = Write(deck, CardUtil::SafeName(name), {name});
     if (o.ok) {
         deck.setChanged(false);
-        deck.announceSaved(o.target);
+        deck.announceSaved(o.target, o.written);
     }
     return o;
 }

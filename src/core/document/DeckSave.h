@@ -6,14 +6,15 @@
 #include <QString>
 #include <QStringList>
 
-class Deck;
+#include "core/document/Deck.h"
 
 namespace DeckSave {
 
 struct Outcome {
     bool ok = false;
-    QString target;   // the file written: the name given, its base name's blanks made "_"
-    QString message;  // when !ok: the file and the reason
+    QString target;         // the file written: the name given, its base name's blanks made "_"
+    QString message;        // when !ok: the file and the reason
+    Deck::Written written;  // when ok
 };
 
 // Writes the deck's lines to target; each existing file named in backUp is kept as its backup.

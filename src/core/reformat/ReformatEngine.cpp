@@ -45,13 +45,43 @@ void CardBuffers::WriteCardData(int i) {
     m_out.append(line);
 }
 
+namespace {
+
+QStringView TrimmedBlanks(QStringView s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == u' ') ++b;
+    while (e > b && s[e - 1] == u' ') --e;
+    return s.sliced(b, e - b);
+}
+
+// FixedField(value, width) appended to line, without a string of its own: a paste of a
+// hundred thousand values makes as many fields.
+void AppendFixed(QString& line, QStringView value, int width) {
+    QStringView v = TrimmedBlanks(value);
+    const bool dot = !v.isEmpty() && !v.contains(u'.');
+    const qsizetype size = v.size() + (dot ? 1 : 0);
+    if (size <= width) {
+        line.append(QString(width - size, u' '));
+        line.append(v);
+        if (dot) line.append(u'.');
+        return;
+    }
+    // Too long: a leading "0" goes, then the field is cut to its width.
+    if (v.startsWith(u'0')) v = v.sliced(1);
+    const qsizetype keep = std::min<qsizetype>(width, v.size());
+    line.append(v.first(keep));
+    if (dot && keep < width) line.append(u'.');
+}
+
+}  // namespace
+
 void CardBuffers::AppendValue(int i, const QString& value, int position) {
     QString& line = m_line[i - 1];
     if (m_free) {
         line += u',';
         line += value;
     } else {
-        line += FixedField(value, CardGeometry::FieldWidth(position));
+        AppendFixed(line, value, CardGeometry::FieldWidth(position));
     }
 }
 
@@ -76,13 +106,25 @@ std::optional<QStringList> InputValues(const QString& text) {
         // An empty cell at the end of the last row is a cell all the same.
         qsizetype end = text.size();
         while (end > 0 && (text[end - 1] == u'\n' || text[end - 1] == u'\r')) --end;
-        QString rows = text.left(end);
-        rows.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        rows.replace(u'\r', u'\n');
-        for (const QString& row : rows.split(u'\n')) {
+        // Rows end at CR LF, CR or LF; read in place, one string a value.
+        const QStringView rows(text.constData(), end);
+        for (qsizetype start = 0;;) {
+            qsizetype stop = start;
+            while (stop < end && rows[stop] != u'\n' && rows[stop] != u'\r') ++stop;
+            const QStringView row = rows.sliced(start, stop - start);
             // A line without a cell boundary and without a value is no row of the table.
-            if (!row.contains(u'\t') && CardUtil::TrimBlanks(row).isEmpty()) continue;
-            for (const QString& cell : row.split(u'\t')) values.append(CardUtil::TrimBlanks(cell));
+            if (row.contains(u'\t') || !TrimmedBlanks(row).isEmpty()) {
+                for (qsizetype c = 0;;) {
+                    qsizetype tab = row.indexOf(u'\t', c);
+                    if (tab < 0) tab = row.size();
+                    values.append(TrimmedBlanks(row.sliced(c, tab - c)).toString());
+                    if (tab == row.size()) break;
+                    c = tab + 1;
+                }
+            }
+            if (stop >= end) break;
+            start =
+                stop + (rows[stop] == u'\r' && stop + 1 < end && rows[stop + 1] == u'\n' ? 2 : 1);
         }
         return values;
     }
@@ -132,7 +174,7 @@ QStringList ReformatLines(const QString& text, const ReformatOptions& options) {
 int InsertionPoint(const Deck& deck, int current) {
     if (current >= 0 && current <= deck.count()) return current;
     for (int i = deck.count() - 1; i >= 0; --i)
-        if (deck.lineBytes(i).startsWith("ZZ")) return i;
+        if (deck.lineView(i).startsWith("ZZ")) return i;
     return deck.count();
 }
 

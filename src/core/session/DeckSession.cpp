@@ -32,7 +32,7 @@ DeckSession::DeckSession(Prompt& prompt, QWidget* promptParent, QObject* parent)
       m_liveCheck(new Check::LiveCheck(*m_deck, this)) {
     connect(m_deck, &Deck::saved, this, [this](const QString& path) {
         m_undo->markSaved();
-        m_journal->begin(path, FileIdentity::OfFile(path));
+        m_journal->begin(path, FileIdentity::OfSaved(*m_deck, path));
     });
     connect(m_journal, &RecoveryJournal::failed, this, [this](const QString& why) {
         warn(tr("Unsaved changes cannot be kept for recovery after a crash:\n%1").arg(why));
@@ -75,14 +75,15 @@ DeckSession::LoadStatus DeckSession::readFile(const QString& path, bool asStep) 
     // Read into a buffer first, so that a file that cannot be read leaves the deck as it was.
     int failures = 0;
     for (;;) {
-        DeckFile::ReadResult r = DeckFile::ReadDeck(path);
+        // A reload compares line by line; an open takes the file whole, one buffer.
+        DeckFile::ReadResult r = asStep ? DeckFile::ReadDeck(path) : DeckFile::ReadDeckBytes(path);
         if (r.status == DeckFile::ReadStatus::Ok) {
             if (asStep) {
                 Deck::Edit edit(*m_deck, reloadText);
                 LineDiff::ReplaceDiffering(*m_deck, r.lines);  // the lines that differ only
             } else {
                 m_journal->stop();  // the deck it kept is gone
-                m_deck->load(std::move(r.lines));
+                m_deck->loadBytes(std::move(r.bytes));
             }
             break;
         }

@@ -6,6 +6,9 @@
 #include <array>
 #include <charconv>
 
+#include "core/document/Deck.h"
+#include "core/util/Sha1.h"
+
 namespace JournalFormat {
 
 namespace {
@@ -195,7 +198,17 @@ FileIdentity FileIdentity::OfBytes(const QByteArray& bytes, qint64 mtimeMs) {
     FileIdentity id;
     id.size = bytes.size();
     id.mtimeMs = mtimeMs;
-    id.sha1 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    id.sha1 = Sha1::Of(bytes);
+    return id;
+}
+
+FileIdentity FileIdentity::OfSaved(const Deck& deck, const QString& path) {
+    const Deck::Written& w = deck.lastWritten();
+    if (w.path != path || w.size < 0 || w.sha1.size() != 20) return OfFile(path);
+    FileIdentity id;
+    id.size = w.size;
+    id.mtimeMs = w.mtimeMs;
+    id.sha1 = w.sha1;
     return id;
 }
 
@@ -204,11 +217,11 @@ FileIdentity FileIdentity::OfFile(const QString& path) {
     if (!QFileInfo::exists(path)) return OfBytes({}, 0);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (!hash.addData(&f)) return {};
+    const QByteArray sha1 = Sha1::OfDevice(f);
+    if (sha1.size() != 20) return {};
     FileIdentity id;
     id.size = f.size();
     id.mtimeMs = QFileInfo(f).lastModified().toMSecsSinceEpoch();
-    id.sha1 = hash.result();
+    id.sha1 = sha1;
     return id;
 }

@@ -18,6 +18,8 @@
 
 #include "core/document/DeckChange.h"
 
+class Deck;
+
 struct FileIdentity {
     qint64 size = -1;
     qint64 mtimeMs = 0;
@@ -30,6 +32,9 @@ struct FileIdentity {
     // The file as it is on disk now; invalid when it cannot be read. A file that does not
     // exist is one of no bytes.
     static FileIdentity OfFile(const QString& path);
+    // The file a save of the deck just wrote at path, from what the save hashed as it wrote;
+    // read from disk when the deck's last save was not to path.
+    static FileIdentity OfSaved(const Deck& deck, const QString& path);
 };
 
 namespace JournalFormat {

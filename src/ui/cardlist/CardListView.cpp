@@ -201,6 +201,19 @@ void CardListView::setDeck(Deck* deck) {
     longestChanged();
 }
 
+void CardListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                               const QList<int>& roles) {
+    // QListView would lay out every row again for a changed one: on a long deck that is the
+    // whole cost of an edit. With rows of one size nothing moves; only what is in sight is
+    // painted again.
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void CardListView::doItemsLayout() {
+    ++m_layouts;
+    QListView::doItemsLayout();
+}
+
 int CardListView::longestLine() const {
     return m_lengths ? m_lengths->longest() : 0;
 }

@@ -49,6 +49,14 @@ class CardListView : public QListView {
     qreal columnX(int column) const;
     // The longest line, in characters.
     int longestLine() const;
+    // How many times every row was laid out; for tests.
+    int layouts() const { return m_layouts; }
+
+    // Lines whose text changed are drawn again where they are in sight; nothing is laid out
+    // (every row is one line high, and the longest line is followed by its own count).
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+    void doItemsLayout() override;
 
   signals:
     void lineClicked();
@@ -96,4 +104,5 @@ class CardListView : public QListView {
     QString m_highlight;
     Qt::CaseSensitivity m_highlightCase = Qt::CaseInsensitive;
     LineSearch::Match m_currentMatch;
+    int m_layouts = 0;
 };

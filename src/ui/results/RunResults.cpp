@@ -17,6 +17,7 @@
 #include <QSvgGenerator>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 
 #include "core/results/OutputReader.h"
@@ -85,6 +86,26 @@ QPushButton* Button(const QString& name, const QString& caption, QWidget* parent
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     return b;
+}
+
+// Each column as wide as its widest cell, as resizeColumnsToContents makes it: the text of every
+// cell is measured, but the item layout (margins, style) once a column, on its widest cell; Qt
+// would lay out every cell.
+void FitColumns(QTableView* view) {
+    const QAbstractItemModel* m = view->model();
+    const QFontMetrics fm(view->font());
+    for (int c = 0; c < m->columnCount(); ++c) {
+        int widest = -1, row = -1;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const int w = fm.horizontalAdvance(m->index(r, c).data().toString());
+            if (w > widest) widest = w, row = r;
+        }
+        int width = view->horizontalHeader()->sectionSizeHint(c);
+        if (row >= 0)
+            width = std::max(width, view->sizeHintForIndex(m->index(row, c)).width() +
+                                        (view->showGrid() ? 1 : 0));
+        view->setColumnWidth(c, width);
+    }
 }
 
 }  // namespace
@@ -324,7 +345,7 @@ void RunResults::fillSummary() {
             m_summaryModel->item(r, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SummaryTable->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_summarySort->sort(-1);
-    SummaryTable->resizeColumnsToContents();
+    FitColumns(SummaryTable);
 
     // Keep the stations plotted before (a run after a change is compared so), else start with
     // the first station that has a hydrograph table.

@@ -1,0 +1,19 @@
+#pragma once
+
+// SHA-1 of bytes, as QCryptographicHash gives it, computed with the processor's SHA
+// instructions where it has them: a deck of tens of megabytes hashes in milliseconds.
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+class QIODevice;
+
+namespace Sha1 {
+
+// The 20 raw bytes.
+QByteArray Of(QByteArrayView bytes);
+// The same for the bytes a device gives from where it is to its end; empty when it cannot be
+// read. Read a megabyte at a time, so that a large file is never held whole.
+QByteArray OfDevice(QIODevice& device);
+
+}  // namespace Sha1

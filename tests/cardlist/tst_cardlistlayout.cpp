@@ -1,0 +1,47 @@
+// The card list on a long deck: a changed line is drawn again where it is in sight, and nothing
+// is laid out for it; a line longer than all others still widens the scroll range.
+
+#include <QScrollBar>
+#include <QtTest>
+
+#include "core/document/Deck.h"
+#include "ui/cardlist/CardListView.h"
+
+class TestCardListLayout : public QObject {
+    Q_OBJECT
+  private slots:
+    void editInSightRedrawsWithoutLayout();
+};
+
+void TestCardListLayout::editInSightRedrawsWithoutLayout() {
+    QByteArray file;
+    for (int i = 0; i < 200000; ++i)
+        file += ("BA  " + QByteArray::number(i % 97)).leftJustified(30) + "\r\n";
+    Deck deck;
+    deck.loadBytes(file);
+    CardListView view;
+    view.setDeck(&deck);
+    view.resize(600, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QImage before = view.viewport()->grab().toImage();
+    QApplication::processEvents();
+    const int laidOut = view.layouts();
+
+    deck.replaceLine(2, QStringLiteral("KK  CHANGED"));  // in sight, no longer than the longest
+    deck.replaceLine(150000, QStringLiteral("BA  1"));   // far out of sight
+    QApplication::processEvents();
+    QCOMPARE(view.layouts(), laidOut);
+    QVERIFY(view.viewport()->grab().toImage() != before);  // the new text is drawn
+    QCOMPARE(view.model()->index(2, 0).data().toString(), QStringLiteral("KK  CHANGED"));
+
+    // The longest line sets the width: a longer one is laid out once and widens the range.
+    const int range = view.horizontalScrollBar()->maximum();
+    deck.replaceLine(3, QStringLiteral("KM  %1").arg(QString(200, u'x')));
+    QApplication::processEvents();
+    QCOMPARE(view.longestLine(), 204);
+    QVERIFY(view.horizontalScrollBar()->maximum() > range);
+}
+
+QTEST_MAIN(TestCardListLayout)
+#include "tst_cardlistlayout.moc"
