@@ -47,6 +47,7 @@ Brimwell::Brimwell(Platform& platform, QStringList args, QWidget* parent)
     buildMenus();
     buildCardListParts();
     buildCheck();
+    buildDesktopParts();
 }
 
 Brimwell::~Brimwell() {
@@ -182,7 +183,7 @@ void Brimwell::buildMenus() {
 
 void Brimwell::startUp() {
     DataFileName->clear();
-    setWindowTitle(windowTitle() + u' ' + brimwell::VersionText());
+    updateTitle();  // the caption and the version, with the deck's name once there is one
     loadCatalogue();
     move(0, 0);
     restoreWindowPlace();  // the size and place of the last session, when there was one
@@ -199,6 +200,7 @@ void Brimwell::startUp() {
         openDeck(QFileInfo(a).absoluteFilePath());
         break;
     }
+    openLastDeckAtStart();
 }
 
 // --- document state ---
@@ -220,6 +222,7 @@ bool Brimwell::listShown() const {
 }
 void Brimwell::showList() {
     DataFileList1->show();
+    placeDesktopParts();
 }
 
 int Brimwell::ListIndex() const {
@@ -370,7 +373,8 @@ Lister* Brimwell::lister() {
 }
 
 Configure* Brimwell::configure() {
-    if (!m_configure) m_configure = new Configure(this);
+    if (!m_configure)
+        m_configure = new Configure(m_options, m_platform.settingsFile, *m_platform.prompt, this);
     return m_configure;
 }
 

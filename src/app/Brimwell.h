@@ -21,6 +21,7 @@
 //                        recent decks, dropped decks, resizing, what is remembered
 //   BrimwellCheck.cpp    the deck check: Tools > Check Deck, the card list's marks, the
 //                        question before a run
+//   BrimwellDesktop.cpp  the title bar, the empty window's hint, the message area
 
 #include <QMainWindow>
 #include <QStringList>
@@ -29,6 +30,7 @@
 #include "core/cardlist/LineSearch.h"
 #include "core/catalogue/Catalogue.h"
 #include "core/run/ProcessRunner.h"
+#include "core/util/ConfigureOptions.h"
 #include "core/util/Prompt.h"
 #include "ui/kit/MainServices.h"
 #include "ui/kit/Platform.h"
@@ -64,6 +66,7 @@ class RunResults;
 class RunProgress;
 class ZUDA_hpg;
 class DeckCheck;
+class EmptyHint;
 namespace Check {
 class CheckMarks;
 class LiveCheck;
@@ -277,6 +280,7 @@ class Brimwell : public QMainWindow, public MainServices {
     HEC1cards* hec1Cards();
     Lister* lister();
     Configure* configure();
+    const ConfigureOptions& options() const { return m_options; }
     RunResults* runResults();
     DeckCheck* deckCheck();
     // The window if it exists, without creating it.
@@ -375,4 +379,14 @@ class Brimwell : public QMainWindow, public MainServices {
     Check::LiveCheck* m_liveCheck = nullptr;
     Check::CheckMarks* m_checkMarks = nullptr;
     DeckCheck* m_deckCheck = nullptr;
+
+    // At home on a desktop (BrimwellDesktop.cpp): the title, the hint of the empty window,
+    // the message area.
+    void buildDesktopParts();
+    void updateTitle();
+    void placeDesktopParts();
+    // A start without a deck named opens the last deck, when Configure says so.
+    void openLastDeckAtStart();
+    EmptyHint* m_hint = nullptr;
+    ConfigureOptions m_options;  // Configure's, from the settings file
 };

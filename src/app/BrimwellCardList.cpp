@@ -171,6 +171,7 @@ void Brimwell::layoutControls() {
         Find->raise();
     }
     DataFileList1->setGeometry(list);
+    placeDesktopParts();
 }
 
 void Brimwell::findInDeck(const QString& text, LineSearch::Direction direction) {
@@ -249,6 +250,7 @@ void Brimwell::rebuildRecentMenu() {
         connect(a, &QAction::triggered, this, [this, path] { openRecent(path); });
     }
     mFileRecent->setEnabled(!m_recent.isEmpty());
+    placeDesktopParts();
 }
 
 void Brimwell::openRecent(const QString& path) {

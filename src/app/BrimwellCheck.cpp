@@ -46,6 +46,7 @@ void Brimwell::mCheckDeck_Click() {
 }
 
 bool Brimwell::runDespiteErrors() {
+    if (!m_options.checkBeforeRun) return true;  // Configure turned the question off
     const Check::Finding* first = m_liveCheck->firstError();
     if (!first) return true;  // warnings alone do not hold up a run
     const QString question =

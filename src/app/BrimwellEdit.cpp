@@ -231,6 +231,7 @@ void Brimwell::saveRestoredCopy(const Recovery::Offer& offer) {
     if (base.status != DeckFile::ReadStatus::Ok) return;
     Deck restored;
     restored.load(std::move(base.lines));
+    restored.setLineEnd(base.lineEnd);
     Recovery::Restore(restored, nullptr, QString(), offer);
     Prompt::FileDialog d;
     d.save = true;

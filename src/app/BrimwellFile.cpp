@@ -8,6 +8,7 @@
 #include "core/document/Deck.h"
 #include "core/document/DeckFile.h"
 #include "core/document/DeckSave.h"
+#include "core/document/LineEnd.h"
 #include "core/undo/RecoveryJournal.h"
 #include "core/util/Prompt.h"
 #include "ui/undo/DeckUndo.h"
@@ -62,6 +63,7 @@ Brimwell::LoadStatus Brimwell::readDeckFile(const QString& OutFile, bool asStep)
                 m_journal->stop();  // the deck it kept is gone
                 m_deck->load(std::move(r.lines));
             }
+            m_deck->setLineEnd(r.lineEnd);  // written back as it was read
             break;
         }
         if (r.status == DeckFile::ReadStatus::NotFound) {
@@ -69,6 +71,7 @@ Brimwell::LoadStatus Brimwell::readDeckFile(const QString& OutFile, bool asStep)
             if (asStep) {
                 Deck::Edit edit(*m_deck, reloadText);
                 m_deck->replaceAll({});
+                m_deck->setLineEnd(LineEnd::kCrLf);
             } else {
                 m_journal->stop();
                 m_deck->clear();

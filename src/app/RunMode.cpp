@@ -9,6 +9,7 @@
 
 #include "core/run/Hec1Program.h"
 #include "core/run/RunBatch.h"
+#include "core/util/ConfigureOptions.h"
 #include "platform/GroupProcess.h"
 #include "platform/Hec1Job.h"
 #include "platform/StopSignals.h"
@@ -60,7 +61,9 @@ int RunDecks(const QStringList& decks, int jobs, const QString& csv, QTextStream
 
     // The runs' processes left behind when a group is stopped come to us to be collected.
     AdoptOrphans();
-    const Hec1Program hec1 = FindHec1();
+    // The program chosen in Configure, unless BRIMWELL_HEC1 names another.
+    const Hec1Program hec1 =
+        FindHec1(ConfigureOptions::Read(ConfigureOptions::DefaultSettingsFile()).hec1Program);
     QStringList absolute;
     for (const QString& d : decks) absolute << QFileInfo(d).absoluteFilePath();
     const std::vector<int> clash = ClashingDecks(absolute);

@@ -61,7 +61,13 @@ QStringList Deck::lines(int first, int n) const {
 }
 
 QByteArray Deck::fileBytes() const {
-    return DeckText::JoinLines(m_lines);
+    return DeckText::JoinLines(m_lines, m_lineEnd);
+}
+
+void Deck::setLineEnd(const QByteArray& lineEnd) {
+    // Only the three ends a file can have; anything else would write lines that do not read
+    // back as the same lines.
+    if (lineEnd == "\r\n" || lineEnd == "\n" || lineEnd == "\r") m_lineEnd = lineEnd;
 }
 
 void Deck::markChanged() {
@@ -189,6 +195,7 @@ bool Deck::load(QByteArrayList lines) {
         Busy busy(m_busy);
         m_model->beginResetModel();
         m_lines = std::move(lines);
+        m_lineEnd = QByteArrayLiteral("\r\n");
         m_model->endResetModel();
     }
     ++m_revision;

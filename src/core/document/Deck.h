@@ -33,8 +33,12 @@ class Deck : public QObject {
     QByteArray lineBytes(int i) const { return m_lines.at(i); }
     QStringList lines() const { return lines(0, count()); }
     QStringList lines(int first, int n) const;
-    // Every line followed by CR LF: the bytes a save writes.
+    // Every line followed by the deck's line end: the bytes a save writes.
     QByteArray fileBytes() const;
+    // What each line is written with: CR LF, or the end of the first line of the file read
+    // (LineEnd::OfFirstLine). load() puts back CR LF; whoever opens a file sets its own after.
+    QByteArray lineEnd() const { return m_lineEnd; }
+    void setLineEnd(const QByteArray& lineEnd);
 
     // Each returns whether the deck changed. Out-of-range arguments change nothing, and so does
     // a change asked for while the list model is telling its views of another one (a view
@@ -69,6 +73,9 @@ class Deck : public QObject {
     // Says that the lines were just written to the file at path (a save): the undo history
     // moves its saved point here and the recovery journal starts again from that file.
     void announceSaved(const QString& path) { emit saved(path); }
+    void announceBlankFreeName(const QString& from, const QString& to) {
+        emit renamedWithoutBlanks(from, to);
+    }
     // Counts every change of lines and every load; equal revisions mean equal lines.
     quint64 revision() const { return m_revision; }
 
@@ -119,6 +126,9 @@ class Deck : public QObject {
     void reset();
     void fileNameChanged(const QString& name);
     void saved(const QString& path);
+    // A save wrote the deck under to, since HEC-1 cannot take the blanks in the base name of
+    // from. Said once, by the save that made the name.
+    void renamedWithoutBlanks(const QString& from, const QString& to);
     void changedFlagChanged(bool changed);
 
   private:
@@ -128,6 +138,7 @@ class Deck : public QObject {
 
     QByteArrayList m_lines;
     QString m_fileName;
+    QByteArray m_lineEnd = "\r\n";
     bool m_changed = false;
     int m_flagHolds = 0;
     bool m_busy = false;

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "core/document/DeckText.h"
+#include "core/document/LineEnd.h"
 #include "core/util/CardUtil.h"
 #include "core/util/FileKind.h"
 
@@ -106,6 +107,7 @@ ReadResult ReadDeck(const QString& path) {
         return r;
     }
     r.lines = DeckText::SplitLines(bytes);
+    r.lineEnd = LineEnd::OfFirstLine(bytes);
     r.status = ReadStatus::Ok;
     return r;
 }

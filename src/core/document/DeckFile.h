@@ -16,7 +16,8 @@ enum class ReadStatus { Ok, NotFound, Failed, Refused };
 
 struct ReadResult {
     ReadStatus status = ReadStatus::Failed;
-    QByteArrayList lines;  // Latin-1 bytes of each line
+    QByteArrayList lines;         // Latin-1 bytes of each line
+    QByteArray lineEnd = "\r\n";  // its first line's (LineEnd::OfFirstLine)
     QString error;
 };
 

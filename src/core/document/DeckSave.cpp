@@ -33,6 +33,7 @@ Outcome Save(Deck& deck) {
     deck.setFileName(target);
     deck.setChanged(false);
     deck.announceSaved(target);
+    if (target != name) deck.announceBlankFreeName(name, target);
     return o;
 }
 
@@ -41,6 +42,7 @@ Outcome SaveAs(Deck& deck, const QString& name) {
     if (o.ok) {
         deck.setChanged(false);
         deck.announceSaved(o.target);
+        if (o.target != name) deck.announceBlankFreeName(name, o.target);
     }
     return o;
 }

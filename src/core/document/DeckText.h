@@ -13,8 +13,9 @@ namespace DeckText {
 // part of the item. A final line end adds no empty item; an empty input gives no items.
 QByteArrayList SplitLines(const QByteArray& bytes);
 
-// Every item followed by CR LF, the last one too. A character beyond Latin-1 becomes '?'.
+// Every item followed by lineEnd (CR LF unless told), the last one too. A character beyond
+// Latin-1 becomes '?'.
 QByteArray JoinLines(const QStringList& lines);
-QByteArray JoinLines(const QByteArrayList& lines);
+QByteArray JoinLines(const QByteArrayList& lines, const QByteArray& lineEnd = "\r\n");
 
 }  // namespace DeckText
