@@ -67,6 +67,7 @@ class RunProgress;
 class ZUDA_hpg;
 class DeckCheck;
 class EmptyHint;
+class WindowPlacer;
 namespace Check {
 class CheckMarks;
 class LiveCheck;
@@ -387,6 +388,9 @@ class Brimwell : public QMainWindow, public MainServices {
     void placeDesktopParts();
     // A start without a deck named opens the last deck, when Configure says so.
     void openLastDeckAtStart();
+    // The first start puts the whole window on the pointer's screen; later ones where it was.
+    void placeAtStart();
     EmptyHint* m_hint = nullptr;
+    WindowPlacer* m_placer = nullptr;
     ConfigureOptions m_options;  // Configure's, from the settings file
 };

@@ -11,6 +11,7 @@
 #include "ui/cardlist/CardListView.h"
 #include "ui/check/CheckMarks.h"
 #include "ui/check/DeckCheck.h"
+#include "ui/kit/WindowPlacer.h"
 
 void Brimwell::buildCheck() {
     m_liveCheck = new Check::LiveCheck(*m_deck, this);
@@ -34,7 +35,7 @@ void Brimwell::loadCardRules() {
 }
 
 DeckCheck* Brimwell::deckCheck() {
-    if (!m_deckCheck) m_deckCheck = new DeckCheck(*m_liveCheck, *this, this);
+    if (!m_deckCheck) m_deckCheck = m_placer->manage(new DeckCheck(*m_liveCheck, *this, this));
     return m_deckCheck;
 }
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStatusBar>
 
 #include "app/Brimwell.h"
@@ -12,6 +13,7 @@
 #include "core/document/DeckTitle.h"
 #include "ui/cardlist/CardListView.h"
 #include "ui/kit/EmptyHint.h"
+#include "ui/kit/WindowPlacer.h"
 
 void Brimwell::buildDesktopParts() {
     connect(m_deck, &Deck::fileNameChanged, this, &Brimwell::updateTitle);
@@ -58,4 +60,13 @@ void Brimwell::openLastDeckAtStart() {
     const QString last = m_recent.first();
     // One that is gone stays in the hint's list, where a click says so.
     if (QFileInfo(last).isFile()) openDeck(last);
+}
+
+void Brimwell::placeAtStart() {
+    // The last session's place is restored by restoreWindowPlace(); only the first start is ours.
+    if (!m_platform.settingsFile.isEmpty() &&
+        QSettings(m_platform.settingsFile, QSettings::IniFormat)
+            .contains(QStringLiteral("window/geometry")))
+        return;
+    m_placer->placeMainAtFirstStart();
 }
