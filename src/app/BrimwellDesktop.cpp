@@ -9,6 +9,7 @@
 #include <QStatusBar>
 
 #include "app/Brimwell.h"
+#include "core/cardlist/RecentDecks.h"
 #include "core/document/Deck.h"
 #include "core/document/DeckTitle.h"
 #include "ui/cardlist/CardListView.h"
@@ -24,6 +25,12 @@ void Brimwell::buildDesktopParts() {
     connect(m_deck, &Deck::renamedWithoutBlanks, this,
             [this](const QString& from, const QString& to) {
                 statusBar()->showMessage(DeckTitle::BlankFreeNote(from, to));
+                // The recent list names the file that is the deck now.
+                const QString old = QFileInfo(from).absoluteFilePath();
+                if (m_recent.contains(old)) {
+                    m_recent = RecentDecks::Remove(m_recent, old);
+                    rememberDeck(to);
+                }
             });
     // Leaving that note up for another deck would mislead.
     connect(m_deck, &Deck::reset, statusBar(), &QStatusBar::clearMessage);

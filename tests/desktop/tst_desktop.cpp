@@ -158,6 +158,7 @@ void TestDesktop::blankFreeNameSaidInMessageAreaAndTitle() {
                             "\"Storm_1.dat\", which is now the deck's name."));
     QCOMPARE(w->windowTitle(), QStringLiteral("Storm_1.dat[*] - Brimwell 2.01"));
     QVERIFY(!w->isWindowModified());
+    QCOMPARE(w->recentDecks(), QStringList{path(QStringLiteral("Storm_1.dat"))});
     // Read with LF, written with LF; the old file is the backup under its own name.
     QCOMPARE(ReadBytes(path(QStringLiteral("Storm_1.dat"))), QByteArray("ID  B\nZZ\n"));
     QCOMPARE(ReadBytes(path(QStringLiteral("Storm 1.bak"))), QByteArray("ID  A\nZZ\n"));

@@ -115,14 +115,23 @@ void TestWindowPlaces::otherWindowsBesideAndAbove() {
     QVERIFY(QTest::qWaitForWindowExposed(insert));
     DeckCheck* check = showDeckCheck();
     QVERIFY(check);
+    trigger("mConfigure");
+    QWidget* configure = w->findChild<QWidget*>(QStringLiteral("Configure"));
+    QVERIFY(configure && QTest::qWaitForWindowExposed(configure));
     const QRect screen = Available(w.get());
-    for (QWidget* other : {static_cast<QWidget*>(insert), static_cast<QWidget*>(check)}) {
+    const QList<QWidget*> others{insert, check, configure};
+    for (QWidget* other : others) {
         QCOMPARE(TransientFor(other), qulonglong(w->winId()));
         QTRY_VERIFY2(screen.contains(Frame(other)), qPrintable(other->objectName()));
     }
     // Beside the main window, at its right; where the screen has no room for that, at the
     // screen's right edge, covering as little of it as can be.
-    for (QWidget* other : {static_cast<QWidget*>(insert), static_cast<QWidget*>(check)}) {
+    // Asked of the X server itself (Qt's own idea of a place can differ from it), once the
+    // window manager has framed them.
+    QTest::qWait(500);
+    for (QWidget* other : others) {
+        const QPoint client = other->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(client, other->geometry().topLeft());
         const QRect f = Frame(other);
         QVERIFY2(f.left() > Frame(w.get()).right() || f.right() >= screen.right() - 4,
                  qPrintable(QString("%1 at %2,%3 %4x%5")
@@ -139,8 +148,7 @@ void TestWindowPlaces::otherWindowsBesideAndAbove() {
     const QList<qulonglong> order = Stacking();
     const qsizetype main = order.indexOf(w->winId());
     QVERIFY(main >= 0);
-    QVERIFY(order.indexOf(check->winId()) > main);
-    QVERIFY(order.indexOf(insert->winId()) > main);
+    for (QWidget* other : others) QVERIFY(order.indexOf(other->winId()) > main);
 }
 
 void TestWindowPlaces::placesRemembered() {

@@ -1,6 +1,7 @@
 #include "ui/kit/WindowPlacer.h"
 
 #include <QCursor>
+#include <QDebug>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -74,6 +75,13 @@ void WindowPlacer::placeMainAtFirstStart() {
 
 void WindowPlacer::KeepFrameOnScreen(QWidget* window) {
     if (!window->isVisible() || window->isMaximized() || window->isFullScreen()) return;
+    // A window manager may put a new dialog elsewhere than asked (over its main window) while
+    // Qt still believes in the place asked for: the window system's answer tells, and the
+    // place is asked for again.
+    if (QWindow* handle = window->windowHandle()) {
+        const QPoint real = window->mapToGlobal(QPoint(0, 0));
+        if (real != window->geometry().topLeft()) handle->setGeometry(window->geometry());
+    }
     // The native window's frame, asked of the window system now: QWidget's own copy is updated
     // only when the window moves, and a window manager that frames a window where it stands
     // (its title bar above the screen's top) never moves it.
