@@ -44,6 +44,12 @@ QSize FrameSizeOf(const QWidget* w, const QWidget* framed) {
 
 constexpr int kFramingDelayMs = 300;
 
+// A Wayland client cannot place its windows: the compositor does, and a position asked for
+// is ignored (asking again from the move that follows would never end).
+bool CanPlaceWindows() {
+    return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
 }  // namespace
 
 WindowPlacer::WindowPlacer(QWidget* main, QString settingsFile)
@@ -66,6 +72,7 @@ void WindowPlacer::manageWindow(QWidget* w) {
 }
 
 void WindowPlacer::placeMainAtFirstStart() {
+    if (!CanPlaceWindows()) return;
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
@@ -74,7 +81,9 @@ void WindowPlacer::placeMainAtFirstStart() {
 }
 
 void WindowPlacer::KeepFrameOnScreen(QWidget* window) {
-    if (!window->isVisible() || window->isMaximized() || window->isFullScreen()) return;
+    if (!CanPlaceWindows() || !window->isVisible() || window->isMaximized() ||
+        window->isFullScreen())
+        return;
     // A window manager may put a new dialog elsewhere than asked (over its main window) while
     // Qt still believes in the place asked for: the window system's answer tells, and the
     // place is asked for again.
@@ -105,9 +114,12 @@ bool WindowPlacer::isManaged(QWidget* w) const {
 bool WindowPlacer::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     // The window manager framing a window just shown moves it: the frame is known from then on.
-    if (type == QEvent::Move && watched->isWidgetType() &&
-        m_framing.contains(static_cast<QWidget*>(watched)))
+    if (type == QEvent::Move && watched->isWidgetType() && !m_keeping &&
+        m_framing.contains(static_cast<QWidget*>(watched))) {
+        m_keeping = true;  // its own move must not bring it here again
         KeepFrameOnScreen(static_cast<QWidget*>(watched));
+        m_keeping = false;
+    }
     if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         if (w == m_main && type == QEvent::Show) {
@@ -129,7 +141,7 @@ bool WindowPlacer::eventFilter(QObject* watched, QEvent* event) {
 
 void WindowPlacer::placeOnFirstShow(QWidget* w) {
     m_placed.insert(w->objectName());
-    if (w->isMaximized() || w->isFullScreen()) return;
+    if (!CanPlaceWindows() || w->isMaximized() || w->isFullScreen()) return;
     if (!m_settingsFile.isEmpty()) {
         const QSettings s(m_settingsFile, QSettings::IniFormat);
         const QByteArray place = s.value(PlaceKey(w)).toByteArray();

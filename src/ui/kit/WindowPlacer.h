@@ -51,4 +51,5 @@ class WindowPlacer : public QObject {
     QSet<QString> m_placed;  // object names of the windows placed this session
     QSet<QWidget*> m_managed;
     QSet<QWidget*> m_framing;  // shown a moment ago: the window manager is framing them
+    bool m_keeping = false;
 };
