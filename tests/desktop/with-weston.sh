@@ -17,6 +17,9 @@ if [ ! -S "$runtime/$socket" ]; then
     rm -rf "$runtime"
     exit 1
 fi
+# Under the sanitizers: Qt's Wayland plugin leaves allocations of libwayland-client behind when
+# it is unloaded at exit, where they cannot even be named; every other test checks our leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland "$@"
 status=$?
 kill "$weston" 2>/dev/null
