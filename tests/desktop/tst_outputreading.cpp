@@ -33,7 +33,7 @@ class TestOutputReading : public QObject, MainWindowFixture {
     OutputView* box = nullptr;
     Lister* viewer = nullptr;
     // Lines: 0 "1 PAGE ONE", 1 " PLAIN", 2 "0 AFTER GAP", 3 "+_____", 4 "  ", 5 "1 PAGE TWO",
-    // 6 "NOT CONTROL".
+    // 6 "NOT CONTROL", 7 "+OVER ONCE", 8 "+OVER TWICE".
     int rowOf(int line) const { return box->lineRect(line).top(); }
     // Dark pixels in r of the view's picture.
     static int inkIn(const QImage& image, const QRect& r);
@@ -45,7 +45,8 @@ void TestOutputReading::init() {
     const QString out = path(QStringLiteral("RUN.OUT"));
     WriteBytes(
         out,
-        "1 PAGE ONE\r\n PLAIN\r\n0 AFTER GAP\r\n+_____\r\n  \r\n1 PAGE TWO\r\nNOT CONTROL\r\n");
+        "1 PAGE ONE\r\n PLAIN\r\n0 AFTER GAP\r\n+_____\r\n  \r\n1 PAGE TWO\r\nNOT CONTROL\r\n"
+        "+OVER ONCE\r\n+OVER TWICE\r\n");
     viewer = w->lister();
     viewer->setWindowState(Qt::WindowNoState);
     viewer->resize(800, 600);
@@ -57,9 +58,10 @@ void TestOutputReading::init() {
 
 void TestOutputReading::rowsFollowCarriageControl_data() {
     QTest::addColumn<bool>("raw");
-    QTest::addColumn<QList<int>>("rowsDown");  // rows from each line to the next, lines 0-5
-    QTest::newRow("read") << false << QList<int>{1, 2, 0, 1, 1, 1};
-    QTest::newRow("raw") << true << QList<int>{1, 1, 1, 1, 1, 1};
+    QTest::addColumn<QList<int>>("rowsDown");  // rows from each line to the next, lines 0-7
+    // Line 8 is printed over a line that was itself printed over: it takes a row of its own.
+    QTest::newRow("read") << false << QList<int>{1, 2, 0, 1, 1, 1, 0, 1};
+    QTest::newRow("raw") << true << QList<int>{1, 1, 1, 1, 1, 1, 1, 1};
 }
 
 void TestOutputReading::rowsFollowCarriageControl() {

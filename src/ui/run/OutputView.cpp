@@ -103,7 +103,11 @@ void OutputView::setReadCarriageControl(bool read) {
 int OutputView::rowsDown(qsizetype line) const {
     if (!m_readControl || line <= 0 || line >= m_text.lineCount()) return 1;
     const QString first = m_text.lineMid(line, 0, 1);
-    return CarriageControl::RowsDown(first.isEmpty() ? QChar() : first.front());
+    const int rows = CarriageControl::RowsDown(first.isEmpty() ? QChar() : first.front());
+    // One line over another at most: a file of nothing but overprinted lines would otherwise
+    // be drawn whole on one row, and every line of it painted each time.
+    if (rows == 0 && m_text.lineMid(line - 1, 0, 1) == QStringLiteral("+")) return 1;
+    return rows;
 }
 
 int OutputView::hiddenColumns(qsizetype line) const {

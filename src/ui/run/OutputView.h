@@ -67,7 +67,8 @@ class OutputView : public QAbstractScrollArea {
     void updateMetrics();
     void updateScrollBars();
     OutputText::Pos posAt(const QPoint& viewportPoint) const;
-    // Rows down from the line before to line (1 unless carriage control is read).
+    // Rows down from the line before to line (1 unless carriage control is read). A line is
+    // printed over the one before only when that one was not itself printed over another.
     int rowsDown(qsizetype line) const;
     // Columns of line not shown at its left: its control character, when it is read.
     int hiddenColumns(qsizetype line) const;
