@@ -17,6 +17,9 @@ PACKAGES=(
     poppler-utils python3
     dosbox nasm
     e2fsprogs mount
+    openbox
+    weston qt6-wayland
+    dpkg-dev lintian desktop-file-utils appstream man-db
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

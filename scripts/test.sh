@@ -30,6 +30,13 @@ echo "== tests"
 scripts/build.sh build -DBRIMWELL_TESTS=ON -DBRIMWELL_BENCH=ON -DBRIMWELL_WERROR=ON
 ctest --test-dir build --output-on-failure -j"$jobs" | tee "$logs/tests"
 
+echo "== package"
+# The Debian package made as a user makes it, then checked: validators, contents, lintian,
+# and the program unpacked from it run.
+rm -f build/brimwell_*.deb
+cmake --build build --target package
+packaging/check-package.sh build/brimwell_*.deb | tee "$logs/package"
+
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIMWELL_SANITIZE=ON -DBRIMWELL_TESTS=ON \
     -DBRIMWELL_WERROR=ON

@@ -26,6 +26,7 @@
 #include "ui/insert/InsertCards.h"
 #include "ui/kit/Twips.h"
 #include "ui/kit/UiKit.h"
+#include "ui/kit/WindowPlacer.h"
 #include "ui/reformat/Reformat.h"
 #include "ui/run/Lister.h"
 
@@ -43,6 +44,8 @@ Brimwell::Brimwell(Platform& platform, QStringList args, QWidget* parent)
     : QMainWindow(parent), m_platform(platform), m_args(std::move(args)) {
     setObjectName(QStringLiteral("Brimwell"));
     setWindowTitle(QStringLiteral("Brimwell"));
+    // Before any other window is made: each is placed from its first showing.
+    m_placer = new WindowPlacer(this, m_platform.settingsFile);
     m_session = new DeckSession(*m_platform.prompt, this, this);
     m_deck = &m_session->deck();
     m_session->setChooseFile([this](const Prompt::FileDialog& d) { return showHec1files(d); });
@@ -53,6 +56,7 @@ Brimwell::Brimwell(Platform& platform, QStringList args, QWidget* parent)
     buildCheck();
     buildNetwork();
     buildSeries();
+    buildDesktopParts();
 }
 
 Brimwell::~Brimwell() {
@@ -188,10 +192,11 @@ void Brimwell::buildMenus() {
 
 void Brimwell::startUp() {
     DataFileName->clear();
-    setWindowTitle(windowTitle() + u' ' + brimwell::VersionText());
+    updateTitle();  // the caption and the version, with the deck's name once there is one
     loadCatalogue();
     move(0, 0);
     restoreWindowPlace();  // the size and place of the last session, when there was one
+    placeAtStart();
     // Beyond the Load event: a deck named on the command line opens as the Open command would.
     for (const QString& a : m_args) {
         // Switches such as /test; a path has a second separator.
@@ -205,6 +210,7 @@ void Brimwell::startUp() {
         openDeck(QFileInfo(a).absoluteFilePath());
         break;
     }
+    openLastDeckAtStart();
 }
 
 // --- document state ---
@@ -226,6 +232,7 @@ bool Brimwell::listShown() const {
 }
 void Brimwell::showList() {
     DataFileList1->show();
+    placeDesktopParts();
 }
 
 int Brimwell::ListIndex() const {
@@ -335,13 +342,13 @@ void ShowAndRaise(QWidget* w) {
 }  // namespace
 
 ZUDA_hpg* Brimwell::zudaHpg() {
-    if (!m_zudaHpg) m_zudaHpg = new ZUDA_hpg(m_catalogue, this);
+    if (!m_zudaHpg) m_zudaHpg = m_placer->manage(new ZUDA_hpg(m_catalogue, this));
     return m_zudaHpg;
 }
 
 Hec1Edit* Brimwell::hec1Edit() {
     if (!m_hec1Edit) {
-        m_hec1Edit = new Hec1Edit(*m_deck, *this, this);
+        m_hec1Edit = m_placer->manage(new Hec1Edit(*m_deck, *this, this));
         connect(m_hec1Edit, &Hec1Edit::seriesRequested, this, &Brimwell::editSeriesAt);
     }
     return m_hec1Edit;
@@ -349,7 +356,7 @@ Hec1Edit* Brimwell::hec1Edit() {
 
 Reformat* Brimwell::reformat() {
     if (!m_reformat) {
-        m_reformat = new Reformat(*m_deck, *this, *m_platform.prompt, this);
+        m_reformat = m_placer->manage(new Reformat(*m_deck, *this, *m_platform.prompt, this));
         connect(m_reformat, &Reformat::discarded, this, &Brimwell::forgetReformat);
     }
     return m_reformat;
@@ -357,7 +364,7 @@ Reformat* Brimwell::reformat() {
 
 InsertCards* Brimwell::insertCards() {
     if (!m_insertCards) {
-        m_insertCards = new InsertCards(*m_deck, *this, this);
+        m_insertCards = m_placer->manage(new InsertCards(*m_deck, *this, this));
         connect(m_insertCards, &InsertCards::otherChosen, this,
                 [this] { ShowAndRaise(hec1Cards()); });
     }
@@ -366,7 +373,7 @@ InsertCards* Brimwell::insertCards() {
 
 HEC1cards* Brimwell::hec1Cards() {
     if (!m_hec1Cards) {
-        m_hec1Cards = new HEC1cards(m_catalogue, this);
+        m_hec1Cards = m_placer->manage(new HEC1cards(m_catalogue, this));
         connect(m_hec1Cards, &HEC1cards::cardChosen, this,
                 [this](const QString& id) { insertCards()->InsertTheCards(u'(' + id + u')'); });
         connect(m_hec1Cards, &HEC1cards::backToGroups, this,
@@ -378,14 +385,16 @@ HEC1cards* Brimwell::hec1Cards() {
 
 Lister* Brimwell::lister() {
     if (!m_lister) {
-        m_lister = new Lister(m_platform, this);
+        m_lister = m_placer->manage(new Lister(m_platform, this));
         connect(m_lister, &Lister::showCardInDeck, this, &Brimwell::showListingCardInDeck);
     }
     return m_lister;
 }
 
 Configure* Brimwell::configure() {
-    if (!m_configure) m_configure = new Configure(this);
+    if (!m_configure)
+        m_configure = m_placer->manage(
+            new Configure(m_options, m_platform.settingsFile, *m_platform.prompt, this));
     return m_configure;
 }
 

@@ -23,6 +23,7 @@
 //                        recent decks, dropped decks, resizing, what is remembered
 //   BrimwellCheck.cpp    the deck check: Tools > Check Deck, the card list's marks, the
 //                        question before a run
+//   BrimwellDesktop.cpp  the title bar, the empty window's hint, the message area
 
 #include <QMainWindow>
 #include <QStringList>
@@ -32,6 +33,7 @@
 #include "core/catalogue/Catalogue.h"
 #include "core/run/ProcessRunner.h"
 #include "core/session/DeckSession.h"
+#include "core/util/ConfigureOptions.h"
 #include "core/util/Prompt.h"
 #include "ui/kit/MainServices.h"
 #include "ui/kit/Platform.h"
@@ -66,6 +68,8 @@ class ZUDA_hpg;
 class DeckCheck;
 class Network;
 class SeriesEdit;
+class EmptyHint;
+class WindowPlacer;
 namespace Check {
 class CheckMarks;
 class LiveCheck;
@@ -234,6 +238,7 @@ class Brimwell : public QMainWindow, public MainServices {
     HEC1cards* hec1Cards();
     Lister* lister();
     Configure* configure();
+    const ConfigureOptions& options() const { return m_options; }
     RunResults* runResults();
     DeckCheck* deckCheck();
     Network* network();  // View > Network
@@ -395,4 +400,17 @@ class Brimwell : public QMainWindow, public MainServices {
     void linkNetworkAndResults();
     Network* m_network = nullptr;
     SeriesEdit* m_seriesEdit = nullptr;
+
+    // At home on a desktop (BrimwellDesktop.cpp): the title, the hint of the empty window,
+    // the message area.
+    void buildDesktopParts();
+    void updateTitle();
+    void placeDesktopParts();
+    // A start without a deck named opens the last deck, when Configure says so.
+    void openLastDeckAtStart();
+    // The first start puts the whole window on the pointer's screen; later ones where it was.
+    void placeAtStart();
+    EmptyHint* m_hint = nullptr;
+    WindowPlacer* m_placer = nullptr;
+    ConfigureOptions m_options;  // Configure's, from the settings file
 };

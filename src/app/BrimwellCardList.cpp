@@ -179,6 +179,7 @@ void Brimwell::layoutControls() {
         Find->raise();
     }
     DataFileList1->setGeometry(list);
+    placeDesktopParts();
 }
 
 void Brimwell::findInDeck(const QString& text, LineSearch::Direction direction) {
@@ -264,6 +265,7 @@ void Brimwell::rebuildRecentMenu() {
         connect(a, &QAction::triggered, this, [this, path] { openRecent(path); });
     }
     mFileRecent->setEnabled(!m_recent.isEmpty());
+    placeDesktopParts();
 }
 
 void Brimwell::openRecent(const QString& path) {

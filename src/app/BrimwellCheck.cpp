@@ -13,6 +13,7 @@
 #include "ui/cardlist/CardListView.h"
 #include "ui/check/CheckMarks.h"
 #include "ui/check/DeckCheck.h"
+#include "ui/kit/WindowPlacer.h"
 
 void Brimwell::buildCheck() {
     m_checkMarks = new Check::CheckMarks(*DataFileList1, liveCheck(), this);
@@ -39,7 +40,7 @@ Check::LiveCheck& Brimwell::liveCheck() {
 }
 
 DeckCheck* Brimwell::deckCheck() {
-    if (!m_deckCheck) m_deckCheck = new DeckCheck(liveCheck(), *this, this);
+    if (!m_deckCheck) m_deckCheck = m_placer->manage(new DeckCheck(liveCheck(), *this, this));
     return m_deckCheck;
 }
 
@@ -51,6 +52,7 @@ void Brimwell::mCheckDeck_Click() {
 }
 
 bool Brimwell::runDespiteErrors() {
+    if (!m_options.checkBeforeRun) return true;  // Configure turned the question off
     const Check::Finding* first = liveCheck().firstError();
     if (!first) return true;  // warnings alone do not hold up a run
     const QString question =

@@ -191,6 +191,18 @@ bool Brimwell::loadOutputInWordProcessor(const QString& OutFile) {
                     &started))
         return false;
     QCoreApplication::processEvents();
+    KeySender* keys = m_platform.keys;
+    // Formatting the output means typing into the word processor's window, which only X11
+    // allows; without it the file is shown as it stands, and the user is told why.
+    if (const QString why = keys->unavailableReason(); !why.isEmpty()) {
+        m_platform.prompt->message(
+            this,
+            tr("%1 is open in the word processor, but its font and margins were not set: that "
+               "is done by typing into the word processor's window, which needs X11, and %2.")
+                .arg(OutFile, why),
+            QStringLiteral("Brimwell"), Prompt::Buttons::Ok, Prompt::Icon::Information);
+        return true;
+    }
 
     // One count for every step: a step that fails lets events run and is tried again, until
     // the 2000th failure ends the branch (its window never came, or the keys found no display).
@@ -202,7 +214,6 @@ bool Brimwell::loadOutputInWordProcessor(const QString& OutFile) {
         }
         return true;
     };
-    KeySender* keys = m_platform.keys;
     const QString title = CardUtil::FileBaseName(OutFile);
     if (!retry([&] { return keys->activateWindow(title, started); })) return false;
 

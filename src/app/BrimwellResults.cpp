@@ -8,13 +8,14 @@
 #include "core/results/ListingPlace.h"
 #include "core/results/OutputReader.h"
 #include "core/util/Prompt.h"
+#include "ui/kit/WindowPlacer.h"
 #include "ui/results/RunResults.h"
 #include "ui/run/Lister.h"
 #include "ui/run/OutputView.h"
 
 RunResults* Brimwell::runResults() {
     if (!m_runResults) {
-        m_runResults = new RunResults(*m_platform.prompt, this);
+        m_runResults = m_placer->manage(new RunResults(*m_platform.prompt, this));
         connect(m_runResults, &RunResults::showInDeck, this, &Brimwell::showStationInDeck);
         connect(m_runResults, &RunResults::showOutputLines, this, &Brimwell::showOutputLines);
         linkNetworkAndResults();

@@ -68,7 +68,8 @@ Brimwell::RunOutcome Brimwell::runHec1() {
         mFileSaveAs_Click();
         if (fileName().isEmpty()) return RunOutcome::Stopped;
     }
-    SaveAndRunJob job(*m_deck, *m_platform.processes, [] { return FindHec1(); });
+    SaveAndRunJob job(*m_deck, *m_platform.processes,
+                      [this] { return FindHec1(m_options.hec1Program); });
     SaveAndRunJob::Hooks hooks;
     hooks.prepared = [&] {
         ChangeButtonStatus(false);

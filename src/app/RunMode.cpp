@@ -15,6 +15,7 @@
 #include "core/run/RunBatch.h"
 #include "core/util/CardUtil.h"
 #include "core/util/SafeWrite.h"
+#include "core/util/ConfigureOptions.h"
 #include "platform/GroupProcess.h"
 #include "platform/Hec1Job.h"
 #include "platform/StopSignals.h"
@@ -95,7 +96,9 @@ int RunDecks(const QStringList& decks, int jobs, const QString& csv, bool force,
 
     // The runs' processes left behind when a group is stopped come to us to be collected.
     AdoptOrphans();
-    const Hec1Program hec1 = FindHec1();
+    // The program chosen in Configure, unless BRIMWELL_HEC1 names another.
+    const Hec1Program hec1 =
+        FindHec1(ConfigureOptions::Read(ConfigureOptions::DefaultSettingsFile()).hec1Program);
     const std::vector<int> clash = ClashingDecks(absolute);
     const int atOnce = jobs > 0 ? jobs : qMax(1, QThread::idealThreadCount());
 

@@ -107,6 +107,19 @@ bool XdoKeySender::connect() {
     return true;
 }
 
+QString XdoKeySender::unavailableReason() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                   ? QCoreApplication::translate("KeySender", "there is no X11 display")
+                   : QCoreApplication::translate(
+                         "KeySender",
+                         "this Wayland session has no X11 display (DISPLAY is not set)");
+    if (!connect())
+        return QCoreApplication::translate("KeySender", "the X11 display %1 cannot be opened")
+            .arg(qEnvironmentVariable("DISPLAY"));
+    return {};
+}
+
 bool XdoKeySender::activateWindow(const QString& title, qint64 startedPid) {
     if (title.isEmpty() || !connect()) return false;
     xdo_t* xdo = Xdo(m_xdo);

@@ -19,6 +19,9 @@ class KeySender {
     virtual bool activateWindow(const QString& title, qint64 startedPid) = 0;
     // Types keys into the focused window. False when they could not be sent.
     virtual bool sendKeys(const QList<KeyNotation::Key>& keys) = 0;
+    // Why keys cannot be sent at all in this session (a sentence part: "there is no X11
+    // display"); empty when they can be tried.
+    virtual QString unavailableReason() { return {}; }
 };
 
 class XdoKeySender : public KeySender {
@@ -27,6 +30,8 @@ class XdoKeySender : public KeySender {
     ~XdoKeySender() override;
     bool activateWindow(const QString& title, qint64 startedPid) override;
     bool sendKeys(const QList<KeyNotation::Key>& keys) override;
+    // Typing into another program's window needs X11: a Wayland session without it says so.
+    QString unavailableReason() override;
 
   private:
     bool connect();

@@ -188,22 +188,28 @@ void TestCardListCore::carriageControl_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<Advance>("advance");
     QTest::addColumn<QString>("text");
-    QTest::newRow("plain") << " RUNOFF SUMMARY" << Advance::Line << "RUNOFF SUMMARY";
-    QTest::newRow("new page") << "1  HEC-1 INPUT" << Advance::Page << "  HEC-1 INPUT";
-    QTest::newRow("empty line first") << "0 PEAK FLOW" << Advance::SkipLine << " PEAK FLOW";
-    QTest::newRow("over the line before") << "+____" << Advance::Overprint << "____";
-    QTest::newRow("empty line") << "" << Advance::Line << "";
-    QTest::newRow("a page mark alone") << "1" << Advance::Page << "";
-    QTest::newRow("not a control character") << "KK  SUB1" << Advance::Line << "KK  SUB1";
+    QTest::addColumn<int>("rows");  // rows down from the line before, as the viewer shows it
+    QTest::newRow("plain") << " RUNOFF SUMMARY" << Advance::Line << "RUNOFF SUMMARY" << 1;
+    QTest::newRow("new page") << "1  HEC-1 INPUT" << Advance::Page << "  HEC-1 INPUT" << 1;
+    QTest::newRow("empty line first") << "0 PEAK FLOW" << Advance::SkipLine << " PEAK FLOW" << 2;
+    QTest::newRow("over the line before") << "+____" << Advance::Overprint << "____" << 0;
+    QTest::newRow("empty line") << "" << Advance::Line << "" << 1;
+    QTest::newRow("a page mark alone") << "1" << Advance::Page << "" << 1;
+    QTest::newRow("not a control character") << "KK  SUB1" << Advance::Line << "KK  SUB1" << 1;
 }
 
 void TestCardListCore::carriageControl() {
     QFETCH(QString, line);
     QFETCH(Advance, advance);
     QFETCH(QString, text);
+    QFETCH(int, rows);
     const CarriageControl::PrintLine p = CarriageControl::Read(line);
     QCOMPARE(p.advance, advance);
     QCOMPARE(p.text, text);
+    const QChar first = line.isEmpty() ? QChar() : line.front();
+    QCOMPARE(CarriageControl::RowsDown(first), rows);
+    // The viewer hides exactly the character the printer takes away.
+    QCOMPARE(CarriageControl::IsControl(first), !line.isEmpty() && p.text != line);
 }
 
 void TestCardListCore::recentDecks() {

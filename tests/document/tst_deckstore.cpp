@@ -9,6 +9,7 @@
 #include "core/document/Deck.h"
 #include "core/document/DeckSave.h"
 #include "core/document/DeckText.h"
+#include "core/document/LineEnd.h"
 #include "core/undo/JournalFormat.h"
 
 class TestDeckStore : public QObject {
@@ -43,15 +44,16 @@ QByteArrayList LinesOf(const Deck& deck) {
 void TestDeckStore::loadsFileBytes_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArrayList>("lines");
-    QTest::addColumn<bool>("savedAsRead");  // a save writes the very bytes read
+    // A save writes the very bytes read; each line with the first line's end.
+    QTest::addColumn<bool>("savedAsRead");
     QTest::newRow("CR LF") << QByteArray("ID  A\r\nZZ\r\n") << QByteArrayList{"ID  A", "ZZ"}
                            << true;
     QTest::newRow("LF only") << QByteArray("ID  A\n\nZZ\n") << QByteArrayList{"ID  A", "", "ZZ"}
-                             << false;
+                             << true;
     QTest::newRow("no last line end")
         << QByteArray("ID\r\nZZ") << QByteArrayList{"ID", "ZZ"} << false;
     QTest::newRow("lone CR") << QByteArray("a\rb\r\r\n") << QByteArrayList{"a", "b", ""} << false;
-    QTest::newRow("CR at the end") << QByteArray("a\r") << QByteArrayList{"a"} << false;
+    QTest::newRow("CR at the end") << QByteArray("a\r") << QByteArrayList{"a"} << true;
     QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb\r\n") << QByteArrayList{"a", "", "b"}
                               << false;
     QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QByteArrayList{"a", "b", "c", "d"}
@@ -78,7 +80,7 @@ void TestDeckStore::loadsFileBytes() {
     QCOMPARE(reset.count(), 1);
     QCOMPARE(LinesOf(deck), lines);
     const QByteArray saved = deck.fileBytes();
-    QCOMPARE(saved, DeckText::JoinLines(lines));
+    QCOMPARE(saved, DeckText::JoinLines(lines, LineEnd::OfFirstLine(file)));
     QCOMPARE(saved == file, savedAsRead);
     QVERIFY(!deck.isChanged());
 }
@@ -92,12 +94,12 @@ void TestDeckStore::everyByteValue() {
         QCOMPARE(deck.lineBytes(0), line);
         QCOMPARE(deck.lineBytes(1), line);
         QCOMPARE(deck.line(1).toLatin1(), line);
-        QCOMPARE(deck.fileBytes(), line + "\r\n" + line + "\r\n");
+        QCOMPARE(deck.fileBytes(), line + end + line + end);  // the first line's end
         // The text a window shows, written back, is no change.
         QVERIFY(!deck.replaceLines(0, deck.lines()));
         // Written through text, a line beyond ASCII is stored and saved as it was.
         QVERIFY(deck.replaceLine(1, QString::fromLatin1(line + "x")));
-        QCOMPARE(deck.fileBytes(), line + "\r\n" + line + "x\r\n");
+        QCOMPARE(deck.fileBytes(), line + end + line + "x" + end);
     }
 }
 
@@ -107,7 +109,8 @@ void TestDeckStore::everyByteValue() {
 void TestDeckStore::editsMatchAPlainList() {
     QRandomGenerator rng(27);
     QByteArray file;
-    for (int i = 0; i < 300; ++i) file += "KK  S" + QByteArray::number(i) + (i % 7 ? "\r\n" : "\n");
+    for (int i = 0; i < 300; ++i)
+        file += "KK  S" + QByteArray::number(i) + (i % 7 != 3 ? "\r\n" : "\n");
     Deck deck;
     deck.loadBytes(file);
     QByteArrayList mirror = DeckText::SplitLines(file);

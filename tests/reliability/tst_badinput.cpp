@@ -19,6 +19,7 @@
 #include "app/Brimwell.h"
 #include "core/document/Deck.h"
 #include "core/document/DeckText.h"
+#include "core/document/LineEnd.h"
 #include "core/util/CardUtil.h"
 #include "ui/cardlist/CardListView.h"
 #include "ui/catalogue/ZUDA_hpg.h"
@@ -123,12 +124,15 @@ void TestBadInput::binaryDeck_data() {
                 "\r\n";
     crlf.prepend(QByteArray("\0\0\0\r\n", 5));
     QTest::newRow("NUL and every byte, CR LF") << crlf << crlf;
-    // Raw random bytes: lone CR, LF and CR LF each end a line, and the save writes CR LF.
+    // Raw random bytes: lone CR, LF and CR LF each end a line, and the save writes every line
+    // with the first line's end.
     const QByteArray raw = RandomBytes(rnd, 64 * 1024);
-    QTest::newRow("random bytes") << raw << DeckText::JoinLines(DeckText::SplitLines(raw));
+    QTest::newRow("random bytes") << raw
+                                  << DeckText::JoinLines(DeckText::SplitLines(raw),
+                                                         LineEnd::OfFirstLine(raw));
+    const QByteArray exe = ReadBytes(FakesDir() + "/hec1");
     QTest::newRow("an executable")
-        << ReadBytes(FakesDir() + "/hec1")
-        << DeckText::JoinLines(DeckText::SplitLines(ReadBytes(FakesDir() + "/hec1")));
+        << exe << DeckText::JoinLines(DeckText::SplitLines(exe), LineEnd::OfFirstLine(exe));
 }
 
 void TestBadInput::binaryDeck() {

@@ -18,4 +18,14 @@ PrintLine Read(const QString& line) {
     }
 }
 
+bool IsControl(QChar c) {
+    return c == u' ' || c == u'1' || c == u'0' || c == u'+';
+}
+
+int RowsDown(QChar c) {
+    if (c == u'0') return 2;
+    if (c == u'+') return 0;
+    return 1;
+}
+
 }  // namespace CarriageControl

@@ -26,4 +26,11 @@ struct PrintLine {
 
 PrintLine Read(const QString& line);
 
+// Whether c is one of the four control characters (a blank, "1", "0", "+").
+bool IsControl(QChar c);
+// How many rows down from the line before a line starting with c is shown: 1 for a plain line
+// and a new page, 2 after an empty line, 0 for a line printed over the one before. A line that
+// starts with anything else is a plain line.
+int RowsDown(QChar c);
+
 }  // namespace CarriageControl

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/document/DeckText.h"
+#include "core/document/LineEnd.h"
 
 // Qt's views must hear of a change before it is made (begin...) and after (end...); the deck
 // brackets each change with these and announces it to everyone else once it is done.
@@ -64,13 +65,16 @@ QStringList Deck::lines(int first, int n) const {
 
 QByteArray Deck::fileBytes() const {
     // Lines read from a file of CR LF lines, untouched since: the buffer as it is.
-    if (m_pristine) return m_base;
+    if (m_pristine && m_lineEnd == "\r\n") return m_base;
+    const QByteArrayView le(m_lineEnd);
+    const qsizetype endSize = le.size();
     qsizetype total = 0;
-    for (const Span& s : m_spans) total += s.len + 2;
+    for (const Span& s : m_spans) total += s.len + endSize;
     QByteArray out(total, Qt::Uninitialized);
     char* d = out.data();
     const char* base = m_base.constData();
-    // Runs of untouched lines that the buffer holds with CR LF already are copied whole.
+    // Runs of untouched lines that the buffer holds with the deck's line end already are copied
+    // whole.
     size_t i = 0;
     while (i < m_spans.size()) {
         const Span& s = m_spans[i];
@@ -78,9 +82,9 @@ QByteArray Deck::fileBytes() const {
             qint64 end = s.pos;
             size_t j = i;
             while (j < m_spans.size() && m_spans[j].pos == end &&
-                   end + m_spans[j].len + 2 <= m_base.size() &&
-                   base[end + m_spans[j].len] == '\r' && base[end + m_spans[j].len + 1] == '\n') {
-                end += m_spans[j].len + 2;
+                   end + m_spans[j].len + endSize <= m_base.size() &&
+                   QByteArrayView(base + end + m_spans[j].len, endSize) == le) {
+                end += m_spans[j].len + endSize;
                 ++j;
             }
             if (j > i) {
@@ -93,8 +97,8 @@ QByteArray Deck::fileBytes() const {
         const QByteArrayView v = lineView(int(i));
         std::memcpy(d, v.data(), size_t(v.size()));
         d += v.size();
-        *d++ = '\r';
-        *d++ = '\n';
+        std::memcpy(d, le.data(), size_t(endSize));
+        d += endSize;
         ++i;
     }
     return out;
@@ -118,6 +122,12 @@ int Deck::runOfLines(int first, int end, QByteArrayView* bytes) const {
 
 qsizetype Deck::heldBytes() const {
     return m_base.capacity() + m_added.capacity() + qsizetype(m_spans.capacity() * sizeof(Span));
+}
+
+void Deck::setLineEnd(const QByteArray& lineEnd) {
+    // Only the three ends a file can have; anything else would write lines that do not read
+    // back as the same lines.
+    if (lineEnd == "\r\n" || lineEnd == "\n" || lineEnd == "\r") m_lineEnd = lineEnd;
 }
 
 void Deck::markChanged() {
@@ -166,17 +176,18 @@ Deck::Span Deck::store(QByteArrayView bytes) {
 void Deck::compactIfWasteful() {
     if (m_added.size() <= m_base.size() / 4 + (qsizetype(1) << 20)) return;
     QByteArray bytes = fileBytes();
+    const quint32 endSize = quint32(m_lineEnd.size());
     std::vector<Span> spans;
     spans.reserve(m_spans.size());
     qint64 pos = 0;
     for (const Span& s : m_spans) {
-        spans.push_back({pos, s.len, 2});
-        pos += s.len + 2;
+        spans.push_back({pos, s.len, endSize});
+        pos += s.len + endSize;
     }
     m_base = std::move(bytes);
     m_added = QByteArray();
     m_spans = std::move(spans);
-    m_pristine = true;
+    m_pristine = m_lineEnd == "\r\n";
 }
 
 // The one place lines are replaced, inserted or removed. A replace of as many lines as it
@@ -319,6 +330,7 @@ bool Deck::load(QByteArrayList lines) {
         m_added = QByteArray();
         m_spans = std::move(spans);
         m_pristine = true;
+        m_lineEnd = QByteArrayLiteral("\r\n");
         m_model->endResetModel();
     }
     ++m_revision;
@@ -331,6 +343,7 @@ bool Deck::loadBytes(QByteArray fileBytes) {
     {
         Busy busy(m_busy);
         m_model->beginResetModel();
+        m_lineEnd = LineEnd::OfFirstLine(fileBytes);  // written back as it was read
         adopt(std::move(fileBytes));
         m_model->endResetModel();
     }

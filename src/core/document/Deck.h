@@ -47,8 +47,12 @@ class Deck : public QObject {
     int runOfLines(int first, int end, QByteArrayView* bytes) const;
     QStringList lines() const { return lines(0, count()); }
     QStringList lines(int first, int n) const;
-    // Every line followed by CR LF: the bytes a save writes.
+    // Every line followed by the deck's line end: the bytes a save writes.
     QByteArray fileBytes() const;
+    // What each line is written with: CR LF, or the end of the first line of the file read
+    // (LineEnd::OfFirstLine). load() puts back CR LF; whoever opens a file sets its own after.
+    QByteArray lineEnd() const { return m_lineEnd; }
+    void setLineEnd(const QByteArray& lineEnd);
 
     // Each returns whether the deck changed. Out-of-range arguments change nothing, and so does
     // a change asked for while the list model is telling its views of another one (a view
@@ -101,6 +105,9 @@ class Deck : public QObject {
     }
     void announceSaved(const QString& path) { announceSaved(path, Written()); }
     const Written& lastWritten() const { return m_written; }
+    void announceBlankFreeName(const QString& from, const QString& to) {
+        emit renamedWithoutBlanks(from, to);
+    }
     // Counts every change of lines and every load; equal revisions mean equal lines.
     quint64 revision() const { return m_revision; }
     // The bytes the deck holds for its lines (buffers and index), to hold memory to account.
@@ -153,6 +160,9 @@ class Deck : public QObject {
     void reset();
     void fileNameChanged(const QString& name);
     void saved(const QString& path);
+    // A save wrote the deck under to, since HEC-1 cannot take the blanks in the base name of
+    // from. Said once, by the save that made the name.
+    void renamedWithoutBlanks(const QString& from, const QString& to);
     void changedFlagChanged(bool changed);
 
   private:
@@ -174,6 +184,7 @@ class Deck : public QObject {
     bool m_pristine = true;
     QString m_fileName;
     Written m_written;
+    QByteArray m_lineEnd = "\r\n";
     bool m_changed = false;
     int m_flagHolds = 0;
     bool m_busy = false;

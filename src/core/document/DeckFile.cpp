@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/document/DeckText.h"
+#include "core/document/LineEnd.h"
 #include "core/util/CardUtil.h"
 #include "core/util/FileKind.h"
 #include "core/util/Sha1.h"
@@ -109,6 +110,7 @@ ReadResult ReadDeckBytes(const QString& path) {
         r.error = f.errorString();
         return r;
     }
+    r.lineEnd = LineEnd::OfFirstLine(r.bytes);
     r.status = ReadStatus::Ok;
     return r;
 }

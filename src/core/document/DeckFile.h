@@ -20,8 +20,9 @@ enum class ReadStatus { Ok, NotFound, Failed, Refused };
 
 struct ReadResult {
     ReadStatus status = ReadStatus::Failed;
-    QByteArrayList lines;  // Latin-1 bytes of each line (ReadDeck)
-    QByteArray bytes;      // the file as read (ReadDeckBytes), for Deck::loadBytes
+    QByteArrayList lines;         // Latin-1 bytes of each line (ReadDeck)
+    QByteArray bytes;             // the file as read (ReadDeckBytes), for Deck::loadBytes
+    QByteArray lineEnd = "\r\n";  // its first line's (LineEnd::OfFirstLine)
     QString error;
 };
 

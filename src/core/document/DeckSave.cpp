@@ -34,6 +34,7 @@ Outcome Save(Deck& deck) {
     deck.setFileName(target);
     deck.setChanged(false);
     deck.announceSaved(target, o.written);
+    if (target != name) deck.announceBlankFreeName(name, target);
     return o;
 }
 
@@ -42,6 +43,7 @@ Outcome SaveAs(Deck& deck, const QString& name) {
     if (o.ok) {
         deck.setChanged(false);
         deck.announceSaved(o.target, o.written);
+        if (o.target != name) deck.announceBlankFreeName(name, o.target);
     }
     return o;
 }

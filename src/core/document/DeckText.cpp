@@ -99,16 +99,17 @@ QByteArrayList SplitLines(const QByteArray& bytes) {
     return lines;
 }
 
-QByteArray JoinLines(const QByteArrayList& lines) {
+QByteArray JoinLines(const QByteArrayList& lines, const QByteArray& lineEnd) {
+    const qsizetype endSize = lineEnd.size();
     qsizetype total = 0;
-    for (const QByteArray& l : lines) total += l.size() + 2;
+    for (const QByteArray& l : lines) total += l.size() + endSize;
     QByteArray out(total, Qt::Uninitialized);
     char* d = out.data();
     for (const QByteArray& l : lines) {
         memcpy(d, l.constData(), size_t(l.size()));
         d += l.size();
-        *d++ = '\r';
-        *d++ = '\n';
+        memcpy(d, lineEnd.constData(), size_t(endSize));
+        d += endSize;
     }
     return out;
 }

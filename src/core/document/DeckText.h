@@ -28,8 +28,9 @@ struct LineSpan {
 static_assert(sizeof(LineSpan) == 12);
 std::vector<LineSpan> IndexLines(QByteArrayView bytes);
 
-// Every item followed by CR LF, the last one too. A character beyond Latin-1 becomes '?'.
+// Every item followed by lineEnd (CR LF unless told), the last one too. A character beyond
+// Latin-1 becomes '?'.
 QByteArray JoinLines(const QStringList& lines);
-QByteArray JoinLines(const QByteArrayList& lines);
+QByteArray JoinLines(const QByteArrayList& lines, const QByteArray& lineEnd = "\r\n");
 
 }  // namespace DeckText

@@ -35,7 +35,9 @@ Hec1Program Examine(const QString& file, const QString& runner,
     }
     const QFileInfo info(file);
     if (!info.exists()) {
-        r.problem = tr("HEC-1 was not found: there is no file %1.").arg(r.file);
+        r.problem = tr("HEC-1 was not found: there is no file %1. Choose the HEC-1 program "
+                       "in Configure (the Configure menu).")
+                        .arg(r.file);
         return r;
     }
     if (!info.isFile()) {
@@ -111,7 +113,28 @@ Hec1Program FindHec1(const QString& appFolder, const QString& chosen, const QStr
 }
 
 Hec1Program FindHec1() {
-    return FindHec1(CardUtil::AppFolder(), qEnvironmentVariable("BRIMWELL_HEC1"),
-                    qEnvironmentVariable("BRIMWELL_HEC1_RUNNER"),
+    return FindHec1(QString());
+}
+
+Hec1Program FindHec1(const QString& configured) {
+    // The environment is the user's word for this one start; Configure's is kept.
+    QString chosen = qEnvironmentVariable("BRIMWELL_HEC1");
+    if (chosen.isEmpty()) chosen = configured;
+    return FindHec1(CardUtil::AppFolder(), chosen, qEnvironmentVariable("BRIMWELL_HEC1_RUNNER"),
                     [](const QString& name) { return QStandardPaths::findExecutable(name); });
+}
+
+QString RunnerText(const Hec1Program& p) {
+    if (!p.found()) return p.problem;
+    const QString exe = QDir::toNativeSeparators(p.executable);
+    switch (p.kind) {
+        case ProgramKind::Wine:
+            return tr("%1 is a Windows program: it would run through wine (%2).")
+                .arg(exe, p.program);
+        case ProgramKind::Dosbox:
+            return tr("%1 is a DOS program: it would run through DOSBox (%2).").arg(exe, p.program);
+        case ProgramKind::Native:
+            break;
+    }
+    return tr("%1 would run directly (native).").arg(exe);
 }

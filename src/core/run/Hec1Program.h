@@ -34,5 +34,10 @@ Hec1Program FindHec1(const QString& appFolder, const QString& chosen, const QStr
                      const std::function<QString(const QString&)>& findOnPath);
 
 // The lookup for the running program: AppFolder(), BRIMWELL_HEC1, BRIMWELL_HEC1_RUNNER and
-// the PATH.
+// the PATH. configured: the program chosen in Configure, used when BRIMWELL_HEC1 is not set.
 Hec1Program FindHec1();
+Hec1Program FindHec1(const QString& configured);
+
+// What a run would start, in a sentence: the HEC-1 program and its runner (native, wine or
+// DOSBox), or why it cannot run.
+QString RunnerText(const Hec1Program& program);

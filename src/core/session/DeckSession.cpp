@@ -9,6 +9,7 @@
 #include "core/document/DeckFile.h"
 #include "core/document/DeckSave.h"
 #include "core/document/LineDiff.h"
+#include "core/document/LineEnd.h"
 #include "core/undo/DeckUndo.h"
 #include "core/undo/Recovery.h"
 #include "core/undo/RecoveryJournal.h"
@@ -85,6 +86,7 @@ DeckSession::LoadStatus DeckSession::readFile(const QString& path, bool asStep) 
                 m_journal->stop();  // the deck it kept is gone
                 m_deck->loadBytes(std::move(r.bytes));
             }
+            m_deck->setLineEnd(r.lineEnd);  // written back as it was read
             break;
         }
         if (r.status == DeckFile::ReadStatus::NotFound) {
@@ -92,6 +94,7 @@ DeckSession::LoadStatus DeckSession::readFile(const QString& path, bool asStep) 
             if (asStep) {
                 Deck::Edit edit(*m_deck, reloadText);
                 m_deck->replaceAll({});
+                m_deck->setLineEnd(LineEnd::kCrLf);
             } else {
                 m_journal->stop();
                 m_deck->clear();
@@ -187,6 +190,7 @@ bool DeckSession::saveRestoredCopy(const Recovery::Offer& offer) {
     if (base.status != DeckFile::ReadStatus::Ok) return false;
     Deck restored;
     restored.load(std::move(base.lines));
+    restored.setLineEnd(base.lineEnd);
     Recovery::Restore(restored, nullptr, QString(), offer);
     Prompt::FileDialog d;
     d.save = true;

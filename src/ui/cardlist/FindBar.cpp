@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 
@@ -32,7 +34,14 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     MatchCase = Named<QCheckBox>(this, "MatchCase", tr("Match case"));
     FindNote = Named<QLabel>(this, "FindNote");
     FindNote->setTextFormat(Qt::PlainText);
-    FindClose = Named<QPushButton>(this, "FindClose", tr("Close"));
+    // A small icon button: the window the bar sits in has its own "Close", which closes the
+    // window; two captions alike would leave the user guessing which is which.
+    FindClose = Named<QPushButton>(this, "FindClose");
+    FindClose->setIcon(QIcon::fromTheme(QStringLiteral("window-close"),
+                                        style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
+    FindClose->setFlat(true);
+    FindClose->setToolTip(tr("Close the find bar (Esc)"));
+    FindClose->setAccessibleName(tr("Close the find bar"));
     for (QPushButton* b : {FindNext, FindPrevious, FindClose}) {
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QStandardPaths>
 
+#include "core/util/ConfigureOptions.h"
 #include "platform/Associations.h"
 #include "platform/KeySender.h"
 #include "platform/OutsidePrograms.h"
@@ -14,9 +15,7 @@ DefaultPlatform::DefaultPlatform()
     platform.prompt = m_prompt.get();
     platform.processes = m_processes.get();
     platform.endProgram = [] { QCoreApplication::exit(0); };
-    platform.settingsFile =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-        QStringLiteral("/brimwell/brimwell.ini");
+    platform.settingsFile = ConfigureOptions::DefaultSettingsFile();
 }
 
 DefaultPlatform::~DefaultPlatform() = default;

@@ -37,6 +37,13 @@ Lister::Lister(Platform& platform, QWidget* parent)
     mFont7->setObjectName(QStringLiteral("mFont7"));
     mFont8 = font->addAction(QStringLiteral("8 point"));
     mFont8->setObjectName(QStringLiteral("mFont8"));
+    QMenu* view = MenuBar->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mView"));
+    mShowRawText = view->addAction(QStringLiteral("Show &Raw Text"));
+    mShowRawText->setObjectName(QStringLiteral("mShowRawText"));
+    mShowRawText->setCheckable(true);
+    mShowRawText->setToolTip(
+        QStringLiteral("Show column 1's carriage-control characters instead of obeying them"));
     QMenu* edit = MenuBar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mEdit"));
     mFind = edit->addAction(QStringLiteral("&Find..."));
@@ -49,7 +56,8 @@ Lister::Lister(Platform& platform, QWidget* parent)
     mFindPrevious->setObjectName(QStringLiteral("mFindPrevious"));
     mFindPrevious->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     // The shortcut works while the window is active, whichever control has the focus.
-    for (QAction* a : {mFilePrint, mFileExit, mFont7, mFont8, mFind, mFindNext, mFindPrevious}) {
+    for (QAction* a :
+         {mFilePrint, mFileExit, mFont7, mFont8, mShowRawText, mFind, mFindNext, mFindPrevious}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
@@ -106,6 +114,8 @@ Lister::Lister(Platform& platform, QWidget* parent)
     connect(mShowInDeck, &QAction::triggered, this, [this] {
         if (const int number = mShowInDeck->data().toInt(); number > 0) emit showCardInDeck(number);
     });
+    connect(mShowRawText, &QAction::toggled, this,
+            [this](bool raw) { RichTextBox1->setReadCarriageControl(!raw); });
     connect(Command2, &QPushButton::clicked, this, &Lister::print);
     connect(mFilePrint, &QAction::triggered, this, &Lister::print);
     connect(mFont7, &QAction::triggered, this, [this] { setTextSize(7); });

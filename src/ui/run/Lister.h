@@ -28,6 +28,8 @@ class Lister : public QWidget {
     QAction* mFileExit = nullptr;
     QAction* mFont7 = nullptr;
     QAction* mFont8 = nullptr;
+    // View > Show Raw Text: column 1's carriage control shown as it stands instead of obeyed.
+    QAction* mShowRawText = nullptr;
     // In the context menu of a numbered card line of the input listing.
     QAction* mShowInDeck = nullptr;
     QAction* mFind = nullptr;          // "&Find...", Ctrl+F

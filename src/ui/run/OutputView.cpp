@@ -13,6 +13,8 @@
 #include <climits>
 #include <cmath>
 
+#include "core/cardlist/CarriageControl.h"
+
 namespace {
 constexpr int kMargin = 3;  // pixels between the frame and the text
 }
@@ -87,9 +89,55 @@ void OutputView::scrollToLine(qsizetype line) {
 }
 
 QRect OutputView::lineRect(qsizetype line) const {
-    const qsizetype top = kMargin + (line - firstVisibleLine()) * m_lineHeight;
+    const qsizetype top = lineTop(line);
     return QRect(0, int(std::clamp<qsizetype>(top, INT_MIN / 2, INT_MAX / 2)), viewport()->width(),
                  m_lineHeight);
+}
+
+void OutputView::setReadCarriageControl(bool read) {
+    if (read == m_readControl) return;
+    m_readControl = read;
+    viewport()->update();
+}
+
+int OutputView::rowsDown(qsizetype line) const {
+    if (!m_readControl || line <= 0 || line >= m_text.lineCount()) return 1;
+    const QString first = m_text.lineMid(line, 0, 1);
+    const int rows = CarriageControl::RowsDown(first.isEmpty() ? QChar() : first.front());
+    // One line over another at most: a file of nothing but overprinted lines would otherwise
+    // be drawn whole on one row, and every line of it painted each time.
+    if (rows == 0 && m_text.lineMid(line - 1, 0, 1) == QStringLiteral("+")) return 1;
+    return rows;
+}
+
+int OutputView::hiddenColumns(qsizetype line) const {
+    if (!m_readControl || line < 0 || line >= m_text.lineCount()) return 0;
+    const QString first = m_text.lineMid(line, 0, 1);
+    return !first.isEmpty() && CarriageControl::IsControl(first.front()) ? 1 : 0;
+}
+
+qsizetype OutputView::lineTop(qsizetype line) const {
+    const qsizetype first = firstVisibleLine();
+    if (line <= first) return kMargin + (line - first) * m_lineHeight;
+    // Walked from the first line in sight; past the bottom the rest count one row each.
+    const qsizetype bottom = viewport()->height();
+    qsizetype y = kMargin;
+    qsizetype l = first + 1;
+    for (; l <= line && l < m_text.lineCount() && y <= bottom; ++l) y += rowsDown(l) * m_lineHeight;
+    return y + (line - l + 1) * m_lineHeight;
+}
+
+qsizetype OutputView::lineAtY(int y) const {
+    if (y < kMargin) return firstVisibleLine() - 1;
+    const qsizetype n = m_text.lineCount();
+    qsizetype top = kMargin;
+    for (qsizetype l = firstVisibleLine(); l < n; ++l) {
+        if (l > firstVisibleLine()) top += rowsDown(l) * m_lineHeight;
+        // A line printed over this one shares its row; the first of them is taken.
+        if (y < top + m_lineHeight) return l;
+        if (top > viewport()->height() + m_lineHeight) break;
+    }
+    return n;
 }
 
 void OutputView::showMatch(OutputText::Pos from, OutputText::Pos to) {
@@ -99,8 +147,11 @@ void OutputView::showMatch(OutputText::Pos from, OutputText::Pos to) {
     if (from.line < first || from.line >= first + lines)
         scrollToLine(std::max<qsizetype>(0, from.line - lines / 2));
     const QString line = m_text.line(from.line);
-    const qreal left = OutputText::IndexToColumn(line, from.index) * m_charWidth;
-    const qreal right = OutputText::IndexToColumn(line, to.index) * m_charWidth + 2 * kMargin;
+    const int hidden = hiddenColumns(from.line);
+    const qreal left =
+        std::max<qsizetype>(0, OutputText::IndexToColumn(line, from.index) - hidden) * m_charWidth;
+    const qreal right =
+        (OutputText::IndexToColumn(line, to.index) - hidden) * m_charWidth + 2 * kMargin;
     QScrollBar* h = horizontalScrollBar();
     if (left < h->value() || right > h->value() + viewport()->width())
         h->setValue(int(std::max<qreal>(0, left - viewport()->width() / 3)));
@@ -155,23 +206,32 @@ void OutputView::paintEvent(QPaintEvent* e) {
         std::max<qsizetype>(0, qsizetype(horizontalScrollBar()->value() / m_charWidth) - 1);
     const qsizetype cols = qsizetype(viewport()->width() / m_charWidth) + 3;
     const bool tabs = m_text.hasTabs();
-    for (qsizetype l = first + std::max(0, (top - kMargin) / m_lineHeight); l < m_text.lineCount();
-         ++l) {
-        const int y = kMargin + int(l - first) * m_lineHeight;
+    qsizetype y = kMargin;
+    for (qsizetype l = first; l < m_text.lineCount(); ++l) {
+        if (l > first) y += rowsDown(l) * m_lineHeight;
         if (y > bottom) break;
+        if (y + m_lineHeight < top) continue;
+        // Read carriage control: the control character is obeyed, not drawn.
+        const int hidden = hiddenColumns(l);
         QString raw, shown;
         qsizetype shownFrom = 0;
         if (tabs) {
-            raw = m_text.line(l);
+            raw = m_text.line(l).mid(hidden);
             shown = OutputText::ExpandTabs(raw);
         } else {
             shownFrom = firstCol;
-            shown = m_text.lineMid(l, firstCol, cols);
+            shown = m_text.lineMid(l, firstCol + hidden, cols);
         }
         const auto column = [&](qsizetype index) {
+            index = std::max<qsizetype>(0, index - hidden);
             return tabs ? OutputText::IndexToColumn(raw, index) : index;
         };
-        const QPointF at(xOff + shownFrom * m_charWidth, y + m_ascent);
+        if (hidden && l > 0 && m_text.lineMid(l, 0, 1) == QStringLiteral("1")) {
+            // A new page: a rule across the view above the line.
+            p.setPen(QPen(pal.color(QPalette::Mid), 1, Qt::DashLine));
+            p.drawLine(0, int(y) - 1, viewport()->width(), int(y) - 1);
+        }
+        const QPointF at(xOff + shownFrom * m_charWidth, qreal(y + m_ascent));
         p.setPen(pal.color(QPalette::Text));
         p.drawText(at, shown);
         if (sel && l >= s.line && l <= t.line) {
@@ -179,7 +239,7 @@ void OutputView::paintEvent(QPaintEvent* e) {
             // A selected line end shows as one selected blank, as editors do.
             const qsizetype to = l == t.line ? column(t.index) : column(m_text.lineLength(l)) + 1;
             if (to > from) {
-                const QRectF r(xOff + from * m_charWidth, y, (to - from) * m_charWidth,
+                const QRectF r(xOff + from * m_charWidth, qreal(y), (to - from) * m_charWidth,
                                m_lineHeight);
                 p.fillRect(r, pal.color(QPalette::Highlight));
                 p.setPen(pal.color(QPalette::HighlightedText));
@@ -194,14 +254,14 @@ void OutputView::paintEvent(QPaintEvent* e) {
 
 OutputText::Pos OutputView::posAt(const QPoint& pt) const {
     if (m_text.lineCount() == 0) return {};
-    qsizetype line = firstVisibleLine() + (pt.y() - kMargin) / m_lineHeight;
-    if (pt.y() < kMargin) line = firstVisibleLine() - 1;
+    const qsizetype line = lineAtY(pt.y());
     if (line < 0) return {};
     if (line >= m_text.lineCount()) return m_text.end();
     const qreal x = pt.x() - kMargin + horizontalScrollBar()->value();
     const qsizetype col = std::max<qsizetype>(0, qsizetype(std::lround(x / m_charWidth)));
-    if (!m_text.hasTabs()) return {line, std::min(col, m_text.lineLength(line))};
-    return {line, OutputText::ColumnToIndex(m_text.line(line), col)};
+    const int hidden = hiddenColumns(line);
+    if (!m_text.hasTabs()) return {line, std::min(col + hidden, m_text.lineLength(line))};
+    return {line, OutputText::ColumnToIndex(m_text.line(line).mid(hidden), col) + hidden};
 }
 
 void OutputView::mousePressEvent(QMouseEvent* e) {
@@ -280,10 +340,7 @@ void OutputView::contextMenuEvent(QContextMenuEvent* e) {
     copyAct->setEnabled(hasSelection());
     menu.addAction(tr("Select &All"), this, &OutputView::selectAll);
     qsizetype line = m_cursor.line;  // from the keyboard: the cursor's line
-    if (e->reason() == QContextMenuEvent::Mouse) {
-        const qsizetype y = e->pos().y() - kMargin;
-        line = y < 0 ? -1 : firstVisibleLine() + y / m_lineHeight;
-    }
+    if (e->reason() == QContextMenuEvent::Mouse) line = lineAtY(e->pos().y());
     emit contextMenuAt(&menu, line >= 0 && line < m_text.lineCount() ? line : -1);
     menu.exec(e->globalPos());
 }

@@ -39,6 +39,13 @@ class OutputView : public QAbstractScrollArea {
     // Selects from..to and scrolls it into sight, in the middle when it was out of sight.
     void showMatch(OutputText::Pos from, OutputText::Pos to);
 
+    // HEC-1 writes for a line printer. Read (the default), column 1 is not shown but obeyed:
+    // "1" draws a page rule above the line, "0" leaves an empty row before it, "+" prints it
+    // over the line before. Off: the raw text, column 1 and all, one row a line. Either way
+    // the text, its lines and a selection's positions are the file's.
+    void setReadCarriageControl(bool read);
+    bool readsCarriageControl() const { return m_readControl; }
+
   signals:
     void doubleClicked();
     // The context menu is about to open on line (-1: below the text); whoever connects
@@ -60,11 +67,21 @@ class OutputView : public QAbstractScrollArea {
     void updateMetrics();
     void updateScrollBars();
     OutputText::Pos posAt(const QPoint& viewportPoint) const;
+    // Rows down from the line before to line (1 unless carriage control is read). A line is
+    // printed over the one before only when that one was not itself printed over another.
+    int rowsDown(qsizetype line) const;
+    // Columns of line not shown at its left: its control character, when it is read.
+    int hiddenColumns(qsizetype line) const;
+    // The top of line in the viewport; lines above the first in sight one row each.
+    qsizetype lineTop(qsizetype line) const;
+    // The line drawn at viewport height y: -1 above the text, lineCount() below it.
+    qsizetype lineAtY(int y) const;
 
     OutputText m_text;
     QString m_path;  // the file shown, absolute; empty for text set from code
     OutputText::Pos m_anchor, m_cursor;
     bool m_dragging = false;
+    bool m_readControl = true;
     qreal m_charWidth = 8;
     int m_lineHeight = 16;
     int m_ascent = 12;

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Checks a built Debian package: its desktop entry and AppStream metainfo validate, it holds
+# every file the program needs, dpkg-shlibdeps found its libraries, lintian has nothing to say,
+# and the program unpacked from it runs: --version, --check on the sample deck with the card
+# data it carries, the manual page, and a window start.
+#   packaging/check-package.sh build/brimwell_2.0.1-1_amd64.deb
+set -euo pipefail
+deb="$1"
+fail() { echo "check-package: $*" >&2; exit 1; }
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+
+desktop-file-validate "$root/usr/share/applications/brimwell.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.brimwell.Brimwell.metainfo.xml"
+
+contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
+for f in ./usr/bin/brimwell ./usr/lib/brimwell/brimwell ./usr/lib/brimwell/COEDHEC1.HPG \
+         ./usr/lib/brimwell/CARDFIELDS.TXT ./usr/lib/brimwell/samples/CREEK.DAT \
+         ./usr/share/applications/brimwell.desktop \
+         ./usr/share/icons/hicolor/scalable/apps/brimwell.svg \
+         ./usr/share/metainfo/org.brimwell.Brimwell.metainfo.xml \
+         ./usr/share/man/man1/brimwell.1.gz ./usr/share/doc/brimwell/copyright; do
+    grep -qxF "$f" <<<"$contents" || fail "$f is not in the package"
+done
+depends=$(dpkg-deb --field "$deb" Depends)
+for lib in libqt6core6 libqt6widgets6 libc6; do
+    grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
+done
+
+# Not uploaded to Debian: no bug to close.
+lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$deb"
+
+exe="$root/usr/bin/brimwell"
+[ "$("$exe" --version)" = "Brimwell 2.01" ] || fail "--version says: $("$exe" --version)"
+# The card data found beside the program: a clean sample deck checks without a finding.
+"$exe" --check "$root/usr/lib/brimwell/samples/CREEK.DAT" || fail "--check of the sample failed"
+zcat "$root/usr/share/man/man1/brimwell.1.gz" | man -l - 2>/dev/null | grep -q "^NAME" ||
+    fail "the manual page does not render"
+# A window start: still running after two seconds, as a program waiting for its user is.
+status=0
+XDG_CONFIG_HOME="$root/config" XDG_STATE_HOME="$root/state" QT_QPA_PLATFORM=offscreen \
+    timeout 2 "$exe" "$root/usr/lib/brimwell/samples/CREEK.DAT" >/dev/null 2>&1 || status=$?
+[ "$status" -eq 124 ] || fail "the window start ended with status $status"
+echo "check-package: $deb passed"
