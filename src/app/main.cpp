@@ -7,6 +7,7 @@
 #include "app/RunMode.h"
 #include "core/check/CheckCommand.h"
 #include "core/cli/CommandLine.h"
+#include "core/runs/CompareCommand.h"
 #include "core/util/CardUtil.h"
 #include "platform/StopSignals.h"
 
@@ -38,6 +39,15 @@ int RunWithoutWindow(const brimwell::CommandLine& cl) {
             QTextStream out(stdout), err(stderr);
             // The card files are the ones beside the program, as the window reads them.
             return Check::RunCheckCommand(cl.deckPaths, CardUtil::AppFolder(), out, err);
+        }
+        case Mode::Compare: {
+            QTextStream out(stdout), err(stderr);
+            return RunsCommand::Compare(cl.compareFiles, cl.compareRuns, cl.csv, RunHistory(), out,
+                                        err);
+        }
+        case Mode::History: {
+            QTextStream out(stdout), err(stderr);
+            return RunsCommand::History(cl.compareFiles.value(0), RunHistory(), out, err);
         }
         case Mode::Window:
             break;

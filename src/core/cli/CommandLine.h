@@ -16,6 +16,8 @@ struct CommandLine {
         Error,    // an option we do not know, and the like; `error` says what
         Run,      // --run: HEC-1 on each deck of runDecks, no window
         Check,    // --check DECK...: the decks checked, findings on standard output
+        Compare,  // --compare A.out B.out, or --compare DECK --runs -1 -2; [--csv FILE]
+        History,  // --history DECK: its kept runs
         // Modes that run without a display (checking decks, batch runs) go here, and into
         // RunsWithoutDisplay below.
     };
@@ -31,9 +33,13 @@ struct CommandLine {
     QStringList runDecks;
     int jobs = 0;
     QString csv;
+    // Mode::Compare: the two outputs, or the deck (compareRuns then holds two run selectors).
+    // Mode::History: the deck.
+    QStringList compareFiles;
+    QStringList compareRuns;
     // --run was asked for (before any "--"), even when the rest is in error: such an error is
     // reported without a display too.
-    bool runAsked = false;
+    bool runAsked = false;  // so is --compare and --history
 };
 
 // argv as QCoreApplication::arguments() gives it: the program itself first.
