@@ -83,8 +83,8 @@ void DiffLine(const QString& a, const QString& b, int lineB, bool fixedA, bool f
         d.before = da.text.trimmed();
         d.after = db.text.trimmed();
     } else {
-        d.before = a.trimmed();
-        d.after = b.trimmed();
+        d.before = a.simplified();
+        d.after = b.simplified();
     }
     out.push_back(d);
 }
@@ -190,8 +190,11 @@ QStringList DifferenceLines(const std::vector<DeckDifference>& diffs) {
                     d.fieldName.isEmpty()
                         ? QStringLiteral("field %1").arg(d.field)
                         : QStringLiteral("%1, field %2").arg(d.fieldName).arg(d.field);
+                auto shown = [](const QString& v) {
+                    return v.isEmpty() ? QStringLiteral("blank") : v;
+                };
                 lines << QStringLiteral("%1 %2 (%3): %4 -> %5")
-                             .arg(where, d.cardId, field, d.before, d.after);
+                             .arg(where, d.cardId, field, shown(d.before), shown(d.after));
                 break;
             }
             case DeckDifference::Kind::Line:

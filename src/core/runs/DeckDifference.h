@@ -7,6 +7,7 @@
 //   "line 12 removed"                              (line of the earlier deck)
 //   "line 7 KM: FIRST -> SECOND"                   (a whole-line card)
 //   "line 9 changed: BA 1.2 -> BF 1.2"             (another card in its place)
+//   "line 6 LS (RTIMP, field 3): blank -> 12"      (a field filled in)
 
 #include <QStringList>
 
