@@ -88,7 +88,8 @@ CommandLine ParseCommandLine(const QStringList& argv) {
     QStringList args = argv;
     bool runsGiven = false;
     for (qsizetype i = 1; i < args.size() && args[i] != u"--"; ++i) {
-        if (args[i] == u"--run" || args[i] == u"--compare" || args[i] == u"--history")
+        if (args[i] == u"--run" || args[i] == u"--compare" || args[i] == u"--history" ||
+            args[i] == u"--runs")
             cl.runAsked = true;
         if (args[i] == u"--runs") {
             runsGiven = true;
