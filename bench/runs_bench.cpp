@@ -18,7 +18,7 @@
 #include "ShuffledRepetitions.h"
 #include "core/document/Deck.h"
 #include "core/run/SaveAndRun.h"
-#include "core/runs/RunHistory.h"
+#include "core/runs/RunStore.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ struct MovingHec1 : ProcessRunner {
 void SaveAndRun(benchmark::State& state) {
     const bool keep = state.range(0) != 0;
     QTemporaryDir root;
-    RunHistory history(root.path());
+    RunStore history(root.path());
     Deck deck;
     deck.setLines({"ID  BENCH", "KK  S0000", "BA  1.2", "PB  3.80", "ZZ"});
     deck.setFileName(g_folder + "/Dam.dat");

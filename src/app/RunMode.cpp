@@ -11,7 +11,7 @@
 #include "core/run/ProgramKind.h"
 #include "core/run/RunBatch.h"
 #include "core/run/RunCommand.h"
-#include "core/runs/RunHistory.h"
+#include "core/runs/RunStore.h"
 #include "platform/GroupProcess.h"
 #include "platform/Hec1Job.h"
 #include "platform/StopSignals.h"
@@ -69,7 +69,7 @@ int RunDecks(const QStringList& decks, int jobs, const QString& csv, QTextStream
     const std::vector<int> clash = ClashingDecks(absolute);
     const int atOnce = jobs > 0 ? jobs : qMax(1, QThread::idealThreadCount());
 
-    RunHistory history;
+    RunStore history;
     RunBatch batch(decks, atOnce, [&](int i, const QString& deck) -> std::unique_ptr<DeckRun> {
         if (clash[i] >= 0)
             return std::make_unique<RefusedRun>(

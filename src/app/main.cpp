@@ -42,12 +42,12 @@ int RunWithoutWindow(const brimwell::CommandLine& cl) {
         }
         case Mode::Compare: {
             QTextStream out(stdout), err(stderr);
-            return RunsCommand::Compare(cl.compareFiles, cl.compareRuns, cl.csv, RunHistory(), out,
+            return RunsCommand::Compare(cl.compareFiles, cl.compareRuns, cl.csv, RunStore(), out,
                                         err);
         }
         case Mode::History: {
             QTextStream out(stdout), err(stderr);
-            return RunsCommand::History(cl.compareFiles.value(0), RunHistory(), out, err);
+            return RunsCommand::History(cl.compareFiles.value(0), RunStore(), out, err);
         }
         case Mode::Window:
             break;

@@ -19,7 +19,7 @@
 #include "RunTestSupport.h"
 #include "core/document/Deck.h"
 #include "core/run/RunReport.h"
-#include "core/runs/RunHistory.h"
+#include "core/runs/RunStore.h"
 #include "platform/GroupProcess.h"
 #include "ui/run/Lister.h"
 #include "ui/run/OutputView.h"
@@ -198,11 +198,11 @@ void TestRunProgress::stopDuringARun() {
     // The message says where the old output went.
     QCOMPARE(tp->prompt.shown[0].text,
              kStopped + "\n\nThe previous output of " + oldTime + " is kept in the run history.");
-    const std::vector<KeptRun> kept = RunHistory().runs(runs() + "/Dam1.dat");
+    const std::vector<KeptRun> kept = RunStore().runs(runs() + "/Dam1.dat");
     const auto previous = std::find_if(
         kept.begin(), kept.end(), [](const KeptRun& r) { return r.status == RunStatus::Earlier; });
     QVERIFY(previous != kept.end());
-    QCOMPARE(RunHistory::ReadOutput(*previous), std::optional<QByteArray>("old output"));
+    QCOMPARE(RunStore::ReadOutput(*previous), std::optional<QByteArray>("old output"));
     // The old output went before the run, and nothing of the stopped one is left.
     QCOMPARE(Entries(runs()), QStringList({"Dam1.bak", "Dam1.dat"}));
     QVERIFY(QDir(tmp->filePath("jobs")).isEmpty());

@@ -13,7 +13,7 @@
 #include "core/results/RunOutput.h"
 #include "core/run/SaveAndRun.h"
 #include "core/runs/DeckDifference.h"
-#include "core/runs/RunHistory.h"
+#include "core/runs/RunStore.h"
 
 namespace {
 
@@ -406,7 +406,7 @@ void TestSaveAndRunJob::howHec1Ended() {
 // first run's output not kept a second time as the output the second replaced.
 void TestSaveAndRunJob::runsKeptWithTheirDecks() {
     const QString dir = m_tmp->filePath("Runs");
-    RunHistory history(m_tmp->filePath("history"));
+    RunStore history(m_tmp->filePath("history"));
     openChanged(dir, "Dam1.dat");
     m_deck.setLines({"ID  TEST", "KK  SUB1", "PB  3.80", "ZZ"});
     SaveAndRunJob first(m_deck, m_hec1, Found);
@@ -431,10 +431,10 @@ void TestSaveAndRunJob::runsKeptWithTheirDecks() {
         QCOMPARE(r.runner, QString("native"));
         QCOMPARE(r.exitCode, std::optional<int>(0));
         // What HEC-1 wrote for the deck it read.
-        QCOMPARE(RunHistory::ReadOutput(r), "output of " + RunHistory::ReadDeck(r).value());
+        QCOMPARE(RunStore::ReadOutput(r), "output of " + RunStore::ReadDeck(r).value());
     }
-    const QStringList earlier = QString::fromLatin1(*RunHistory::ReadDeck(runs[1])).split("\r\n");
-    const QStringList later = QString::fromLatin1(*RunHistory::ReadDeck(runs[0])).split("\r\n");
+    const QStringList earlier = QString::fromLatin1(*RunStore::ReadDeck(runs[1])).split("\r\n");
+    const QStringList later = QString::fromLatin1(*RunStore::ReadDeck(runs[0])).split("\r\n");
     QCOMPARE(DifferenceLines(DiffDecks(earlier, later, Catalogue())),
              QStringList{"line 3 PB (field 1): 3.80 -> 4.10"});
 }
@@ -463,7 +463,7 @@ void TestSaveAndRunJob::badRunAfterAGoodOne() {
     QFETCH(bool, stopped);
     QFETCH(int, status);
     const QString dir = m_tmp->filePath("Runs");
-    RunHistory history(m_tmp->filePath("history"));
+    RunStore history(m_tmp->filePath("history"));
     openChanged(dir, "Dam1.dat");
     QByteArray good;
     QDateTime goodTime;  // the good run's start, or the other program's output's time
@@ -494,9 +494,9 @@ void TestSaveAndRunJob::badRunAfterAGoodOne() {
     const std::vector<KeptRun> runs = history.runs(dir + "/Dam1.dat");
     QCOMPARE(runs.size(), size_t(2));
     QCOMPARE(int(runs[0].status), status);
-    QCOMPARE(RunHistory::ReadDeck(runs[0]), std::optional<QByteArray>("ID  CHANGED\r\nZZ\r\n"));
+    QCOMPARE(RunStore::ReadDeck(runs[0]), std::optional<QByteArray>("ID  CHANGED\r\nZZ\r\n"));
     QCOMPARE(runs[1].status, before == "run" ? RunStatus::Normal : RunStatus::Earlier);
-    QCOMPARE(RunHistory::ReadOutput(runs[1]), std::optional<QByteArray>(good));
+    QCOMPARE(RunStore::ReadOutput(runs[1]), std::optional<QByteArray>(good));
     QCOMPARE(job.previousRun()->id, runs[1].id);
 }
 
@@ -507,7 +507,7 @@ void TestSaveAndRunJob::historyRefusingStopsTheRun() {
     openChanged(dir, "Dam1.dat");
     WriteBytes(dir + "/Dam1.out", "old output");
     WriteBytes(m_tmp->filePath("file"), "x");
-    RunHistory history(m_tmp->filePath("file/history"));
+    RunStore history(m_tmp->filePath("file/history"));
     SaveAndRunJob job(m_deck, m_hec1, Found);
     job.setHistory(&history);
     QCOMPARE(job.run(), SaveAndRunJob::Outcome::Stopped);

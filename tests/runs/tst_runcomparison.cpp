@@ -95,7 +95,7 @@ void TestRunComparison::compareCommand() {
     QFETCH(QString, err);
     QString o, e;
     QTextStream os(&o), es(&e);
-    QCOMPARE(RunsCommand::Compare({a, b}, {}, {}, RunHistory(m_tmp.filePath("h")), os, es), status);
+    QCOMPARE(RunsCommand::Compare({a, b}, {}, {}, RunStore(m_tmp.filePath("h")), os, es), status);
     os.flush();
     es.flush();
     QCOMPARE(o.split('\n', Qt::SkipEmptyParts), out);
@@ -196,7 +196,7 @@ void TestRunComparison::deckDifference() {
 
 void TestRunComparison::keptRunsCompared() {
     // Two kept runs of one deck, selected as -1 and -2 in either order: the earlier is A.
-    RunHistory history(m_tmp.filePath("kept"));
+    RunStore history(m_tmp.filePath("kept"));
     const QString deck = m_tmp.filePath("Dam.dat");
     const QDateTime t0(QDate(2026, 5, 6), QTime(9, 30));
     for (const auto& [file, t] : {std::pair{Fixture("one-station.out"), t0},

@@ -9,7 +9,7 @@
 
 #include "TestFiles.h"
 #include "core/runs/Gzip.h"
-#include "core/runs/RunHistory.h"
+#include "core/runs/RunStore.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void TestRunHistory::gzipReadsBack() {
 }
 
 void TestRunHistory::keptRunReadsBack() {
-    RunHistory history(m_root);
+    RunStore history(m_root);
     const QString deck = path("Dam.dat");
     const QByteArray output = "output text\r\n   SUB1  812.\r\n";
     WriteBytes(path("Dam.out"), output);
@@ -116,9 +116,9 @@ void TestRunHistory::keptRunReadsBack() {
     QCOMPARE(k.checkSummary, QString("1 error"));
     QCOMPARE(k.deckPath, deck);
     QVERIFY(k.hasDeck && k.hasOutput && k.hasDss && k.hasConsole);
-    QCOMPARE(RunHistory::ReadOutput(k), std::optional<QByteArray>(output));
-    QCOMPARE(RunHistory::ReadDeck(k), r.deck);
-    QCOMPARE(RunHistory::ReadConsole(k), r.console);
+    QCOMPARE(RunStore::ReadOutput(k), std::optional<QByteArray>(output));
+    QCOMPARE(RunStore::ReadDeck(k), r.deck);
+    QCOMPARE(RunStore::ReadConsole(k), r.console);
     QCOMPARE(ReadBytes(k.dssFile()), QByteArray("\x00\x01zz", 4));
     // The texts are stored compressed, not as they are.
     QVERIFY(ReadBytes(k.outputFile()) != output);
@@ -145,10 +145,10 @@ void TestRunHistory::limits() {
     QFETCH(qint64, maxBytes);
     QFETCH(int, outputBytes);
     QFETCH(int, kept);
-    RunHistory::Limits limits;
+    RunStore::Limits limits;
     limits.maxRuns = maxRuns;
     limits.maxBytes = outputBytes ? maxBytes : limits.maxBytes;
-    RunHistory history(m_root, limits);
+    RunStore history(m_root, limits);
     const QString deck = path("Dam.dat");
     for (int i = 0; i < 6; ++i) {
         QByteArray bytes = QByteArray::number(i);
@@ -163,12 +163,12 @@ void TestRunHistory::limits() {
     // Newest first, and the newest ones are those left.
     for (int i = 0; i < kept; ++i) {
         QCOMPARE(runs[size_t(i)].time, m_t0.addSecs(60 * (5 - i)));
-        QVERIFY(RunHistory::ReadOutput(runs[size_t(i)])->startsWith(QByteArray::number(5 - i)));
+        QVERIFY(RunStore::ReadOutput(runs[size_t(i)])->startsWith(QByteArray::number(5 - i)));
     }
 }
 
 void TestRunHistory::decksKeepTheirOwnRuns() {
-    RunHistory history(m_root);
+    RunStore history(m_root);
     QVERIFY(QDir().mkpath(path("one")) && QDir().mkpath(path("two")) &&
             QDir().mkpath(path("with blanks")));
     const QStringList decks = {path("one/Dam.dat"), path("two/Dam.dat"),
@@ -188,7 +188,7 @@ void TestRunHistory::decksKeepTheirOwnRuns() {
         QSet<QString> ids;
         for (const KeptRun& r : runs) ids.insert(r.id);
         QCOMPARE(int(ids.size()), d + 1);
-        folders.insert(RunHistory::FolderFor(decks[d], m_root));
+        folders.insert(RunStore::FolderFor(decks[d], m_root));
     }
     QCOMPARE(int(folders.size()), int(decks.size()));
     // A deck renamed (Save As) starts a history of its own; the old name keeps its runs.
@@ -197,7 +197,7 @@ void TestRunHistory::decksKeepTheirOwnRuns() {
 }
 
 void TestRunHistory::earlierOutputKeptOnce() {
-    RunHistory history(m_root);
+    RunStore history(m_root);
     const QString deck = path("Dam.dat");
     KeptRun kept;
     QString error;
@@ -225,25 +225,25 @@ void TestRunHistory::earlierOutputKeptOnce() {
     WriteBytes(path("Dam.out"), "changed by hand afterwards");
     QVERIFY(history.keepEarlierOutput(deck, path("Dam.out"), path("Dam.dss"), &again, &error));
     QCOMPARE(history.runs(deck).size(), size_t(3));
-    QCOMPARE(RunHistory::ReadOutput(history.runs(deck)[0]),
+    QCOMPARE(RunStore::ReadOutput(history.runs(deck)[0]),
              std::optional<QByteArray>("changed by hand afterwards"));
 }
 
 void TestRunHistory::failedWriteKeepsNothing() {
-    RunHistory history(m_root);
+    RunStore history(m_root);
     const QString deck = path("Dam.dat");
     WriteBytes(path("Dam.out"), "good");
     QVERIFY(history.keep(Run(deck, path("Dam.out"), m_t0), nullptr, nullptr));
-    const QStringList before = Entries(RunHistory::FolderFor(deck, m_root));
+    const QStringList before = Entries(RunStore::FolderFor(deck, m_root));
     // A file that exists but cannot be read: the write fails after the run's folder was begun.
     RunToKeep bad = Run(deck, "/proc/self/mem", m_t0.addSecs(60));
     QString error;
     QVERIFY(!history.keep(bad, nullptr, &error));
     QVERIFY2(error.contains("/proc/self/mem"), qPrintable(error));
-    QCOMPARE(Entries(RunHistory::FolderFor(deck, m_root)), before);
+    QCOMPARE(Entries(RunStore::FolderFor(deck, m_root)), before);
     // A root that cannot be made.
     WriteBytes(path("file"), "x");
-    RunHistory blocked(path("file/history"));
+    RunStore blocked(path("file/history"));
     QVERIFY(!blocked.keep(Run(deck, path("Dam.out"), m_t0), nullptr, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(blocked.runs(deck).empty());
@@ -252,10 +252,10 @@ void TestRunHistory::failedWriteKeepsNothing() {
 void TestRunHistory::rootFollowsXdg() {
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", "/somewhere/data");
-    QCOMPARE(RunHistory::Root(), QString("/somewhere/data/brimwell/runs"));
+    QCOMPARE(RunStore::Root(), QString("/somewhere/data/brimwell/runs"));
     // The rules ignore a relative path.
     qputenv("XDG_DATA_HOME", "relative");
-    QCOMPARE(RunHistory::Root(), QDir::homePath() + "/.local/share/brimwell/runs");
+    QCOMPARE(RunStore::Root(), QDir::homePath() + "/.local/share/brimwell/runs");
     qputenv("XDG_DATA_HOME", saved);
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/run/DeckRun.h"
-#include "core/runs/RunHistory.h"
+#include "core/runs/RunStore.h"
 
 class RunBatch : public QObject {
     Q_OBJECT

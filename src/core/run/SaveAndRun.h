@@ -35,7 +35,7 @@
 #include "core/run/Hec1Program.h"
 #include "core/run/ProcessRunner.h"
 #include "core/run/RunCommand.h"
-#include "core/runs/RunHistory.h"
+#include "core/runs/RunStore.h"
 
 class Deck;
 
@@ -74,7 +74,7 @@ class SaveAndRunJob {
     bool keepRun();
 
     // Where runs are kept; by default the user's history. nullptr: none is kept.
-    void setHistory(RunHistory* history) { m_history = history; }
+    void setHistory(RunStore* history) { m_history = history; }
     // The deck check's summary, kept with the run.
     void setCheckSummary(const QString& summary) { m_checkSummary = summary; }
     // The run that holds the output this run replaced, once removeOldResults() kept it.
@@ -115,8 +115,8 @@ class SaveAndRunJob {
     ProcessRunner::Outcome m_process;
     QString m_message;
     std::optional<RunoffSummary> m_earlier;
-    RunHistory m_defaultHistory;
-    RunHistory* m_history = &m_defaultHistory;
+    RunStore m_defaultHistory;
+    RunStore* m_history = &m_defaultHistory;
     QString m_checkSummary;
     QDateTime m_started;
     std::optional<KeptRun> m_previous, m_kept;

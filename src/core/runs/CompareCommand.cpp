@@ -40,7 +40,7 @@ bool ReadSide(const QString& path, Side* side, QTextStream& err) {
 bool ReadKept(const KeptRun& run, Side* side, QTextStream& err) {
     side->name = run.time.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     QString why;
-    const std::optional<QByteArray> bytes = RunHistory::ReadOutput(run, &why);
+    const std::optional<QByteArray> bytes = RunStore::ReadOutput(run, &why);
     if (!run.hasOutput || !bytes) {
         err << kProgram << ": "
             << tr("the run of %1 kept no output%2")
@@ -73,7 +73,7 @@ int SelectRun(const std::vector<KeptRun>& newestFirst, const QString& selector) 
 }
 
 int Compare(const QStringList& files, const QStringList& runs, const QString& csv,
-            const RunHistory& history, QTextStream& out, QTextStream& err) {
+            const RunStore& history, QTextStream& out, QTextStream& err) {
     Side a, b;
     if (runs.isEmpty()) {
         if (!ReadSide(files.value(0), &a, err) || !ReadSide(files.value(1), &b, err)) return 1;
@@ -129,7 +129,7 @@ QString HistoryLine(const KeptRun& run) {
     return line;
 }
 
-int History(const QString& deck, const RunHistory& history, QTextStream& out, QTextStream& err) {
+int History(const QString& deck, const RunStore& history, QTextStream& out, QTextStream& err) {
     const std::vector<KeptRun> kept = history.runs(QFileInfo(deck).absoluteFilePath());
     if (kept.empty()) err << kProgram << ": " << tr("%1 has no kept runs").arg(deck) << '\n';
     for (const KeptRun& r : kept) out << HistoryLine(r) << '\n';

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include "core/runs/RunHistory.h"
+#include "core/runs/RunStore.h"
 
 namespace RunsCommand {
 
@@ -18,11 +18,11 @@ namespace RunsCommand {
 // runoff summary or is in other units (said on err); 2 when the CSV file cannot be written
 // or a run is not found.
 int Compare(const QStringList& files, const QStringList& runs, const QString& csv,
-            const RunHistory& history, QTextStream& out, QTextStream& err);
+            const RunStore& history, QTextStream& out, QTextStream& err);
 
 // The deck's kept runs, newest first: "YYYY-MM-DD HH:MM  STATUS  STATION PEAK UNIT at TIME h".
 // Exit status 0 (also with no runs, said on err).
-int History(const QString& deck, const RunHistory& history, QTextStream& out, QTextStream& err);
+int History(const QString& deck, const RunStore& history, QTextStream& out, QTextStream& err);
 QString HistoryLine(const KeptRun& run);
 
 // Which kept run a selector names: "-N" the N-th newest, or a folder name; -1 when none.

@@ -61,7 +61,7 @@ struct KeptRun {
     QString consoleFile() const;
 };
 
-class RunHistory {
+class RunStore {
   public:
     struct Limits {
         int maxRuns = 50;
@@ -76,7 +76,7 @@ class RunHistory {
     // The folder of the deck at this path, under root.
     static QString FolderFor(const QString& deckPath, const QString& root = Root());
 
-    explicit RunHistory(QString root = Root(), Limits limits = SettingsLimits());
+    explicit RunStore(QString root = Root(), Limits limits = SettingsLimits());
 
     // The deck's runs, newest first; folders that cannot be read are passed over.
     std::vector<KeptRun> runs(const QString& deckPath) const;
@@ -95,6 +95,10 @@ class RunHistory {
     static std::optional<QByteArray> ReadDeck(const KeptRun& run, QString* error = nullptr);
     static std::optional<QByteArray> ReadOutput(const KeptRun& run, QString* error = nullptr);
     static std::optional<QByteArray> ReadConsole(const KeptRun& run, QString* error = nullptr);
+    // The decks beside an output file whose runs would have written it (the same name, blanks
+    // made "_", and another ending), those with kept runs first.
+    QStringList decksFor(const QString& outputFile) const;
+
     // Reads a run's folder; nothing when it holds no readable run.json.
     static std::optional<KeptRun> Read(const QString& runFolder);
 

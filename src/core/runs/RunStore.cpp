@@ -1,4 +1,4 @@
-#include "core/runs/RunHistory.h"
+#include "core/runs/RunStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,7 +19,7 @@
 namespace {
 
 QString tr(const char* text) {
-    return QCoreApplication::translate("RunHistory", text);
+    return QCoreApplication::translate("RunStore", text);
 }
 
 const QString kMeta = QStringLiteral("run.json");
@@ -116,7 +116,7 @@ QString KeptRun::consoleFile() const {
     return folder + u'/' + kConsole;
 }
 
-RunHistory::Limits RunHistory::SettingsLimits() {
+RunStore::Limits RunStore::SettingsLimits() {
     Limits l;
     // The program's settings file (see DefaultPlatform).
     const QSettings settings(
@@ -131,7 +131,7 @@ RunHistory::Limits RunHistory::SettingsLimits() {
     return l;
 }
 
-QString RunHistory::Root() {
+QString RunStore::Root() {
     // The XDG rules ignore a relative path here.
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
     if (data.isEmpty() || QDir::isRelativePath(data))
@@ -139,13 +139,13 @@ QString RunHistory::Root() {
     return QDir::cleanPath(data) + QStringLiteral("/brimwell/runs");
 }
 
-QString RunHistory::FolderFor(const QString& deckPath, const QString& root) {
+QString RunStore::FolderFor(const QString& deckPath, const QString& root) {
     return root + u'/' + RecoveryJournal::NameFor(deckPath);
 }
 
-RunHistory::RunHistory(QString root, Limits limits) : m_root(std::move(root)), m_limits(limits) {}
+RunStore::RunStore(QString root, Limits limits) : m_root(std::move(root)), m_limits(limits) {}
 
-std::optional<KeptRun> RunHistory::Read(const QString& runFolder) {
+std::optional<KeptRun> RunStore::Read(const QString& runFolder) {
     QFile f(runFolder + u'/' + kMeta);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
@@ -176,7 +176,7 @@ std::optional<KeptRun> RunHistory::Read(const QString& runFolder) {
     return r;
 }
 
-std::vector<KeptRun> RunHistory::runs(const QString& deckPath) const {
+std::vector<KeptRun> RunStore::runs(const QString& deckPath) const {
     std::vector<KeptRun> found;
     const QDir dir(FolderFor(deckPath, m_root));
     // Hidden folders are runs still being written, or left by a write that failed.
@@ -186,13 +186,13 @@ std::vector<KeptRun> RunHistory::runs(const QString& deckPath) const {
     return found;
 }
 
-std::optional<KeptRun> RunHistory::newest(const QString& deckPath) const {
+std::optional<KeptRun> RunStore::newest(const QString& deckPath) const {
     std::vector<KeptRun> all = runs(deckPath);
     if (all.empty()) return std::nullopt;
     return std::move(all.front());
 }
 
-bool RunHistory::keep(const RunToKeep& run, KeptRun* kept, QString* error) {
+bool RunStore::keep(const RunToKeep& run, KeptRun* kept, QString* error) {
     const QString deckFolder = FolderFor(run.deckPath, m_root);
     if (!QDir().mkpath(deckFolder))
         return Fail(error, tr("The run history folder %1 cannot be made.").arg(deckFolder));
@@ -266,7 +266,7 @@ bool RunHistory::keep(const RunToKeep& run, KeptRun* kept, QString* error) {
     return true;
 }
 
-void RunHistory::dropBeyondLimits(const QString& deckPath, const QString& keepId) {
+void RunStore::dropBeyondLimits(const QString& deckPath, const QString& keepId) {
     std::vector<KeptRun> all = runs(deckPath);  // newest first
     int count = 0;
     qint64 bytes = 0;
@@ -283,8 +283,8 @@ void RunHistory::dropBeyondLimits(const QString& deckPath, const QString& keepId
     }
 }
 
-bool RunHistory::keepEarlierOutput(const QString& deckPath, const QString& outputFile,
-                                   const QString& dssFile, KeptRun* kept, QString* error) {
+bool RunStore::keepEarlierOutput(const QString& deckPath, const QString& outputFile,
+                                 const QString& dssFile, KeptRun* kept, QString* error) {
     const QFileInfo info(outputFile);
     if (!info.isFile()) return true;
     // A run kept it already when its size and time match the newest kept output's.
@@ -303,18 +303,33 @@ bool RunHistory::keepEarlierOutput(const QString& deckPath, const QString& outpu
     return keep(r, kept, error);
 }
 
-bool RunHistory::remove(const KeptRun& run, QString* error) {
+bool RunStore::remove(const KeptRun& run, QString* error) {
     if (!QFileInfo(run.folder).isDir() || QDir(run.folder).removeRecursively()) return true;
     return Fail(error, tr("The run %1 could not be removed from the run history.")
                            .arg(QDir::toNativeSeparators(run.folder)));
 }
 
-std::optional<QByteArray> RunHistory::ReadDeck(const KeptRun& run, QString* error) {
+std::optional<QByteArray> RunStore::ReadDeck(const KeptRun& run, QString* error) {
     return Gzip::ReadFile(run.deckFile(), error);
 }
-std::optional<QByteArray> RunHistory::ReadOutput(const KeptRun& run, QString* error) {
+std::optional<QByteArray> RunStore::ReadOutput(const KeptRun& run, QString* error) {
     return Gzip::ReadFile(run.outputFile(), error);
 }
-std::optional<QByteArray> RunHistory::ReadConsole(const KeptRun& run, QString* error) {
+std::optional<QByteArray> RunStore::ReadConsole(const KeptRun& run, QString* error) {
     return Gzip::ReadFile(run.consoleFile(), error);
+}
+
+QStringList RunStore::decksFor(const QString& outputFile) const {
+    const QFileInfo out(QFileInfo(outputFile).absoluteFilePath());
+    const QString base = out.completeBaseName();
+    QStringList kept, others;
+    const QDir dir = out.absoluteDir();
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files, QDir::Name)) {
+        const QString suffix = f.suffix().toLower();
+        if (suffix == u"out" || suffix == u"dss" || suffix == u"bak") continue;
+        if (QString(f.completeBaseName()).replace(u' ', u'_') != base) continue;
+        const bool has = QFileInfo(FolderFor(f.absoluteFilePath(), m_root)).isDir();
+        (has ? kept : others) << f.absoluteFilePath();
+    }
+    return kept + others;
 }
