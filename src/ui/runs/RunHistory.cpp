@@ -257,7 +257,7 @@ void RunHistory::restoreClicked() {
                  .arg(Clock(run.time), error));
         return;
     }
-    emit restoreDeck(Lines(*deck),
+    emit restoreDeck(DeckText::SplitLines(*deck),
                      QStringLiteral("restore of the deck of %1").arg(Clock(run.time)));
 }
 

@@ -6,6 +6,7 @@
 // are compared there; a run's deck can be restored (a signal, so that the deck's owner makes
 // it one undo step) or the run deleted.
 
+#include <QByteArrayList>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <vector>
@@ -48,7 +49,7 @@ class RunHistory : public QWidget {
     // The run's output, expanded into a file of its own, to show in the viewer.
     void openOutput(const QString& file);
     // The deck as it was run; stepName: "restore of the deck of 14:02".
-    void restoreDeck(const QStringList& lines, const QString& stepName);
+    void restoreDeck(const QByteArrayList& lines, const QString& stepName);
 
   private:
     std::vector<int> chosen() const;  // indexes into m_runs, in table order
