@@ -143,10 +143,10 @@ void TestRunHistoryWindow::comparesTwoRuns() {
     QTableView* t = r->SummaryTable;
     // The earlier run's peak and time, the change and its percent, right after the peak.
     QCOMPARE(Header(t, 2), QString("Peak flow (cfs)"));
-    QCOMPARE(Header(t, 4), QString("Peak 09:30 (cfs)"));
-    QCOMPARE(Header(t, 5), QString("Time 09:30 (hours)"));
-    QCOMPARE(Header(t, 6), QString("Change (cfs)"));
-    QCOMPARE(Header(t, 7), QString("Change (%)"));
+    QCOMPARE(Header(t, 4), QString("Peak 09:30"));
+    QCOMPARE(Header(t, 5), QString("Time 09:30"));
+    QCOMPARE(Header(t, 6), QString("Change"));
+    QCOMPARE(Header(t, 7), QString("Change %"));
     const int row = RowOf(t, "SUB1");
     QVERIFY(row >= 0);
     QCOMPARE(CellText(t, row, 2), QString("1015"));
@@ -165,6 +165,7 @@ void TestRunHistoryWindow::comparesTwoRuns() {
     QCOMPARE(r->Plot->seriesNames(), QStringList({"SUB1 (run of 09:40)", "SUB1 (run of 09:30)"}));
     QVERIFY(!r->Plot->isDashed(0) && r->Plot->isDashed(1));
     QVERIFY(r->comparison() && r->comparison()->comparable);
+    QVERIFY(r->CompareWith->currentText().startsWith("2026-05-06 09:30"));
 }
 
 void TestRunHistoryWindow::compareWithAnEarlierRun() {
@@ -196,7 +197,7 @@ void TestRunHistoryWindow::compareWithAnEarlierRun() {
     with->setCurrentIndex(2);
     emit with->activated(2);
     QVERIFY(r->comparison());
-    QCOMPARE(Header(r->SummaryTable, 4), QString("Peak routing.out (cfs)"));
+    QCOMPARE(Header(r->SummaryTable, 4), QString("Peak routing.out"));
     const int rch = RowOf(r->SummaryTable, "RCH1");
     QVERIFY(rch >= 0);
     QCOMPARE(CellText(r->SummaryTable, rch, 0), QString("only in the routing.out"));

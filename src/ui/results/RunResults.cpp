@@ -104,8 +104,10 @@ const Catalogue& CardCatalogue() {
     return c;
 }
 
-QString RunName(const QDateTime& time) {
-    return QStringLiteral("run of %1").arg(time.toLocalTime().toString(QStringLiteral("HH:mm")));
+QString RunName(const QDateTime& time, bool seconds = false) {
+    return QStringLiteral("run of %1")
+        .arg(time.toLocalTime().toString(seconds ? QStringLiteral("HH:mm:ss")
+                                                 : QStringLiteral("HH:mm")));
 }
 
 QPushButton* Button(const QString& name, const QString& caption, QWidget* parent) {
@@ -358,12 +360,11 @@ void RunResults::fillSummary() {
     // The other run's columns come right after the peak's, where they are seen at once.
     constexpr int kCompared = kPeakTime + 1;
     const QString other = m_otherName.section(u' ', -1);
-    const QString flowUnit = UnitNamesOf(m_output.units).flow;
     if (comparing) {
-        const QStringList more{QStringLiteral("Peak %1 (%2)").arg(other, flowUnit),
-                               QStringLiteral("Time %1 (hours)").arg(other),
-                               QStringLiteral("Change (%1)").arg(flowUnit),
-                               QStringLiteral("Change (%)")};
+        // Short heads: the flow unit is in the peak's own head, and all must fit beside it.
+        const QStringList more{QStringLiteral("Peak %1").arg(other),
+                               QStringLiteral("Time %1").arg(other), QStringLiteral("Change"),
+                               QStringLiteral("Change %")};
         for (qsizetype k = 0; k < more.size(); ++k) heads.insert(kCompared + k, more[k]);
     }
     m_summaryModel->setHorizontalHeaderLabels(heads);
@@ -543,9 +544,14 @@ void RunResults::replot() {
                     m_otherDecoded[k] = DecodeHydrograph(*m_other, m_other->hydrographs[k]);
                 if (!m_otherDecoded[k]->ordinates.empty()) other.push_back(*m_otherDecoded[k]);
             }
-        const QString name =
-            m_thisRun ? RunName(m_thisRun->time) : RunName(QFileInfo(m_file).lastModified());
-        Plot->plotCompared(m_plotted, name, other, m_otherName, m_output.units, message);
+        const QDateTime when = m_thisRun ? m_thisRun->time : QFileInfo(m_file).lastModified();
+        QString name = RunName(when), otherName = m_otherName;
+        // Two runs in one minute: the legend tells them apart by their seconds.
+        if (name == otherName && m_otherTime) {
+            name = RunName(when, true);
+            otherName = RunName(*m_otherTime, true);
+        }
+        Plot->plotCompared(m_plotted, name, other, otherName, m_output.units, message);
     } else {
         Plot->plot(m_plotted, m_output.units, message);
     }
@@ -695,7 +701,7 @@ void RunResults::compareChosen(int index) {
         return;
     }
     compareWith(ReadRunOutput(*bytes), RunName(r.time), RunStore::ReadDeck(r),
-                m_thisRun ? RunStore::ReadDeck(*m_thisRun) : std::nullopt);
+                m_thisRun ? RunStore::ReadDeck(*m_thisRun) : std::nullopt, r.time);
     CompareWith->setCurrentIndex(index);
 }
 
@@ -723,12 +729,17 @@ void RunResults::chooseOtherOutput() {
 
 void RunResults::compareWith(RunOutput other, const QString& otherName,
                              const std::optional<QByteArray>& otherDeck,
-                             const std::optional<QByteArray>& thisDeck) {
+                             const std::optional<QByteArray>& thisDeck,
+                             const std::optional<QDateTime>& otherTime) {
     m_other = std::move(other);
+    m_otherTime = otherTime;
     m_otherName = otherName;
     m_otherDeck = otherDeck;
     m_thisDeck = thisDeck;
     m_comparison = CompareOutputs(*m_other, m_output);
+    // CompareWith names the run compared with, however it was chosen.
+    for (size_t k = 0; otherTime && k < m_deckRuns.size(); ++k)
+        if (m_deckRuns[k].time == *otherTime) CompareWith->setCurrentIndex(int(k) + 1);
     m_otherDecoded.assign(m_other->hydrographs.size(), std::nullopt);
     fillSummary();
     showStatus();

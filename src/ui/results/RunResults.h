@@ -52,7 +52,8 @@ class RunResults : public QWidget {
     // decks when both are given, else from the two outputs' input listings).
     void compareWith(RunOutput other, const QString& otherName,
                      const std::optional<QByteArray>& otherDeck = std::nullopt,
-                     const std::optional<QByteArray>& thisDeck = std::nullopt);
+                     const std::optional<QByteArray>& thisDeck = std::nullopt,
+                     const std::optional<QDateTime>& otherTime = std::nullopt);
     void clearComparison();
     const RunComparison* comparison() const { return m_other ? &m_comparison : nullptr; }
     // Called by CompareWith's "Other output file..."; a prompt in the program.
@@ -123,6 +124,7 @@ class RunResults : public QWidget {
     std::vector<KeptRun> m_deckRuns;  // as listed in CompareWith, after its first entry
     std::optional<RunOutput> m_other;
     QString m_otherName;
+    std::optional<QDateTime> m_otherTime;  // when the other is a kept run
     RunComparison m_comparison;
     std::vector<std::optional<Hydrograph>> m_otherDecoded;
     std::optional<QByteArray> m_otherDeck, m_thisDeck;

@@ -240,7 +240,7 @@ void RunHistory::compareClicked() {
     w->loadFile(*file);
     w->setDeck(m_deck, later);
     w->compareWith(ReadRunOutput(*before), QStringLiteral("run of %1").arg(Clock(earlier.time)),
-                   RunStore::ReadDeck(earlier), RunStore::ReadDeck(later));
+                   RunStore::ReadDeck(earlier), RunStore::ReadDeck(later), earlier.time);
     w->show();
     w->raise();
     w->activateWindow();
