@@ -1,7 +1,8 @@
 // Keeping a run in the run history, on a Save and Run whose HEC-1 leaves a 50 MB output: the
 // whole job with the history (the output the run replaces found there already, this run's
 // output, deck and console compressed into it) against the same job without one, where the
-// output is only moved beside the deck (as a job folder's results are).
+// output is only moved beside the deck (as a job folder's results are). The job's own time is
+// measured: the output's compression, on a thread of its own, is waited for between runs.
 //   SaveAndRun/MoveOnly    the job, HEC-1 standing in by moving a ready 50 MB output into place
 //   SaveAndRun/KeepRun     the same, and the run kept in the history
 
@@ -84,11 +85,30 @@ void SaveAndRun(benchmark::State& state) {
     deck.setFileName(g_folder + "/Dam.dat");
     MovingHec1 hec1;
     int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    const auto prepareRun = [&] {
         QFile::remove(g_ready + ".copy");
         if (!QFile::copy(g_ready, g_ready + ".copy")) std::abort();
         deck.replaceLine(3, QStringLiteral("PB  %1").arg(3.0 + (++n % 50) / 10.0));
+    };
+    // A run first, untimed: each timed run then replaces the output of the one before, as in
+    // the edit-and-run loop, and with the history that output is kept already.
+    QFile::remove(g_folder + "/Dam.out");
+    prepareRun();
+    {
+        SaveAndRunJob first(deck, hec1, [] {
+            Hec1Program p;
+            p.program = QStringLiteral("/bin/true");
+            return p;
+        });
+        first.setHistory(keep ? &history : nullptr);
+        if (first.run() != SaveAndRunJob::Outcome::Ran) std::abort();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The run before finished going into the history: its compression, on a thread of its
+        // own, is not left to overlap this run.
+        RunStore::WaitForPending();
+        prepareRun();
         state.ResumeTiming();
         SaveAndRunJob job(deck, hec1, [] {
             Hec1Program p;
@@ -98,6 +118,14 @@ void SaveAndRun(benchmark::State& state) {
         job.setHistory(keep ? &history : nullptr);
         if (job.run() != SaveAndRunJob::Outcome::Ran) std::abort();
         if (keep && !job.keptRun()) std::abort();
+    }
+    RunStore::WaitForPending();
+    // Every run kept, and none of the outputs they replaced kept twice.
+    if (keep) {
+        const std::vector<KeptRun> runs = history.runs(g_folder + "/Dam.dat");
+        if (runs.size() != size_t(state.iterations()) + 1) std::abort();
+        for (const KeptRun& r : runs)
+            if (r.status != RunStatus::Normal || !r.hasOutput) std::abort();
     }
 }
 

@@ -77,5 +77,8 @@ int main(int argc, char** argv) {
     // HEC-1 run and every process it started are killed on the way out.
     StopSignals stops;
     QObject::connect(&stops, &StopSignals::received, &window, [&window] { window.endProgram(); });
-    return app.exec();
+    const int status = app.exec();
+    // Runs still going into the run history are finished first.
+    RunStore::WaitForPending();
+    return status;
 }

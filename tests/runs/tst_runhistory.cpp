@@ -44,6 +44,7 @@ class TestRunHistory : public QObject {
     void earlierOutputKeptOnce();
     void failedWriteKeepsNothing();
     void rootFollowsXdg();
+    void keptInBackground();
 
   private:
     QString path(const QString& name) const { return m_tmp->filePath(name); }
@@ -257,6 +258,39 @@ void TestRunHistory::rootFollowsXdg() {
     qputenv("XDG_DATA_HOME", "relative");
     QCOMPARE(RunStore::Root(), QDir::homePath() + "/.local/share/brimwell/runs");
     qputenv("XDG_DATA_HOME", saved);
+}
+
+// The output compressed on a thread of its own: deleted beside the deck at once (the next
+// run's first step), it is kept all the same; listing waits for it; a failure there keeps
+// nothing and is said once.
+void TestRunHistory::keptInBackground() {
+    RunStore history(m_root);
+    const QString deck = path("Dam.dat");
+    const QByteArray output = QByteArray("   1 JAN 1200   1      .00     812.\r\n").repeated(50000);
+    WriteBytes(path("Dam.out"), output);
+    WriteBytes(path("Dam.dss"), "dss");
+    RunToKeep r = Run(deck, path("Dam.out"), m_t0);
+    r.dssFile = path("Dam.dss");
+    KeptRun begun;
+    QString error;
+    QVERIFY2(history.keepInBackground(r, &begun, &error), qPrintable(error));
+    QVERIFY(QFile::remove(path("Dam.out")) && QFile::remove(path("Dam.dss")));
+    QCOMPARE(begun.time, m_t0);
+    const std::vector<KeptRun> runs = history.runs(deck);
+    QCOMPARE(runs.size(), size_t(1));
+    QCOMPARE(runs[0].id, begun.id);
+    QCOMPARE(RunStore::ReadOutput(runs[0]), std::optional<QByteArray>(output));
+    QCOMPARE(ReadBytes(runs[0].dssFile()), QByteArray("dss"));
+    QCOMPARE(history.takeBackgroundError(deck), QString());
+
+    // Opened, but unreadable: the failure comes afterwards, and leaves nothing behind.
+    const QStringList before = Entries(RunStore::FolderFor(deck, m_root));
+    QVERIFY(
+        history.keepInBackground(Run(deck, "/proc/self/mem", m_t0.addSecs(60)), nullptr, &error));
+    const QString failed = history.takeBackgroundError(deck);
+    QVERIFY2(failed.contains("/proc/self/mem"), qPrintable(failed));
+    QCOMPARE(history.takeBackgroundError(deck), QString());  // said once
+    QCOMPARE(Entries(RunStore::FolderFor(deck, m_root)), before);
 }
 
 QTEST_GUILESS_MAIN(TestRunHistory)

@@ -115,6 +115,9 @@ bool SaveAndRunJob::findProgram() {
 
 bool SaveAndRunJob::keepPrevious() {
     if (!m_history) return true;
+    // A keep of the run before that failed after its job ended is said now; its output, still
+    // here, is kept below as an earlier output.
+    m_historyProblem = m_history->takeBackgroundError(historyDeck());
     KeptRun kept;
     const bool had = QFileInfo(outputPath()).isFile();
     if (!m_history->keepEarlierOutput(historyDeck(), outputPath(), m_folder + m_files.dss(), &kept,
@@ -144,7 +147,8 @@ bool SaveAndRunJob::keepRun() {
     r.dssFile = m_folder + m_files.dss();
     r.console = m_process.console;
     KeptRun kept;
-    if (!m_history->keep(r, &kept, &m_historyProblem)) return false;
+    // The output is compressed on a thread of its own: the run's results are shown meanwhile.
+    if (!m_history->keepInBackground(r, &kept, &m_historyProblem)) return false;
     m_kept = std::move(kept);
     return true;
 }

@@ -24,6 +24,7 @@
 //   findOutput()        the output file is there
 //   checkExitStatus()   HEC-1 ended with exit status 0 (or one that cannot be known)
 //   keepRun()           whatever the end, once HEC-1 was started: the run goes into the history
+//                       (its output compressed on a thread of its own)
 // HEC-1's console output is kept, not printed; the messages of the last two steps show its
 // last lines with the exit status.
 

@@ -5,12 +5,18 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUuid>
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <mutex>
 
 #include "core/results/OutputReader.h"
 #include "core/runs/Gzip.h"
@@ -85,6 +91,196 @@ QJsonValue Number(const std::optional<double>& v) {
 
 std::optional<double> NumberOf(const QJsonValue& v) {
     return v.isDouble() ? std::optional<double>(v.toDouble()) : std::nullopt;
+}
+
+}  // namespace
+
+namespace {
+
+// A run on its way into the history: a hidden folder being filled, the name it will take,
+// and the files still to copy, open already so that a later run's deleting them does not
+// matter.
+struct Pending {
+    RunStore store;
+    QString deckPath, deckFolder, staging, target, id;
+    QJsonObject meta;
+    std::optional<RunoffSummary> summary;
+    std::shared_ptr<QFile> output, dss;
+};
+
+// Keeps running in the background, named by the deck's folder, and the names taken by
+// keeps not yet finished.
+struct Registry {
+    std::mutex mutex;
+    std::vector<std::pair<QString, std::shared_future<void>>> jobs;
+    QSet<QString> reserved;
+    QHash<QString, QString> errors;  // by deck folder: the last background keep that failed
+    ~Registry() {
+        for (auto& [folder, job] : jobs) job.wait();
+    }
+};
+
+Registry& Keeps() {
+    static Registry r;
+    return r;
+}
+
+void WaitFor(const QString& deckFolder) {
+    std::vector<std::shared_future<void>> waiting;
+    {
+        std::lock_guard<std::mutex> lock(Keeps().mutex);
+        for (auto& [folder, job] : Keeps().jobs)
+            if (deckFolder.isEmpty() || folder == deckFolder) waiting.push_back(job);
+    }
+    for (auto& job : waiting) job.wait();
+    std::lock_guard<std::mutex> lock(Keeps().mutex);
+    auto& jobs = Keeps().jobs;
+    jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
+                              [](const auto& j) {
+                                  return j.second.wait_for(std::chrono::seconds(0)) ==
+                                         std::future_status::ready;
+                              }),
+               jobs.end());
+}
+
+bool Abandon(const Pending& p, QString* error, const QString& why) {
+    QDir(p.staging).removeRecursively();
+    if (!p.target.isEmpty()) {
+        std::lock_guard<std::mutex> lock(Keeps().mutex);
+        Keeps().reserved.remove(p.target);
+    }
+    return Fail(error, QCoreApplication::translate("RunStore",
+                                                   "The run was not kept in the run history: %1")
+                           .arg(why));
+}
+
+bool CopyOpen(QFile& from, const QString& to, QString* error) {
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly)) return Fail(error, out.errorString());
+    from.seek(0);
+    QByteArray chunk(1 << 18, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = from.read(chunk.data(), chunk.size());
+        if (n < 0) return Fail(error, from.errorString());
+        if (n == 0) break;
+        if (out.write(chunk.constData(), n) != n) return Fail(error, out.errorString());
+    }
+    return out.flush() || Fail(error, out.errorString());
+}
+
+// The quick part: the folder begun, the deck and console texts in it, the files opened and
+// the run's name taken.
+bool BeginKeep(const RunStore& store, const RunToKeep& run, Pending& p, QString* error) {
+    p.store = store;
+    p.deckPath = run.deckPath;
+    p.deckFolder = RunStore::FolderFor(run.deckPath, store.root());
+    if (!QDir().mkpath(p.deckFolder))
+        return Fail(error, tr("The run history folder %1 cannot be made.").arg(p.deckFolder));
+    const QDateTime time = run.time.isValid() ? run.time : QDateTime::currentDateTime();
+    p.staging = p.deckFolder + QStringLiteral("/.new-") +
+                QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!QDir().mkdir(p.staging))
+        return Fail(error, tr("The run history folder %1 cannot be written.").arg(p.deckFolder));
+
+    QString why;
+    QJsonObject& o = p.meta;
+    o[u"time"] = time.toString(Qt::ISODateWithMs);
+    o[u"status"] = StatusKey(run.status);
+    if (run.exitCode) o[u"exitCode"] = *run.exitCode;
+    o[u"runner"] = run.runner;
+    o[u"check"] = run.checkSummary;
+    o[u"deck"] = QFileInfo(run.deckPath).absoluteFilePath();
+    if (run.deck && !Gzip::CompressBytes(*run.deck, p.staging + u'/' + kDeck, &why))
+        return Abandon(p, error, why);
+    if (run.console && !Gzip::CompressBytes(*run.console, p.staging + u'/' + kConsole, &why))
+        return Abandon(p, error, why);
+    p.summary = run.summary;
+    if (!run.outputFile.isEmpty() && QFileInfo(run.outputFile).isFile()) {
+        const QFileInfo info(run.outputFile);
+        o[u"outputSize"] = info.size();
+        o[u"outputModified"] = QString::number(info.lastModified().toMSecsSinceEpoch());
+        p.output = std::make_shared<QFile>(run.outputFile);
+        if (!p.output->open(QIODevice::ReadOnly))
+            return Abandon(
+                p, error, tr("%1 cannot be read: %2").arg(run.outputFile, p.output->errorString()));
+    }
+    if (!run.dssFile.isEmpty() && QFileInfo(run.dssFile).isFile()) {
+        p.dss = std::make_shared<QFile>(run.dssFile);
+        if (!p.dss->open(QIODevice::ReadOnly))
+            return Abandon(p, error, tr("the DSS file %1 could not be copied").arg(run.dssFile));
+    }
+    // Two runs within one millisecond (tests, batch runs) get names one after the other.
+    std::lock_guard<std::mutex> lock(Keeps().mutex);
+    p.id = IdFor(time);
+    for (int n = 2; QFileInfo::exists(p.deckFolder + u'/' + p.id) ||
+                    Keeps().reserved.contains(p.deckFolder + u'/' + p.id);
+         ++n)
+        p.id = IdFor(time) + u'-' + QString::number(n);
+    p.target = p.deckFolder + u'/' + p.id;
+    Keeps().reserved.insert(p.target);
+    return true;
+}
+
+// The long part: the output compressed and read, the DSS file copied, run.json written, the
+// folder renamed into place and the oldest runs dropped.
+bool FinishKeep(Pending& p, QString* error) {
+    QString why;
+    QJsonObject& o = p.meta;
+    UnitSystem units = p.summary ? p.summary->units : UnitSystem::Unknown;
+    if (p.output) {
+        const QByteArray bytes = p.output->readAll();
+        if (p.output->error() != QFileDevice::NoError)
+            return Abandon(
+                p, error,
+                tr("%1 cannot be read: %2").arg(p.output->fileName(), p.output->errorString()));
+        if (!Gzip::CompressBytes(bytes, p.staging + u'/' + kOutput, &why))
+            return Abandon(p, error, why);
+        if (!p.summary) {
+            const RunOutput output = ReadRunOutput(bytes);
+            p.summary = output.summary;
+            units = output.units;
+        }
+    }
+    if (p.dss && !CopyOpen(*p.dss, p.staging + u'/' + kDss, &why))
+        return Abandon(p, error,
+                       tr("the DSS file %1 could not be copied: %2").arg(p.dss->fileName(), why));
+    if (p.summary && units == UnitSystem::Unknown) units = p.summary->units;
+    o[u"units"] = UnitsKey(units);
+    if (p.summary && !p.summary->rows.empty()) {
+        const SummaryRow& last = p.summary->rows.back();
+        o[u"lastStation"] = last.station;
+        o[u"peakFlow"] = Number(last.peakFlow);
+        o[u"peakTime"] = Number(last.peakTime);
+    }
+    QFile meta(p.staging + u'/' + kMeta);
+    const QByteArray json = QJsonDocument(o).toJson();
+    if (!meta.open(QIODevice::WriteOnly) || meta.write(json) != json.size() || !meta.flush())
+        return Abandon(p, error,
+                       tr("%1 cannot be written: %2").arg(meta.fileName(), meta.errorString()));
+    meta.close();
+    if (!QDir().rename(p.staging, p.target))
+        return Abandon(p, error, tr("the folder %1 cannot be made").arg(p.target));
+    {
+        std::lock_guard<std::mutex> lock(Keeps().mutex);
+        Keeps().reserved.remove(p.target);
+    }
+    p.store.trim(p.deckPath, p.id);
+    return true;
+}
+
+KeptRun Begun(const Pending& p) {
+    KeptRun r;
+    r.id = p.id;
+    r.folder = p.target;
+    r.time = QDateTime::fromString(p.meta.value(u"time").toString(), Qt::ISODateWithMs);
+    r.status = StatusOfKey(p.meta.value(u"status").toString()).value_or(RunStatus::Normal);
+    if (p.meta.value(u"exitCode").isDouble()) r.exitCode = p.meta.value(u"exitCode").toInt();
+    r.runner = p.meta.value(u"runner").toString();
+    r.checkSummary = p.meta.value(u"check").toString();
+    r.deckPath = p.meta.value(u"deck").toString();
+    r.hasOutput = bool(p.output);
+    r.hasDss = bool(p.dss);
+    return r;
 }
 
 }  // namespace
@@ -177,6 +373,12 @@ std::optional<KeptRun> RunStore::Read(const QString& runFolder) {
 }
 
 std::vector<KeptRun> RunStore::runs(const QString& deckPath) const {
+    // A keep still writing is waited for, so that what is listed is complete.
+    WaitFor(FolderFor(deckPath, m_root));
+    return listed(deckPath);
+}
+
+std::vector<KeptRun> RunStore::listed(const QString& deckPath) const {
     std::vector<KeptRun> found;
     const QDir dir(FolderFor(deckPath, m_root));
     // Hidden folders are runs still being written, or left by a write that failed.
@@ -193,81 +395,46 @@ std::optional<KeptRun> RunStore::newest(const QString& deckPath) const {
 }
 
 bool RunStore::keep(const RunToKeep& run, KeptRun* kept, QString* error) {
-    const QString deckFolder = FolderFor(run.deckPath, m_root);
-    if (!QDir().mkpath(deckFolder))
-        return Fail(error, tr("The run history folder %1 cannot be made.").arg(deckFolder));
-    const QDateTime time = run.time.isValid() ? run.time : QDateTime::currentDateTime();
-    const QString staging =
-        deckFolder + QStringLiteral("/.new-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!QDir().mkdir(staging))
-        return Fail(error, tr("The run history folder %1 cannot be written.").arg(deckFolder));
-    auto abandon = [&](const QString& why) {
-        QDir(staging).removeRecursively();
-        return Fail(error, tr("The run was not kept in the run history: %1").arg(why));
-    };
-
-    QString why;
-    QJsonObject o;
-    o[u"time"] = time.toString(Qt::ISODateWithMs);
-    o[u"status"] = StatusKey(run.status);
-    if (run.exitCode) o[u"exitCode"] = *run.exitCode;
-    o[u"runner"] = run.runner;
-    o[u"check"] = run.checkSummary;
-    o[u"deck"] = QFileInfo(run.deckPath).absoluteFilePath();
-    if (run.deck && !Gzip::CompressBytes(*run.deck, staging + u'/' + kDeck, &why))
-        return abandon(why);
-    if (run.console && !Gzip::CompressBytes(*run.console, staging + u'/' + kConsole, &why))
-        return abandon(why);
-    std::optional<RunoffSummary> summary = run.summary;
-    UnitSystem units = summary ? summary->units : UnitSystem::Unknown;
-    if (!run.outputFile.isEmpty() && QFileInfo(run.outputFile).isFile()) {
-        const QFileInfo info(run.outputFile);
-        o[u"outputSize"] = info.size();
-        o[u"outputModified"] = QString::number(info.lastModified().toMSecsSinceEpoch());
-        if (!Gzip::CompressFile(run.outputFile, staging + u'/' + kOutput, &why))
-            return abandon(why);
-        if (!summary) {
-            RunOutput output;
-            if (ReadRunOutputFile(run.outputFile, &output)) {
-                summary = output.summary;
-                units = output.units;
-            }
-        }
-    }
-    if (!run.dssFile.isEmpty() && QFileInfo(run.dssFile).isFile() &&
-        !QFile::copy(run.dssFile, staging + u'/' + kDss))
-        return abandon(tr("the DSS file %1 could not be copied").arg(run.dssFile));
-    if (summary && units == UnitSystem::Unknown) units = summary->units;
-    o[u"units"] = UnitsKey(units);
-    if (summary && !summary->rows.empty()) {
-        const SummaryRow& last = summary->rows.back();
-        o[u"lastStation"] = last.station;
-        o[u"peakFlow"] = Number(last.peakFlow);
-        o[u"peakTime"] = Number(last.peakTime);
-    }
-    QFile meta(staging + u'/' + kMeta);
-    const QByteArray json = QJsonDocument(o).toJson();
-    if (!meta.open(QIODevice::WriteOnly) || meta.write(json) != json.size() || !meta.flush())
-        return abandon(tr("%1 cannot be written: %2").arg(meta.fileName(), meta.errorString()));
-    meta.close();
-
-    // Two runs within one millisecond (tests, batch runs) get names one after the other.
-    QString id = IdFor(time);
-    for (int n = 2; QFileInfo::exists(deckFolder + u'/' + id); ++n)
-        id = IdFor(time) + u'-' + QString::number(n);
-    const QString target = deckFolder + u'/' + id;
-    if (!QDir().rename(staging, target))
-        return abandon(tr("the folder %1 cannot be made").arg(target));
+    Pending p;
+    if (!BeginKeep(*this, run, p, error) || !FinishKeep(p, error)) return false;
     if (kept) {
-        std::optional<KeptRun> r = Read(target);
+        std::optional<KeptRun> r = Read(p.target);
         if (r) *kept = std::move(*r);
     }
-    dropBeyondLimits(run.deckPath, id);
     return true;
 }
 
-void RunStore::dropBeyondLimits(const QString& deckPath, const QString& keepId) {
-    std::vector<KeptRun> all = runs(deckPath);  // newest first
+bool RunStore::keepInBackground(const RunToKeep& run, KeptRun* begun, QString* error) {
+    auto p = std::make_shared<Pending>();
+    if (!BeginKeep(*this, run, *p, error)) return false;
+    if (begun) *begun = Begun(*p);
+    const QString folder = p->deckFolder;
+    std::shared_future<void> job = std::async(std::launch::async, [p] {
+                                       QString why;
+                                       if (!FinishKeep(*p, &why)) {
+                                           std::lock_guard<std::mutex> lock(Keeps().mutex);
+                                           Keeps().errors[p->deckFolder] = why;
+                                       }
+                                   }).share();
+    std::lock_guard<std::mutex> lock(Keeps().mutex);
+    Keeps().jobs.emplace_back(folder, std::move(job));
+    return true;
+}
+
+void RunStore::WaitForPending() {
+    WaitFor(QString());
+}
+
+QString RunStore::takeBackgroundError(const QString& deckPath) const {
+    const QString folder = FolderFor(deckPath, m_root);
+    WaitFor(folder);
+    std::lock_guard<std::mutex> lock(Keeps().mutex);
+    return Keeps().errors.take(folder);
+}
+
+void RunStore::trim(const QString& deckPath, const QString& keepId) const {
+    // Not runs(): a keep in the background trims, and must not wait for itself.
+    std::vector<KeptRun> all = listed(deckPath);  // newest first
     int count = 0;
     qint64 bytes = 0;
     for (const KeptRun& r : all) {

@@ -85,6 +85,18 @@ class RunStore {
     // Keeps the run, then drops the oldest beyond the limits. false: nothing of it was kept,
     // and error says why.
     bool keep(const RunToKeep& run, KeptRun* kept, QString* error);
+    // The same, the output's compression and reading on a thread of its own: the call returns
+    // once the run's folder is begun, its small texts written and its files open (a later run
+    // may delete them meanwhile). begun: the run as far as known (no peaks yet). Listing the
+    // deck's runs waits for it; a failure afterwards is kept for takeBackgroundError().
+    bool keepInBackground(const RunToKeep& run, KeptRun* begun, QString* error);
+    // Waits for every keep still running (at the end of the program).
+    static void WaitForPending();
+    // Why the deck's last background keep failed, once; empty when none did.
+    QString takeBackgroundError(const QString& deckPath) const;
+    // Drops the oldest runs beyond the limits, never keepId.
+    void trim(const QString& deckPath, const QString& keepId) const;
+    QString root() const { return m_root; }
     // Keeps the output beside the deck as an earlier run unless the newest kept run holds the
     // same bytes; no output there: nothing to do. kept: the run that holds it (the one just
     // made, or the one already there).
@@ -103,8 +115,8 @@ class RunStore {
     static std::optional<KeptRun> Read(const QString& runFolder);
 
   private:
-    void dropBeyondLimits(const QString& deckPath, const QString& keepId);
-
+    // The runs on disk now, newest first, without waiting for keeps in progress.
+    std::vector<KeptRun> listed(const QString& deckPath) const;
     QString m_root;
     Limits m_limits;
 };
