@@ -106,15 +106,19 @@ std::optional<QByteArray> ReadFile(const QString& path, QString* error) {
         Fail(error, tr("%1 cannot be read: %2").arg(path, in.errorString()));
         return std::nullopt;
     }
+    std::optional<QByteArray> expanded = Expand(raw);
+    if (!expanded)
+        Fail(error, tr("%1 is damaged: its compressed data is cut short or wrong").arg(path));
+    return expanded;
+}
+
+std::optional<QByteArray> Expand(const QByteArray& raw) {
     if (!IsGzip(raw)) return raw;
     z_stream z{};
     // 15 + 32: gzip or zlib, told by the header.
-    if (inflateInit2(&z, 15 + 32) != Z_OK) {
-        Fail(error, tr("the expander could not be started"));
-        return std::nullopt;
-    }
+    if (inflateInit2(&z, 15 + 32) != Z_OK) return std::nullopt;
     QByteArray result;
-    z.next_in = reinterpret_cast<Bytef*>(raw.data());
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
     z.avail_in = uInt(raw.size());
     std::vector<char> buffer(kChunk);
     int rc = Z_OK;
@@ -128,10 +132,7 @@ std::optional<QByteArray> ReadFile(const QString& path, QString* error) {
         if (rc == Z_BUF_ERROR && z.avail_in == 0) break;  // the data ended early
     }
     inflateEnd(&z);
-    if (rc != Z_STREAM_END) {
-        Fail(error, tr("%1 is damaged: its compressed data is cut short or wrong").arg(path));
-        return std::nullopt;
-    }
+    if (rc != Z_STREAM_END) return std::nullopt;
     return result;
 }
 

@@ -20,6 +20,10 @@ bool CompressFile(const QString& from, const QString& to, QString* error,
 bool CompressBytes(const QByteArray& bytes, const QString& to, QString* error,
                    int level = kDefaultLevel);
 
+// The bytes expanded when they are gzip (one member or several), else as they are; nothing
+// when the compressed data is damaged or cut short.
+std::optional<QByteArray> Expand(const QByteArray& bytes);
+
 // The file's bytes, expanded when it is gzip; nothing with the reason in error when it cannot
 // be read or its compressed data is damaged.
 std::optional<QByteArray> ReadFile(const QString& path, QString* error = nullptr);
