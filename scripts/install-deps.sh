@@ -14,6 +14,7 @@ PACKAGES=(
     xterm
     clang-14 libclang-rt-14-dev clang-format
     libbenchmark-dev time libssl-dev
+    zlib1g-dev
     poppler-utils python3
     dosbox nasm
     e2fsprogs mount

@@ -166,6 +166,8 @@ void Brimwell::buildMenus() {
                               ctrl(Qt::Key_O), [this] { mFileOpenOutFile_Click(); });
     mResults = action(file, "mResults", QStringLiteral("&Results..."), QKeySequence(Qt::Key_F8),
                       [this] { mResults_Click(); });
+    mRunHistory = action(file, "mRunHistory", QStringLiteral("Run &History..."), {},
+                         [this] { mRunHistory_Click(); });
     mFileSave = action(file, "mFileSave", QStringLiteral("&Save"), ctrl(Qt::Key_S),
                        [this] { mFileSave_Click(); });
     mFileSaveAs = action(file, "mFileSaveAs", QStringLiteral("Save&As"), ctrl(Qt::Key_A),

@@ -63,6 +63,7 @@ class InsertCards;
 class Lister;
 class Reformat;
 class RunResults;
+class RunHistory;
 class RunProgress;
 class ZUDA_hpg;
 class DeckCheck;
@@ -201,6 +202,8 @@ class Brimwell : public QMainWindow, public MainServices {
     // --- results ---
     // Any output file, chosen in the shared dialog, in the Results window.
     void mResults_Click();
+    // File > Run History...: the kept runs of the deck (BrimwellRunHistory.cpp).
+    void mRunHistory_Click();
 
     // --- outside programs ---
     void Edit_Click();
@@ -251,6 +254,7 @@ class Brimwell : public QMainWindow, public MainServices {
     Reformat* reformatIfLoaded() const { return m_reformat; }
     Lister* listerIfLoaded() const { return m_lister; }
     RunResults* runResultsIfLoaded() const { return m_runResults; }
+    RunHistory* runHistoryIfLoaded() const { return m_runHistory; }
     // The window shown while HEC-1 runs; made on the first run.
     RunProgress* runProgressIfLoaded() const { return m_runProgress; }
     Network* networkIfLoaded() const { return m_network; }
@@ -326,6 +330,7 @@ class Brimwell : public QMainWindow, public MainServices {
     QAction* mFileOpen = nullptr;
     QAction* mFileOpenOutFile = nullptr;
     QAction* mResults = nullptr;
+    QAction* mRunHistory = nullptr;
     QAction* mFileSave = nullptr;
     QAction* mFileSaveAs = nullptr;
     QAction* mRunHEc1 = nullptr;
@@ -386,6 +391,7 @@ class Brimwell : public QMainWindow, public MainServices {
     Lister* m_lister = nullptr;
     Configure* m_configure = nullptr;
     RunResults* m_runResults = nullptr;
+    RunHistory* m_runHistory = nullptr;
     RunProgress* m_runProgress = nullptr;
 
     StationOutline* m_outline = nullptr;

@@ -12,7 +12,10 @@
 #include "core/check/DeckChecker.h"
 #include "core/document/DeckFile.h"
 #include "core/run/Hec1Program.h"
+#include "core/run/ProgramKind.h"
 #include "core/run/RunBatch.h"
+#include "core/run/RunCommand.h"
+#include "core/runs/RunStore.h"
 #include "core/util/CardUtil.h"
 #include "core/util/ConfigureOptions.h"
 #include "core/util/SafeWrite.h"
@@ -102,6 +105,7 @@ int RunDecks(const QStringList& decks, int jobs, const QString& csv, bool force,
     const std::vector<int> clash = ClashingDecks(absolute);
     const int atOnce = jobs > 0 ? jobs : qMax(1, QThread::idealThreadCount());
 
+    RunStore history;
     RunBatch batch(decks, atOnce, [&](int i, const QString& deck) -> std::unique_ptr<DeckRun> {
         if (clash[i] >= 0)
             return std::make_unique<RefusedRun>(
@@ -109,7 +113,28 @@ int RunDecks(const QStringList& decks, int jobs, const QString& csv, bool force,
                 tr("its results would overwrite those of %1").arg(decks[clash[i]]));
         if (!notRun[i].isEmpty())
             return std::make_unique<RefusedRun>(DeckResult::End::NotRun, notRun[i]);
-        return std::make_unique<Hec1Job>(absolute[i], hec1, deck);
+        // The output this run replaces goes into the run history first (unless a run there
+        // holds it already); where it cannot, the deck is not run.
+        const RunCommand::RunFiles files = RunCommand::RunFilesFor(absolute[i]);
+        QString problem;
+        if (!history.keepEarlierOutput(absolute[i], files.folder + files.output(),
+                                       files.folder + files.dss(), nullptr, &problem))
+            return std::make_unique<RefusedRun>(
+                DeckResult::End::Failed,
+                tr("its previous output could not be kept in the run history: %1").arg(problem));
+        auto job = std::make_unique<Hec1Job>(absolute[i], hec1, deck);
+        Hec1Job* j = job.get();
+        const QDateTime started = QDateTime::currentDateTime();
+        // Connected before the batch's own handler, so the job is still there to ask.
+        QObject::connect(j, &DeckRun::finished, [&, j, i, started](const DeckResult& r) {
+            if (!j->started()) return;  // HEC-1 never ran: there is no run to keep
+            QString notKept;
+            if (!history.keep(BatchRunToKeep(absolute[i], r, started, j->exitStatus(), j->console(),
+                                             KindName(hec1.kind)),
+                              nullptr, &notKept))
+                err << program << ": " << deck << ": " << notKept << '\n';
+        });
+        return job;
     });
     QObject::connect(&batch, &RunBatch::deckFinished, [&](const DeckResult& r) {
         lines << ResultLine(r) << '\n';

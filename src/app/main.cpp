@@ -8,6 +8,7 @@
 #include "core/check/CheckCommand.h"
 #include "core/cli/CommandLine.h"
 #include "core/network/NetworkCommand.h"
+#include "core/runs/CompareCommand.h"
 #include "core/util/CardUtil.h"
 #include "platform/StopSignals.h"
 
@@ -45,6 +46,15 @@ int RunWithoutWindow(const brimwell::CommandLine& cl) {
             return Net::RunNetworkCommand(cl.networkDeck, cl.networkFormat, CardUtil::AppFolder(),
                                           out, err);
         }
+        case Mode::Compare: {
+            QTextStream out(stdout), err(stderr);
+            return RunsCommand::Compare(cl.compareFiles, cl.compareRuns, cl.csv, RunStore(), out,
+                                        err);
+        }
+        case Mode::History: {
+            QTextStream out(stdout), err(stderr);
+            return RunsCommand::History(cl.compareFiles.value(0), RunStore(), out, err);
+        }
         case Mode::Window:
             break;
     }
@@ -73,5 +83,8 @@ int main(int argc, char** argv) {
     // HEC-1 run and every process it started are killed on the way out.
     StopSignals stops;
     QObject::connect(&stops, &StopSignals::received, &window, [&window] { window.endProgram(); });
-    return app.exec();
+    const int status = app.exec();
+    // Runs still going into the run history are finished first.
+    RunStore::WaitForPending();
+    return status;
 }

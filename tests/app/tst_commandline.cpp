@@ -20,6 +20,8 @@ class TestCommandLine : public QObject {
     void checkMode();
     void networkMode_data();
     void networkMode();
+    void compareMode_data();
+    void compareMode();
     void programWithoutDisplay_data();
     void programWithoutDisplay();
 };
@@ -216,6 +218,72 @@ void TestCommandLine::networkMode() {
     QVERIFY(brimwell::RunsWithoutDisplay(cl));
 }
 
+void TestCommandLine::compareMode_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("runs");
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<QString>("error");
+    const int compare = int(CommandLine::Mode::Compare), history = int(CommandLine::Mode::History),
+              error = int(CommandLine::Mode::Error);
+    QTest::newRow("two outputs") << QStringList{"--compare", "A.out", "B.out"} << compare
+                                 << QStringList{"A.out", "B.out"} << QStringList{} << ""
+                                 << "";
+    QTest::newRow("with a table") << QStringList{"--compare", "A.out", "B.out", "--csv", "t.csv"}
+                                  << compare << QStringList{"A.out", "B.out"} << QStringList{}
+                                  << "t.csv"
+                                  << "";
+    // The runs' selectors begin with "-" and are not taken for options.
+    QTest::newRow("two runs of a deck")
+        << QStringList{"--compare", "Dam 1.dat", "--runs", "-1", "-2"} << compare
+        << QStringList{"Dam 1.dat"} << QStringList{"-1", "-2"} << ""
+        << "";
+    QTest::newRow("runs first, then the table")
+        << QStringList{"--runs", "-3", "-1", "--csv", "t.csv", "--compare", "D.dat"} << compare
+        << QStringList{"D.dat"} << QStringList{"-3", "-1"} << "t.csv"
+        << "";
+    QTest::newRow("one output") << QStringList{"--compare", "A.out"} << error << QStringList{}
+                                << QStringList{} << ""
+                                << "--compare wants two output files.";
+    QTest::newRow("one run") << QStringList{"--compare", "D.dat", "--runs", "-1"} << error
+                             << QStringList{} << QStringList{} << ""
+                             << "--runs wants two runs";
+    QTest::newRow("runs of two decks")
+        << QStringList{"--compare", "D.dat", "E.dat", "--runs", "-1", "-2"} << error
+        << QStringList{} << QStringList{} << ""
+        << "--compare --runs wants one deck.";
+    QTest::newRow("runs without compare") << QStringList{"D.dat", "--runs", "-1", "-2"} << error
+                                          << QStringList{} << QStringList{} << ""
+                                          << "--runs goes with --compare.";
+    QTest::newRow("history") << QStringList{"--history", "Dam 1.dat"} << history
+                             << QStringList{"Dam 1.dat"} << QStringList{} << ""
+                             << "";
+    QTest::newRow("history of two") << QStringList{"--history", "A.dat", "B.dat"} << error
+                                    << QStringList{} << QStringList{} << ""
+                                    << "--history wants one deck.";
+}
+
+void TestCommandLine::compareMode() {
+    QFETCH(QStringList, args);
+    QFETCH(int, mode);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, runs);
+    QFETCH(QString, csv);
+    QFETCH(QString, error);
+    const CommandLine cl = ParseCommandLine(QStringList{"brimwell"} + args);
+    QCOMPARE(int(cl.mode), mode);
+    // Errors in these modes too are said without a display.
+    QVERIFY(brimwell::RunsWithoutDisplay(cl));
+    if (!error.isEmpty()) {
+        QVERIFY2(cl.error.startsWith(error), qPrintable(cl.error));
+        return;
+    }
+    QCOMPARE(cl.compareFiles, files);
+    QCOMPARE(cl.compareRuns, runs);
+    QCOMPARE(cl.csv, csv);
+}
+
 // The program itself: the modes without a window must not need a display to start.
 void TestCommandLine::programWithoutDisplay_data() {
     QTest::addColumn<QStringList>("args");
@@ -230,6 +298,17 @@ void TestCommandLine::programWithoutDisplay_data() {
     QTest::newRow("error after Qt's options")
         << QStringList{"-platform", "offscreen", "--bogus"} << 2 << ""
         << "brimwell: Unknown option 'bogus'.";
+    const QString one = QStringLiteral(BRIMWELL_RESULTS_FIXTURES "/one-station.out");
+    QTest::newRow("compare") << QStringList{"--compare", one, one} << 0
+                             << "SUB1            812        812          0     0.0%"
+                             << "";
+    QTest::newRow("compare, a file missing")
+        << QStringList{"--compare", one, "/nonexistent/B.out"} << 1 << ""
+        << "brimwell: /nonexistent/B.out: no such file";
+    QTest::newRow("compare, one file") << QStringList{"--compare", one} << 2 << ""
+                                       << "brimwell: --compare wants two output files.";
+    QTest::newRow("history, none kept") << QStringList{"--history", "/nonexistent/D.dat"} << 0 << ""
+                                        << "has no kept runs";
 }
 
 void TestCommandLine::programWithoutDisplay() {

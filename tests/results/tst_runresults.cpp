@@ -246,8 +246,12 @@ void TestRunResults::readoutAndZoom() {
     QVERIFY(y->max() - y->min() < height * 0.8);
     // The time labels follow the zoomed range.
     QVERIFY(!x->categoriesLabels().isEmpty());
+    // Reset zoom shows every ordinate, which the first view, fitted to the flows, may not.
     QTest::mouseClick(m_w->ResetZoom, Qt::LeftButton);
-    QCOMPARE(x->max() - x->min(), width);
+    auto* first = qobject_cast<QLineSeries*>(plot->chart()->series().first());
+    QCOMPARE(x->min(), 0.0);
+    QCOMPARE(x->max(), first->at(first->count() - 1).x());
+    QVERIFY(x->max() - x->min() >= width);
     QCOMPARE(y->max() - y->min(), height);
 
     QEvent leave(QEvent::Leave);

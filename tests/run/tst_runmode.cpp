@@ -10,12 +10,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
 
 #include "RunTestSupport.h"
 #include "core/results/OutputReader.h"
+#include "core/runs/RunStore.h"
 
 namespace {
 
@@ -68,6 +70,7 @@ class TestRunMode : public QObject {
     void tableIntoPipeOrDevice_data();
     void tableIntoPipeOrDevice();
     void tableThatIsNoFile();
+    void runsKeptAndCompared();
 
   private:
     // brimwell with the environment of a machine without a display.
@@ -476,6 +479,53 @@ void TestRunMode::tableThatIsNoFile() {
     QVERIFY(out.isEmpty());
     QVERIFY(!QFileInfo::exists(m_dir->filePath("fake.log")));  // nothing was run
     QVERIFY(!QFileInfo(path).isFile());
+}
+
+// Each --run keeps its run: two good runs with PB changed between them compare by station, and
+// a failing run after them is kept with the good ones before it. The deck's name has blanks.
+void TestRunMode::runsKeptAndCompared() {
+    m_env.insert("XDG_DATA_HOME", m_dir->filePath("data"));
+    QByteArray creek = ReadBytes(QStringLiteral(BRIMWELL_SAMPLES "/CREEK.DAT"));
+    const QString d = deck("My Runs/Creek 1.dat", creek);
+    QByteArray out, err;
+    QCOMPARE(runBrimwell({"--run", d}, &out, &err), 0);
+    const qsizetype pb = creek.indexOf("PB  4.20");
+    QVERIFY(pb > 0);
+    creek.replace(pb, 8, "PB  5.10");
+    WriteBytes(d, creek);
+    QCOMPARE(runBrimwell({"--run", d}, &out, &err), 0);
+
+    QCOMPARE(runBrimwell({"--history", d}, &out, &err), 0);
+    QStringList lines = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    for (const QString& l : lines)
+        QVERIFY2(QRegularExpression(
+                     "^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d  normal end  RES1 \\d+ cfs at [0-9.]+ h$")
+                     .match(l)
+                     .hasMatch(),
+                 qPrintable(l));
+    // More rain on the first subbasin: its peak rises; the other subbasin's stays.
+    QCOMPARE(runBrimwell({"--compare", d, "--runs", "-1", "-2", "--csv", "c.csv"}, &out, &err), 0);
+    lines = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines[0].startsWith("SUB1") && lines[0].contains('+'), qPrintable(lines[0]));
+    QVERIFY2(QRegularExpression("^SUB2 +(\\d+) +\\1 +0 +0\\.0%").match(lines[2]).hasMatch(),
+             qPrintable(lines[2]));
+    QVERIFY(ReadBytes(m_dir->filePath("c.csv")).startsWith("station,peak A,peak B,change,"));
+
+    // A failing run: the good output it replaced stays in the history.
+    const QByteArray good = ReadBytes(m_dir->filePath("My Runs/Creek_1.out"));
+    WriteBytes(d, "ID  FAIL\r\n" + creek);
+    QCOMPARE(runBrimwell({"--run", d}, &out, &err), 1);
+    QCOMPARE(runBrimwell({"--history", d}, &out, &err), 0);
+    lines = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].contains("  failed"), qPrintable(lines[0]));
+    const std::vector<KeptRun> kept = RunStore(m_dir->filePath("data") + "/brimwell/runs").runs(d);
+    QCOMPARE(kept.size(), size_t(3));
+    QCOMPARE(RunStore::ReadOutput(kept[1]), std::optional<QByteArray>(good));
+    QCOMPARE(kept[0].exitCode, std::optional<int>(3));
+    QCOMPARE(kept[0].runner, QString("native"));
 }
 
 QTEST_GUILESS_MAIN(TestRunMode)

@@ -19,6 +19,7 @@
 #include "RunTestSupport.h"
 #include "core/document/Deck.h"
 #include "core/run/RunReport.h"
+#include "core/runs/RunStore.h"
 #include "platform/GroupProcess.h"
 #include "ui/run/Lister.h"
 #include "ui/run/OutputView.h"
@@ -166,6 +167,8 @@ void TestRunProgress::stopDuringARun() {
         openDeck(name, "ID  NEW");
     }
     WriteBytes(runs() + "/Dam1.out", "old output");
+    const QString oldTime =
+        QFileInfo(runs() + "/Dam1.out").lastModified().toString(QStringLiteral("HH:mm"));
     qint64 group = 0;
     QString caption, elapsed;
     bool shown = false, buttonsOff = false;
@@ -192,7 +195,14 @@ void TestRunProgress::stopDuringARun() {
     QVERIFY(group > 0);
     QVERIFY(!ProcessGroupExists(group));
     QCOMPARE(tp->prompt.shown.size(), 1);
-    QCOMPARE(tp->prompt.shown[0].text, kStopped);
+    // The message says where the old output went.
+    QCOMPARE(tp->prompt.shown[0].text,
+             kStopped + "\n\nThe previous output of " + oldTime + " is kept in the run history.");
+    const std::vector<KeptRun> kept = RunStore().runs(runs() + "/Dam1.dat");
+    const auto previous = std::find_if(
+        kept.begin(), kept.end(), [](const KeptRun& r) { return r.status == RunStatus::Earlier; });
+    QVERIFY(previous != kept.end());
+    QCOMPARE(RunStore::ReadOutput(*previous), std::optional<QByteArray>("old output"));
     // The old output went before the run, and nothing of the stopped one is left.
     QCOMPARE(Entries(runs()), QStringList({"Dam1.bak", "Dam1.dat"}));
     QVERIFY(QDir(tmp->filePath("jobs")).isEmpty());

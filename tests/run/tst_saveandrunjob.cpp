@@ -1,15 +1,19 @@
 // The Save and Run job without a window: its steps in order, what each leaves on disk when it
 // is the one that fails, and the messages. HEC-1 is a recording stand-in behind ProcessRunner.
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "TestFiles.h"
+#include "core/catalogue/Catalogue.h"
 #include "core/document/Deck.h"
 #include "core/results/RunOutput.h"
 #include "core/run/SaveAndRun.h"
+#include "core/runs/DeckDifference.h"
+#include "core/runs/RunStore.h"
 
 namespace {
 
@@ -107,6 +111,10 @@ class TestSaveAndRunJob : public QObject {
     void dosProgramRunsInAJobFolder();
     void howHec1Ended_data();
     void howHec1Ended();
+    void runsKeptWithTheirDecks();
+    void badRunAfterAGoodOne_data();
+    void badRunAfterAGoodOne();
+    void historyRefusingStopsTheRun();
 
   private:
     // A deck opened from folder/name holding kOld, then changed.
@@ -392,6 +400,123 @@ void TestSaveAndRunJob::howHec1Ended() {
     QCOMPARE(job.message(), message.contains("%1") ? message.arg(dir) : message);
     QCOMPARE(job.interrupted(), stopped);
     QCOMPARE(QFileInfo::exists(dir + "/Dam1.out"), writeOutput && !stopped);
+}
+
+// Two runs with a PB value changed between them: both kept, each with the deck it ran, and the
+// first run's output not kept a second time as the output the second replaced.
+void TestSaveAndRunJob::runsKeptWithTheirDecks() {
+    const QString dir = m_tmp->filePath("Runs");
+    RunStore history(m_tmp->filePath("history"));
+    openChanged(dir, "Dam1.dat");
+    m_deck.setLines({"ID  TEST", "KK  SUB1", "PB  3.80", "ZZ"});
+    SaveAndRunJob first(m_deck, m_hec1, Found);
+    first.setHistory(&history);
+    first.setCheckSummary("no findings");
+    QCOMPARE(first.run(), SaveAndRunJob::Outcome::Ran);
+    QVERIFY(first.keptRun());
+    QVERIFY(!first.previousRun());  // the stand-in's output was not there before
+
+    m_deck.replaceLine(2, "PB  4.10");
+    SaveAndRunJob second(m_deck, m_hec1, Found);
+    second.setHistory(&history);
+    QCOMPARE(second.run(), SaveAndRunJob::Outcome::Ran);
+    QCOMPARE(second.previousRun()->id, first.keptRun()->id);
+
+    const std::vector<KeptRun> runs = history.runs(dir + "/Dam1.dat");
+    QCOMPARE(runs.size(), size_t(2));
+    QCOMPARE(runs[0].id, second.keptRun()->id);
+    QCOMPARE(runs[1].checkSummary, QString("no findings"));
+    for (const KeptRun& r : runs) {
+        QCOMPARE(r.status, RunStatus::Normal);
+        QCOMPARE(r.runner, QString("native"));
+        QCOMPARE(r.exitCode, std::optional<int>(0));
+        // What HEC-1 wrote for the deck it read.
+        QCOMPARE(RunStore::ReadOutput(r), "output of " + RunStore::ReadDeck(r).value());
+    }
+    const QStringList earlier = QString::fromLatin1(*RunStore::ReadDeck(runs[1])).split("\r\n");
+    const QStringList later = QString::fromLatin1(*RunStore::ReadDeck(runs[0])).split("\r\n");
+    QCOMPARE(DifferenceLines(DiffDecks(earlier, later, Catalogue())),
+             QStringList{"line 3 PB (field 1): 3.80 -> 4.10"});
+}
+
+// A run that fails or is stopped after a good one: the good output is in the history, the
+// message says so, and the failed run is kept too.
+void TestSaveAndRunJob::badRunAfterAGoodOne_data() {
+    QTest::addColumn<QString>(
+        "before");  // "run": a good run first; "file": an output made elsewhere
+    QTest::addColumn<bool>("writeOutput");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<int>("status");  // of the bad run as kept
+    const int failed = int(RunStatus::Failed), stoppedStatus = int(RunStatus::Stopped);
+    QTest::newRow("failed") << "run" << true << 5 << false << failed;
+    QTest::newRow("no output") << "run" << false << 0 << false << failed;
+    QTest::newRow("stopped") << "run" << true << 0 << true << stoppedStatus;
+    QTest::newRow("stopped, the output made elsewhere")
+        << "file" << true << 0 << true << stoppedStatus;
+}
+
+void TestSaveAndRunJob::badRunAfterAGoodOne() {
+    QFETCH(QString, before);
+    QFETCH(bool, writeOutput);
+    QFETCH(int, exitCode);
+    QFETCH(bool, stopped);
+    QFETCH(int, status);
+    const QString dir = m_tmp->filePath("Runs");
+    RunStore history(m_tmp->filePath("history"));
+    openChanged(dir, "Dam1.dat");
+    QByteArray good;
+    QDateTime goodTime;  // the good run's start, or the other program's output's time
+    if (before == "run") {
+        SaveAndRunJob job(m_deck, m_hec1, Found);
+        job.setHistory(&history);
+        QCOMPARE(job.run(), SaveAndRunJob::Outcome::Ran);
+        good = ReadBytes(dir + "/Dam1.out");
+        goodTime = job.keptRun()->time;
+    } else {
+        good = "an output from another program";
+        WriteBytes(dir + "/Dam1.out", good);
+        goodTime = QFileInfo(dir + "/Dam1.out").lastModified();
+    }
+    const QString time = goodTime.toString(QStringLiteral("HH:mm"));
+
+    m_deck.replaceLine(0, "ID  CHANGED");
+    m_hec1.writeOutput = writeOutput;
+    m_hec1.exitCode = exitCode;
+    m_hec1.stopped = stopped;
+    SaveAndRunJob job(m_deck, m_hec1, Found);
+    job.setHistory(&history);
+    QVERIFY(job.run() != SaveAndRunJob::Outcome::Ran);
+    QVERIFY2(job.message().endsWith("\n\nThe previous output of " + time +
+                                    " is kept in the run history."),
+             qPrintable(job.message()));
+
+    const std::vector<KeptRun> runs = history.runs(dir + "/Dam1.dat");
+    QCOMPARE(runs.size(), size_t(2));
+    QCOMPARE(int(runs[0].status), status);
+    QCOMPARE(RunStore::ReadDeck(runs[0]), std::optional<QByteArray>("ID  CHANGED\r\nZZ\r\n"));
+    QCOMPARE(runs[1].status, before == "run" ? RunStatus::Normal : RunStatus::Earlier);
+    QCOMPARE(RunStore::ReadOutput(runs[1]), std::optional<QByteArray>(good));
+    QCOMPARE(job.previousRun()->id, runs[1].id);
+}
+
+// A history that cannot take the output about to be deleted: the run stops before anything
+// is deleted or saved.
+void TestSaveAndRunJob::historyRefusingStopsTheRun() {
+    const QString dir = m_tmp->filePath("Runs");
+    openChanged(dir, "Dam1.dat");
+    WriteBytes(dir + "/Dam1.out", "old output");
+    WriteBytes(m_tmp->filePath("file"), "x");
+    RunStore history(m_tmp->filePath("file/history"));
+    SaveAndRunJob job(m_deck, m_hec1, Found);
+    job.setHistory(&history);
+    QCOMPARE(job.run(), SaveAndRunJob::Outcome::Stopped);
+    QVERIFY2(job.message().startsWith("HEC-1 was not run: the previous output could not be kept "
+                                      "in the run history.\n"),
+             qPrintable(job.message()));
+    QCOMPARE(ReadBytes(dir + "/Dam1.out"), QByteArray("old output"));
+    QCOMPARE(m_hec1.runs, 0);
+    QVERIFY(m_deck.isChanged());
 }
 
 QTEST_GUILESS_MAIN(TestSaveAndRunJob)

@@ -78,6 +78,23 @@ CommandLine ParseCommandLine(const QStringList& argv) {
                                      QStringLiteral("FORMAT"));
     networkFormat.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({network, networkFormat});
+    const QCommandLineOption compare(
+        QStringLiteral("compare"),
+        QStringLiteral("Compares two HEC-1 outputs (A.out B.out), or two kept runs of a deck "
+                       "(DECK --runs -1 -2: the newest and the one before), and prints one line "
+                       "per station: name, peak A, peak B, change, percent of A, time of peak A "
+                       "and B (A is the earlier). With --csv FILE also as CSV. Exit status 0; 1 "
+                       "when an output cannot be read, has no runoff summary or has other "
+                       "units."));
+    const QCommandLineOption runsOption(
+        QStringLiteral("runs"),
+        QStringLiteral("With --compare DECK: the two kept runs, -N the N-th newest."),
+        QStringLiteral("A B"));
+    const QCommandLineOption history(
+        QStringLiteral("history"),
+        QStringLiteral("Lists the kept runs of the deck named, newest first: date and time, "
+                       "status, the last station's peak and its time."));
+    parser.addOptions({compare, runsOption, history});
     parser.addPositionalArgument(QStringLiteral("deck"),
                                  QStringLiteral("The deck to open (with --run: the decks to run)."),
                                  QStringLiteral("[deck]"));
@@ -86,12 +103,26 @@ CommandLine ParseCommandLine(const QStringList& argv) {
         QStringLiteral("Keep the help-page reader window open after start-up."),
         QStringLiteral("[/test]"));
 
-    for (qsizetype i = 1; i < argv.size() && argv[i] != u"--"; ++i)
-        if (argv[i] == u"--run")
+    // "--runs -1 -2": its values look like options to the parser, so they are taken out first.
+    QStringList args = argv;
+    bool runsGiven = false;
+    for (qsizetype i = 1; i < args.size() && args[i] != u"--"; ++i) {
+        if (args[i] == u"--run" || args[i] == u"--compare" || args[i] == u"--history" ||
+            args[i] == u"--runs")
             cl.runAsked = true;
-        else if (argv[i] == u"--network" || argv[i].startsWith(u"--network-format"))
+        else if (args[i] == u"--network" || args[i].startsWith(u"--network-format"))
             cl.networkAsked = true;
-    if (!parser.parse(argv)) {
+        if (args[i] == u"--runs") {
+            runsGiven = true;
+            args.removeAt(i);
+            for (int k = 0; k < 2 && i < args.size() && args[i] != u"--" &&
+                            !args[i].startsWith(QStringLiteral("--"));
+                 ++k)
+                cl.compareRuns << args.takeAt(i);
+            --i;
+        }
+    }
+    if (!parser.parse(args)) {
         cl.mode = CommandLine::Mode::Error;
         cl.error = parser.errorText();
         return cl;
@@ -125,6 +156,36 @@ CommandLine ParseCommandLine(const QStringList& argv) {
         else if (cl.runDecks.isEmpty())
             cl.error = QStringLiteral("--run wants one or more decks.");
         cl.mode = cl.error.isEmpty() ? CommandLine::Mode::Run : CommandLine::Mode::Error;
+        return cl;
+    }
+    if (parser.isSet(compare)) {
+        cl.compareFiles = parser.positionalArguments();
+        cl.csv = parser.value(csv);
+        const qsizetype wanted = runsGiven ? 1 : 2;
+        if (parser.isSet(jobs) || parser.isSet(history) || parser.isSet(check))
+            cl.error = QStringLiteral("--compare goes with --runs and --csv only.");
+        else if (runsGiven && cl.compareRuns.size() != 2)
+            cl.error = QStringLiteral("--runs wants two runs, such as --runs -1 -2.");
+        else if (cl.compareFiles.size() != wanted)
+            cl.error = runsGiven ? QStringLiteral("--compare --runs wants one deck.")
+                                 : QStringLiteral("--compare wants two output files.");
+        else if (parser.isSet(csv) && cl.csv.isEmpty())
+            cl.error = QStringLiteral("--csv wants a file name.");
+        cl.mode = cl.error.isEmpty() ? CommandLine::Mode::Compare : CommandLine::Mode::Error;
+        return cl;
+    }
+    if (runsGiven) {
+        cl.mode = CommandLine::Mode::Error;
+        cl.error = QStringLiteral("--runs goes with --compare.");
+        return cl;
+    }
+    if (parser.isSet(history)) {
+        cl.compareFiles = parser.positionalArguments();
+        if (parser.isSet(jobs) || parser.isSet(csv) || parser.isSet(check))
+            cl.error = QStringLiteral("--history takes a deck and nothing else.");
+        else if (cl.compareFiles.size() != 1)
+            cl.error = QStringLiteral("--history wants one deck.");
+        cl.mode = cl.error.isEmpty() ? CommandLine::Mode::History : CommandLine::Mode::Error;
         return cl;
     }
     if (parser.isSet(jobs) || parser.isSet(csv) || parser.isSet(force)) {
@@ -168,6 +229,8 @@ bool RunsWithoutDisplay(CommandLine::Mode mode) {
         case CommandLine::Mode::Run:
         case CommandLine::Mode::Check:
         case CommandLine::Mode::Network:
+        case CommandLine::Mode::Compare:
+        case CommandLine::Mode::History:
             return true;
         case CommandLine::Mode::Window:
         case CommandLine::Mode::Error:

@@ -17,6 +17,8 @@ struct CommandLine {
         Run,      // --run: HEC-1 on each deck of runDecks, no window
         Check,    // --check DECK...: the decks checked, findings on standard output
         Network,  // --network DECK: the stream network on standard output
+        Compare,  // --compare A.out B.out, or --compare DECK --runs -1 -2; [--csv FILE]
+        History,  // --history DECK: its kept runs
         // Modes that run without a display (checking decks, batch runs) go here, and into
         // RunsWithoutDisplay below.
     };
@@ -41,6 +43,10 @@ struct CommandLine {
     // reported without a display too.
     bool runAsked = false;
     bool networkAsked = false;  // the same for --network
+    // Mode::Compare: the two outputs, or the deck (compareRuns then holds two run selectors).
+    // Mode::History: the deck.
+    QStringList compareFiles;
+    QStringList compareRuns;
 };
 
 // argv as QCoreApplication::arguments() gives it: the program itself first.

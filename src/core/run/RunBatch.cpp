@@ -1,5 +1,7 @@
 #include "core/run/RunBatch.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
 
@@ -220,4 +222,27 @@ QByteArray CsvTable(const QList<DeckResult>& results) {
         }
     }
     return t.toUtf8();
+}
+
+RunToKeep BatchRunToKeep(const QString& deck, const DeckResult& result, const QDateTime& started,
+                         std::optional<int> exitStatus, const QByteArray& console,
+                         const QString& runner) {
+    const RunCommand::RunFiles files = RunCommand::RunFilesFor(deck);
+    RunToKeep r;
+    r.deckPath = deck;
+    r.time = started;
+    r.status = result.end == DeckResult::End::Normal    ? RunStatus::Normal
+               : result.end == DeckResult::End::Stopped ? RunStatus::Stopped
+                                                        : RunStatus::Failed;
+    r.exitCode = exitStatus;
+    r.runner = runner;
+    QFile f(deck);
+    if (f.open(QIODevice::ReadOnly)) r.deck = f.readAll();
+    // A stopped run moves nothing back: what is beside the deck then is an older run's.
+    if (result.end != DeckResult::End::Stopped) {
+        r.outputFile = result.output;
+        r.dssFile = files.folder + files.dss();
+    }
+    r.console = console;
+    return r;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/run/DeckRun.h"
+#include "core/runs/RunStore.h"
 
 class RunBatch : public QObject {
     Q_OBJECT
@@ -75,3 +76,9 @@ QString ResultLine(const DeckResult& result);
 QByteArray CsvTable(const QList<DeckResult>& results);
 // One CSV field, quoted when it holds a comma, a double quote, CR or LF.
 QString CsvField(const QString& text);
+
+// A batch run as the run history keeps it: deck is the deck's absolute path; the deck as run
+// is read from it, the output and DSS files from beside it.
+RunToKeep BatchRunToKeep(const QString& deck, const DeckResult& result, const QDateTime& started,
+                         std::optional<int> exitStatus, const QByteArray& console,
+                         const QString& runner);

@@ -8,6 +8,7 @@
 #include "core/document/Deck.h"
 #include "core/document/DeckSave.h"
 #include "core/results/OutputReader.h"
+#include "core/run/ProgramKind.h"
 #include "core/run/RunReport.h"
 #include "core/util/CardUtil.h"
 
@@ -47,14 +48,24 @@ SaveAndRunJob::Outcome SaveAndRunJob::run(const Hooks& hooks) {
     call(hooks.hec1Starting);
     const bool ran = runProgram();
     call(hooks.hec1Ended);
-    if (!ran) return interrupted() ? Outcome::Interrupted : Outcome::Stopped;
-    if (!findOutput()) return Outcome::NoOutput;
-    return checkExitStatus() ? Outcome::Ran : Outcome::Failed;
+    if (!ran) {
+        if (!interrupted()) return Outcome::Stopped;  // HEC-1 did not run: nothing to keep
+        keepRun();
+        return Outcome::Interrupted;
+    }
+    const Outcome end = !findOutput()       ? Outcome::NoOutput
+                        : checkExitStatus() ? Outcome::Ran
+                                            : Outcome::Failed;
+    keepRun();
+    return end;
 }
 
 bool SaveAndRunJob::prepare() {
     m_message.clear();
     m_earlier.reset();
+    m_previous.reset();
+    m_kept.reset();
+    m_historyProblem.clear();
     // The files are named after the blank-free name; the save keeps the previous version under
     // the old name's .bak, and the deck takes the new name once it is written.
     m_files = RunCommand::RunFilesFor(m_deck.fileName());
@@ -90,6 +101,10 @@ bool SaveAndRunJob::removeOldResults() {
         if (ReadRunOutputFile(old, &before) && before.summary && !before.summary->rows.empty())
             m_earlier = std::move(before.summary);
     }
+    if (!keepPrevious())
+        return fail(tr("HEC-1 was not run: the previous output could not be kept in the run "
+                       "history.\n%1")
+                        .arg(m_historyProblem));
     for (const QString& name : {m_files.output(), m_files.dss()}) {
         const QString old = m_folder + name;
         const QFileInfo info(old);
@@ -112,7 +127,54 @@ bool SaveAndRunJob::findProgram() {
     return m_program.found() || fail(m_program.problem);
 }
 
+bool SaveAndRunJob::keepPrevious() {
+    if (!m_history) return true;
+    // A keep of the run before that failed after its job ended is said now; its output, still
+    // here, is kept below as an earlier output.
+    m_historyProblem = m_history->takeBackgroundError(historyDeck());
+    KeptRun kept;
+    const bool had = QFileInfo(outputPath()).isFile();
+    if (!m_history->keepEarlierOutput(historyDeck(), outputPath(), m_folder + m_files.dss(), &kept,
+                                      &m_historyProblem))
+        return false;
+    if (had) m_previous = std::move(kept);
+    return true;
+}
+
+bool SaveAndRunJob::keepRun() {
+    if (!m_history) return true;
+    RunToKeep r;
+    r.deckPath = historyDeck();
+    r.time = m_started;
+    r.status = m_process.stopped                   ? RunStatus::Stopped
+               : !QFileInfo(outputPath()).isFile() ? RunStatus::Failed
+               : (m_process.exitCode == 0 || (m_process.exitCode < 0 && !m_process.crashed))
+                   ? RunStatus::Normal
+                   : RunStatus::Failed;
+    if (m_process.exitCode >= 0) r.exitCode = m_process.exitCode;
+    r.runner = KindName(m_program.kind);
+    r.checkSummary = m_checkSummary;
+    // The deck as HEC-1 read it: the file just saved.
+    QFile input(m_folder + m_files.input());
+    if (input.open(QIODevice::ReadOnly)) r.deck = input.readAll();
+    r.outputFile = outputPath();
+    r.dssFile = m_folder + m_files.dss();
+    r.console = m_process.console;
+    KeptRun kept;
+    // The output is compressed on a thread of its own: the run's results are shown meanwhile.
+    if (!m_history->keepInBackground(r, &kept, &m_historyProblem)) return false;
+    m_kept = std::move(kept);
+    return true;
+}
+
+QString SaveAndRunJob::previousNote() const {
+    if (!m_previous) return {};
+    return tr("\n\nThe previous output of %1 is kept in the run history.")
+        .arg(m_previous->time.toLocalTime().toString(QStringLiteral("HH:mm")));
+}
+
 bool SaveAndRunJob::runProgram() {
+    m_started = QDateTime::currentDateTime();
     m_commandLine = RunCommand::Hec1CommandLine(m_program.commandText(), m_files);
     // A DOS build sees 8.3 names only: it runs on a copy in a job folder of its own, and its
     // results come back here.
@@ -128,7 +190,7 @@ bool SaveAndRunJob::runProgram() {
         if (!inJobFolder)
             for (const QString& name : {m_files.output(), m_files.dss()})
                 QFile::remove(m_folder + name);
-        return fail(RunReport::StoppedText());
+        return fail(RunReport::StoppedText() + previousNote());
     }
     return true;
 }
@@ -144,10 +206,12 @@ QString SaveAndRunJob::howItEnded() const {
 bool SaveAndRunJob::findOutput() {
     if (QFileInfo(outputPath()).isFile()) return true;
     return fail(tr("HEC-1 ended without writing the output file %1.\n%2\n%3")
-                    .arg(outputPath(), m_commandLine, howItEnded()));
+                    .arg(outputPath(), m_commandLine, howItEnded()) +
+                previousNote());
 }
 
 bool SaveAndRunJob::checkExitStatus() {
     if (m_process.exitCode == 0 || (m_process.exitCode < 0 && !m_process.crashed)) return true;
-    return fail(tr("HEC-1 ended with an error.\n%1\n%2").arg(m_commandLine, howItEnded()));
+    return fail(tr("HEC-1 ended with an error.\n%1\n%2").arg(m_commandLine, howItEnded()) +
+                previousNote());
 }

@@ -13,7 +13,10 @@
 //   removeOldResults()  the old output and DSS files go, so that what is shown later is this
 //                       run's; a file that cannot go stops the run before anything is saved,
 //                       and so does a deck named like its own output or DSS file.
-//                       The old output's runoff summary is kept first, to compare the new with
+//                       The old output's runoff summary is kept first, to compare the new with,
+//                       and the old output itself goes into the run history (keepPrevious())
+//                       unless a run there holds it already: a history that cannot take it
+//                       stops the run before anything is deleted
 //   save()              Save: the previous version kept as .bak, the deck takes the new name
 //   findProgram()       HEC-1 is looked for
 //   runProgram()        HEC-1 runs in the folder with INPUT=, OUTPUT= and DSS=; waited for
@@ -21,6 +24,8 @@
 //                       ProcessRunner::stopRun() ends it early
 //   findOutput()        the output file is there
 //   checkExitStatus()   HEC-1 ended with exit status 0 (or one that cannot be known)
+//   keepRun()           whatever the end, once HEC-1 was started: the run goes into the history
+//                       (its output compressed on a thread of its own)
 // HEC-1's console output is kept, not printed; the messages of the last two steps show its
 // last lines with the exit status.
 
@@ -32,6 +37,7 @@
 #include "core/run/Hec1Program.h"
 #include "core/run/ProcessRunner.h"
 #include "core/run/RunCommand.h"
+#include "core/runs/RunStore.h"
 
 class Deck;
 
@@ -70,6 +76,21 @@ class SaveAndRunJob {
     bool findOutput();
     bool checkExitStatus();
     bool interrupted() const { return m_process.stopped; }
+    // Run history steps: the output found beside the deck, before it is deleted (called by
+    // removeOldResults()); this run, after HEC-1 ended. false: the history could not take it
+    // (historyProblem() says why).
+    bool keepPrevious();
+    bool keepRun();
+
+    // Where runs are kept; by default the user's history. nullptr: none is kept.
+    void setHistory(RunStore* history) { m_history = history; }
+    // The deck check's summary, kept with the run.
+    void setCheckSummary(const QString& summary) { m_checkSummary = summary; }
+    // The run that holds the output this run replaced, once removeOldResults() kept it.
+    const std::optional<KeptRun>& previousRun() const { return m_previous; }
+    // This run as kept by keepRun().
+    const std::optional<KeptRun>& keptRun() const { return m_kept; }
+    QString historyProblem() const { return m_historyProblem; }
 
     const RunCommand::RunFiles& files() const { return m_files; }
     // Where HEC-1 runs, ending in a separator; known from enterFolder() on.
@@ -87,6 +108,11 @@ class SaveAndRunJob {
     bool fail(const QString& message);
     // The exit status and the last lines HEC-1 printed, for the messages.
     QString howItEnded() const;
+    // "The previous output of 14:02 is kept in the run history.", after a paragraph break, or
+    // empty when there was no previous output.
+    QString previousNote() const;
+    // The deck's key in the history: the name the save writes.
+    QString historyDeck() const { return m_folder + m_files.input(); }
 
     Deck& m_deck;
     ProcessRunner& m_processes;
@@ -98,4 +124,10 @@ class SaveAndRunJob {
     ProcessRunner::Outcome m_process;
     QString m_message;
     std::optional<RunoffSummary> m_earlier;
+    RunStore m_defaultHistory;
+    RunStore* m_history = &m_defaultHistory;
+    QString m_checkSummary;
+    QDateTime m_started;
+    std::optional<KeptRun> m_previous, m_kept;
+    QString m_historyProblem;
 };

@@ -24,7 +24,7 @@ QString RecoveryJournal::Folder() {
     return QDir::cleanPath(state) + QStringLiteral("/brimwell");
 }
 
-QString RecoveryJournal::PathFor(const QString& deckPath) {
+QString RecoveryJournal::NameFor(const QString& deckPath) {
     const QString absolute = QFileInfo(deckPath).absoluteFilePath();
     QString name = QFileInfo(absolute).fileName();
     for (QChar& c : name)
@@ -32,8 +32,11 @@ QString RecoveryJournal::PathFor(const QString& deckPath) {
             c = u'_';
     const QByteArray hash =
         QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return Folder() + u'/' + name.left(80) + u'-' + QString::fromLatin1(hash) +
-           QStringLiteral(".journal");
+    return name.left(80) + u'-' + QString::fromLatin1(hash);
+}
+
+QString RecoveryJournal::PathFor(const QString& deckPath) {
+    return Folder() + u'/' + NameFor(deckPath) + QStringLiteral(".journal");
 }
 
 namespace {

@@ -29,6 +29,8 @@ class RecoveryJournal : public QObject {
     // The journal of the deck at this path (made absolute): its name, made safe, and a hash
     // of the whole path, so that decks of one name in two folders keep two journals.
     static QString PathFor(const QString& deckPath);
+    // The same name without folder and ending; the run history names its folders so too.
+    static QString NameFor(const QString& deckPath);
 
     // The deck now holds exactly the bytes of this file (opened, saved, reloaded): its journal,
     // if any, is removed and changes from here on are journaled against `base`. The journal

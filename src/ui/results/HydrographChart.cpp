@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/results/PlotFit.h"
 #include "core/results/ResultsText.h"
 
 HydrographChart::HydrographChart(QWidget* parent) : QChartView(parent) {
@@ -24,6 +25,29 @@ HydrographChart::HydrographChart(QWidget* parent) : QChartView(parent) {
 
 void HydrographChart::plot(const std::vector<Hydrograph>& hydrographs, UnitSystem units,
                            const QString& message) {
+    std::vector<Line> lines;
+    for (const Hydrograph& h : hydrographs)
+        lines.push_back({&h, SeriesName(h.station, h.plan, h.ratio), false});
+    plotLines(lines, units, message);
+}
+
+void HydrographChart::plotCompared(const std::vector<Hydrograph>& hydrographs, const QString& name,
+                                   const std::vector<Hydrograph>& other, const QString& otherName,
+                                   UnitSystem units, const QString& message) {
+    std::vector<Line> lines;
+    for (const Hydrograph& h : hydrographs)
+        lines.push_back(
+            {&h, QStringLiteral("%1 (%2)").arg(SeriesName(h.station, h.plan, h.ratio), name),
+             false});
+    for (const Hydrograph& h : other)
+        lines.push_back(
+            {&h, QStringLiteral("%1 (%2)").arg(SeriesName(h.station, h.plan, h.ratio), otherName),
+             true});
+    plotLines(lines, units, message);
+}
+
+void HydrographChart::plotLines(const std::vector<Line>& lines, UnitSystem units,
+                                const QString& message) {
     QChart* c = chart();
     c->zoomReset();
     c->removeAllSeries();
@@ -33,10 +57,11 @@ void HydrographChart::plot(const std::vector<Hydrograph>& hydrographs, UnitSyste
     }
     m_time = nullptr;
     m_flow = nullptr;
+    m_points.clear();
     m_flowUnit = UnitNamesOf(units).flow;
     m_origin = {};
-    for (const Hydrograph& h : hydrographs)
-        for (const FlowOrdinate& o : h.ordinates)
+    for (const Line& l : lines)
+        for (const FlowOrdinate& o : l.hydrograph->ordinates)
             if (!m_origin.isValid() || o.time < m_origin) m_origin = o.time;
     if (!m_origin.isValid()) {
         c->setTitle(message);
@@ -50,33 +75,75 @@ void HydrographChart::plot(const std::vector<Hydrograph>& hydrographs, UnitSyste
     m_flow->setTitleText(QStringLiteral("Flow (%1)").arg(m_flowUnit));
     c->addAxis(m_time, Qt::AlignBottom);
     c->addAxis(m_flow, Qt::AlignLeft);
-    double maxX = 0, maxY = 0, minY = 0;
-    for (const Hydrograph& h : hydrographs) {
+    // The other run's line of a station takes the colour of this run's.
+    std::vector<QColor> colours;
+    for (const Line& l : lines) {
         auto* s = new QLineSeries;
-        s->setName(SeriesName(h.station, h.plan, h.ratio));
+        s->setName(l.name);
         QList<QPointF> points;
-        points.reserve(qsizetype(h.ordinates.size()));
-        for (const FlowOrdinate& o : h.ordinates) {
-            const double x = double(m_origin.msecsTo(o.time)) / 3600000.0;
-            points.append({x, o.flow});
-            maxX = std::max(maxX, x);
-            maxY = std::max(maxY, o.flow);
-            minY = std::min(minY, o.flow);
-        }
+        points.reserve(qsizetype(l.hydrograph->ordinates.size()));
+        for (const FlowOrdinate& o : l.hydrograph->ordinates)
+            points.append({double(m_origin.msecsTo(o.time)) / 3600000.0, o.flow});
+        std::sort(points.begin(), points.end(),
+                  [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
         s->replace(points);
+        m_points << points;
         c->addSeries(s);
         s->attachAxis(m_time);
         s->attachAxis(m_flow);
+        if (!l.dashed) {
+            colours.push_back(s->color());
+        } else {
+            QPen pen = s->pen();
+            const size_t k = size_t(m_points.size() - 1) - colours.size();
+            if (k < colours.size()) pen.setColor(colours[k]);
+            pen.setStyle(Qt::DashLine);
+            s->setPen(pen);
+        }
     }
-    if (maxX <= 0) maxX = 1;
-    if (maxY <= minY) maxY = minY + 1;
-    m_flow->setRange(minY, maxY);
-    m_flow->applyNiceNumbers();
-    m_time->setRange(0, maxX);
-    labelTimes(0, maxX);
+    const PlotSpan full = FullSpan(m_points);
+    m_fullTime = {full.from, full.to};
+    m_fullFlow = {full.lowest, full.highest};
+    const PlotSpan fit = FitSpan(m_points);
+    showSpan(fit.from, fit.to, fit.lowest, fit.highest);
     connect(m_time, &QCategoryAxis::rangeChanged, this, [this](qreal from, qreal to) {
         if (!m_labelling) labelTimes(from, to);
     });
+}
+
+void HydrographChart::showSpan(double from, double to, double lowest, double highest) {
+    if (!m_time) return;
+    m_flow->setRange(lowest, highest);
+    m_flow->applyNiceNumbers();
+    m_time->setRange(from, to);
+    labelTimes(from, to);
+}
+
+QPointF HydrographChart::timeRange() const {
+    return m_time ? QPointF(m_time->min(), m_time->max()) : QPointF();
+}
+
+QPointF HydrographChart::flowRange() const {
+    return m_flow ? QPointF(m_flow->min(), m_flow->max()) : QPointF();
+}
+
+bool HydrographChart::isDashed(int i) const {
+    const QList<QAbstractSeries*> all = chart()->series();
+    auto* l = i >= 0 && i < all.size() ? qobject_cast<QLineSeries*>(all[i]) : nullptr;
+    return l && l->pen().style() == Qt::DashLine;
+}
+
+QString HydrographChart::readoutAt(double x) const {
+    QStringList parts{QLocale::c().toString(timeAt(x), QStringLiteral("dd MMM hh:mm"))};
+    const QList<QAbstractSeries*> all = chart()->series();
+    for (qsizetype i = 0; i < all.size() && i < m_points.size(); ++i) {
+        const std::optional<double> q = FlowAt(m_points[i], x);
+        if (!q) continue;
+        parts << QStringLiteral("%1 %2").arg(all[i]->name(),
+                                             QString::number(*q, 'f', std::abs(*q) < 10 ? 2 : 0));
+    }
+    return parts.join(QStringLiteral("   ")) +
+           (parts.size() > 1 ? QStringLiteral(" ") + m_flowUnit : QString());
 }
 
 void HydrographChart::labelTimes(double from, double to) {
@@ -126,6 +193,8 @@ void HydrographChart::settle() {
 
 void HydrographChart::resetZoom() {
     chart()->zoomReset();
+    // Everything, not the first view: that was fitted to the flows.
+    showSpan(m_fullTime.x(), m_fullTime.y(), m_fullFlow.x(), m_fullFlow.y());
 }
 
 void HydrographChart::wheelEvent(QWheelEvent* e) {
@@ -149,9 +218,7 @@ void HydrographChart::mouseMoveEvent(QMouseEvent* e) {
         return;
     }
     const QPointF v = chart()->mapToValue(at, chart()->series().first());
-    emit readout(QStringLiteral("%1   %2 %3")
-                     .arg(QLocale::c().toString(timeAt(v.x()), QStringLiteral("dd MMM hh:mm")),
-                          QString::number(v.y(), 'f', v.y() < 10 ? 2 : 0), m_flowUnit));
+    emit readout(readoutAt(v.x()));
 }
 
 void HydrographChart::leaveEvent(QEvent* e) {

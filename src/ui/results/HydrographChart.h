@@ -1,7 +1,10 @@
 #pragma once
 
 // The plot of hydrographs: flow against date and time, one line per hydrograph, with a legend.
-// The wheel zooms about the pointer, a dragged rectangle zooms into it, resetZoom() goes back.
+// It opens on the span where any flow is above 1% of its peak, with headroom over the highest
+// peak; the wheel zooms about the pointer, a dragged rectangle zooms into it, resetZoom()
+// shows everything. The read-out under the pointer gives the time and each series' flow.
+// Two runs are overlaid by plotCompared(): the other run's lines dashed, each named by its run.
 // The time axis is labelled by the printed dates and times themselves (no time zone ever
 // shifts them).
 
@@ -22,6 +25,17 @@ class HydrographChart : public QChartView {
     // Plots these, or shows message instead when there are none.
     void plot(const std::vector<Hydrograph>& hydrographs, UnitSystem units,
               const QString& message = {});
+    // This run's hydrographs and the other run's, each series named "STATION (NAME)".
+    void plotCompared(const std::vector<Hydrograph>& hydrographs, const QString& name,
+                      const std::vector<Hydrograph>& other, const QString& otherName,
+                      UnitSystem units, const QString& message = {});
+    // The ranges shown now: time in hours from the first ordinate, and flow.
+    QPointF timeRange() const;
+    QPointF flowRange() const;
+    // What the read-out says at x hours.
+    QString readoutAt(double x) const;
+    // Whether series i is drawn dashed (the other run's).
+    bool isDashed(int i) const;
     int seriesCount() const;
     QStringList seriesNames() const;
     qsizetype pointCount() const;
@@ -41,11 +55,20 @@ class HydrographChart : public QChartView {
     void leaveEvent(QEvent* e) override;
 
   private:
+    struct Line {
+        const Hydrograph* hydrograph;
+        QString name;
+        bool dashed;
+    };
+    void plotLines(const std::vector<Line>& lines, UnitSystem units, const QString& message);
     void labelTimes(double from, double to);
+    void showSpan(double from, double to, double lowest, double highest);
 
     QCategoryAxis* m_time = nullptr;
     QValueAxis* m_flow = nullptr;
     QDateTime m_origin;
     QString m_flowUnit;
     bool m_labelling = false;
+    QList<QList<QPointF>> m_points;  // by series
+    QPointF m_fullTime, m_fullFlow;
 };

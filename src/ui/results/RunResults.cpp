@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -20,8 +21,12 @@
 #include <algorithm>
 #include <set>
 
+#include "core/catalogue/Catalogue.h"
+#include "core/document/DeckText.h"
 #include "core/results/OutputReader.h"
 #include "core/results/ResultsText.h"
+#include "core/runs/DeckDifference.h"
+#include "core/util/CardUtil.h"
 #include "core/util/Prompt.h"
 #include "core/util/SafeWrite.h"
 #include "ui/results/HydrographChart.h"
@@ -80,6 +85,31 @@ QTableView* MakeTable(const QString& name, QWidget* parent) {
     t->setSortingEnabled(true);
     t->setWordWrap(false);
     return t;
+}
+
+QStringList Lines(const QByteArray& bytes) {
+    QStringList lines;
+    for (const QByteArray& l : DeckText::SplitLines(bytes)) lines << QString::fromLatin1(l);
+    return lines;
+}
+
+// The deck as the output's input listing printed it.
+QStringList ListingLines(const RunOutput& output) {
+    QStringList lines;
+    for (const ListingCard& c : output.listing) lines << c.text;
+    return lines;
+}
+
+const Catalogue& CardCatalogue() {
+    static const Catalogue c =
+        Catalogue::ReadFile(CardUtil::AppFolder() + QStringLiteral("COEDHEC1.HPG"));
+    return c;
+}
+
+QString RunName(const QDateTime& time, bool seconds = false) {
+    return QStringLiteral("run of %1")
+        .arg(time.toLocalTime().toString(seconds ? QStringLiteral("HH:mm:ss")
+                                                 : QStringLiteral("HH:mm")));
 }
 
 QPushButton* Button(const QString& name, const QString& caption, QWidget* parent) {
@@ -169,10 +199,28 @@ RunResults::RunResults(Prompt& prompt, QWidget* parent) : QWidget(parent), m_pro
     SavePlotSvg =
         Button(QStringLiteral("SavePlotSvg"), QStringLiteral("Save plot as SVG..."), this);
     CloseButton = Button(QStringLiteral("CloseButton"), QStringLiteral("Close"), this);
+    CompareWith = new QComboBox(this);
+    CompareWith->setObjectName(QStringLiteral("CompareWith"));
+    CompareWith->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto* compareLabel = new QLabel(QStringLiteral("Compare &with:"), this);
+    compareLabel->setBuddy(CompareWith);
+    DeckDifference = new QPlainTextEdit(this);
+    DeckDifference->setObjectName(QStringLiteral("DeckDifference"));
+    DeckDifference->setReadOnly(true);
+    DeckDifference->setLineWrapMode(QPlainTextEdit::NoWrap);
+    DeckDifference->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    DeckDifference->setMaximumHeight(110);
+    SaveDifference =
+        Button(QStringLiteral("SaveDifference"), QStringLiteral("Save changes..."), this);
 
     auto* status = new QHBoxLayout;
     status->addWidget(RunStatus, 1);
     status->addWidget(ShowLastLines, 0, Qt::AlignTop);
+    status->addWidget(compareLabel, 0, Qt::AlignTop);
+    status->addWidget(CompareWith, 0, Qt::AlignTop);
+    auto* difference = new QHBoxLayout;
+    difference->addWidget(DeckDifference, 1);
+    difference->addWidget(SaveDifference, 0, Qt::AlignTop);
     auto* tables = new QWidget(this);
     auto* tablesLayout = new QVBoxLayout(tables);
     tablesLayout->setContentsMargins(0, 0, 0, 0);
@@ -201,6 +249,7 @@ RunResults::RunResults(Prompt& prompt, QWidget* parent) : QWidget(parent), m_pro
     top->addLayout(status);
     top->addWidget(LastLines);
     top->addWidget(ReadNotes);
+    top->addLayout(difference);
     top->addWidget(split, 1);
     top->addLayout(buttons);
 
@@ -224,6 +273,13 @@ RunResults::RunResults(Prompt& prompt, QWidget* parent) : QWidget(parent), m_pro
     connect(SavePlotPng, &QPushButton::clicked, this, &RunResults::savePlotPng);
     connect(SavePlotSvg, &QPushButton::clicked, this, &RunResults::savePlotSvg);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(CompareWith, &QComboBox::activated, this, &RunResults::compareChosen);
+    connect(SaveDifference, &QPushButton::clicked, this, [this] {
+        const auto path = chooseSaveFile(QStringLiteral("Save the deck's changes"),
+                                         QStringLiteral("Text files(*.txt)|*.txt"),
+                                         QStringLiteral("-changes.txt"));
+        if (path) writeFile(*path, DeckDifference->toPlainText().toUtf8() + '\n');
+    });
 
     showOutput(RunOutput{}, QString());
 }
@@ -242,6 +298,23 @@ void RunResults::showOutput(RunOutput output, const QString& outputFile,
     m_output = std::move(output);
     m_file = outputFile;
     m_earlier = std::move(earlier);
+    // A new output: any comparison was with the one before.
+    m_other.reset();
+    m_otherDecoded.clear();
+    m_thisRun.reset();
+    m_deckPath = outputFile.isEmpty() ? QString() : RunStore().decksFor(outputFile).value(0);
+    if (!m_deckPath.isEmpty()) {
+        // The kept run that wrote this output, when it is one.
+        const QFileInfo info(outputFile);
+        for (const KeptRun& r : RunStore().runs(m_deckPath))
+            if (r.hasOutput && r.outputSize == info.size() &&
+                r.outputStamp == QByteArray::number(info.lastModified().toMSecsSinceEpoch())) {
+                m_thisRun = r;
+                break;
+            }
+    }
+    fillCompareWith();
+    showDifference();
     m_changes.reset();
     if (m_earlier && m_output.summary) m_changes = CompareSummaries(*m_earlier, *m_output.summary);
     m_decoded.assign(m_output.hydrographs.size(), std::nullopt);
@@ -277,6 +350,9 @@ void RunResults::showStatus(const QString& readError) {
             s += QStringLiteral(" No longer in the summary: %1.")
                      .arg(m_changes->gone.join(QStringLiteral(", ")));
     }
+    if (m_other && !m_comparison.comparable)
+        s +=
+            QStringLiteral(" Not compared with the %1: %2.").arg(m_otherName, m_comparison.problem);
     RunStatus->setText(s);
     const bool failed = !m_file.isEmpty() && !unread && !m_output.endedNormally;
     LastLines->setVisible(failed);
@@ -300,9 +376,35 @@ void RunResults::showNotes() {
 }
 
 void RunResults::fillSummary() {
-    const bool changes = m_changes && m_changes->comparable;
+    const bool comparing = m_other && m_comparison.comparable;
+    const bool changes = !comparing && m_changes && m_changes->comparable;
     m_summaryModel->clear();
-    m_summaryModel->setHorizontalHeaderLabels(SummaryHeads(m_output.units, changes));
+    QStringList heads = SummaryHeads(m_output.units, changes);
+    // The other run's columns come right after the peak's, where they are seen at once.
+    constexpr int kCompared = kPeakTime + 1;
+    const QString other = m_otherName.section(u' ', -1);
+    if (comparing) {
+        // Short heads: the flow unit is in the peak's own head, and all must fit beside it.
+        const QStringList more{QStringLiteral("Peak %1").arg(other),
+                               QStringLiteral("Time %1").arg(other), QStringLiteral("Change"),
+                               QStringLiteral("Change %")};
+        for (qsizetype k = 0; k < more.size(); ++k) heads.insert(kCompared + k, more[k]);
+    }
+    m_summaryModel->setHorizontalHeaderLabels(heads);
+    // This output's summary rows in order, each with its comparison.
+    std::vector<const StationComparison*> compared;
+    if (comparing)
+        for (const StationComparison& c : m_comparison.rows)
+            if (c.in != StationComparison::In::EarlierOnly) compared.push_back(&c);
+    const auto comparedCells = [](const StationComparison* c) {
+        const auto cell = [](const std::optional<double>& v, const QString& text) {
+            return Cell(text, v ? QVariant(*v) : QVariant());
+        };
+        return QList<QStandardItem*>{
+            cell(c->peakA, ValueText(c->peakA)), cell(c->timeA, ValueText(c->timeA)),
+            cell(c->change, ChangeText(c->change)),
+            cell(c->percent, c->percent ? QString::number(*c->percent, 'f', 1) : QString())};
+    };
     std::set<QString> listed;
     if (m_output.summary) {
         const auto& rows = m_output.summary->rows;
@@ -323,12 +425,32 @@ void RunResults::fillSummary() {
                 items << Cell(text[kFlowChange], sortOf(change->flow))
                       << Cell(text[kTimeChange], sortOf(change->time));
             }
+            if (comparing && i < compared.size()) {
+                const QList<QStandardItem*> more = comparedCells(compared[i]);
+                for (qsizetype k = 0; k < more.size(); ++k) items.insert(kCompared + k, more[k]);
+            }
             items[0]->setData(r.station, kStationRole);
             items[0]->setData(int(i), kSourceRowRole);
             m_summaryModel->appendRow(items);
             listed.insert(r.station);
         }
     }
+    // Stations of the other run only.
+    if (comparing)
+        for (const StationComparison& c : m_comparison.rows) {
+            if (c.in != StationComparison::In::EarlierOnly) continue;
+            QList<QStandardItem*> items{
+                Cell(QStringLiteral("only in the %1").arg(m_otherName), QString()),
+                Cell(c.station, c.station), Cell(QString(), QVariant()),
+                Cell(QString(), QVariant())};
+            items << comparedCells(&c);
+            while (items.size() < m_summaryModel->columnCount())
+                items << Cell(QString(), QVariant());
+            items[0]->setData(c.station, kStationRole);
+            items[0]->setData(-1, kSourceRowRole);
+            m_summaryModel->appendRow(items);
+            listed.insert(c.station);
+        }
     // Stations with a table but no summary row (a summary cut off or missing) can still be
     // plotted; their values stay empty.
     for (const HydrographTable& t : m_output.hydrographs) {
@@ -438,7 +560,26 @@ void RunResults::replot() {
         message = QStringLiteral("No hydrograph table printed for %1: ")
                       .arg(missing.join(QStringLiteral(", "))) +
                   kWhatIsPrinted;
-    Plot->plot(m_plotted, m_output.units, message);
+    if (m_other) {
+        std::vector<Hydrograph> other;
+        for (const QString& st : m_plottedStations)
+            for (size_t k = 0; k < m_other->hydrographs.size(); ++k) {
+                if (m_other->hydrographs[k].station != st) continue;
+                if (!m_otherDecoded[k])
+                    m_otherDecoded[k] = DecodeHydrograph(*m_other, m_other->hydrographs[k]);
+                if (!m_otherDecoded[k]->ordinates.empty()) other.push_back(*m_otherDecoded[k]);
+            }
+        const QDateTime when = m_thisRun ? m_thisRun->time : QFileInfo(m_file).lastModified();
+        QString name = RunName(when), otherName = m_otherName;
+        // Two runs in one minute: the legend tells them apart by their seconds.
+        if (name == otherName && m_otherTime) {
+            name = RunName(when, true);
+            otherName = RunName(*m_otherTime, true);
+        }
+        Plot->plotCompared(m_plotted, name, other, otherName, m_output.units, message);
+    } else {
+        Plot->plot(m_plotted, m_output.units, message);
+    }
     if (!m_plotted.empty() && !missing.isEmpty())
         PlotNote->setText(QStringLiteral("No hydrograph table printed for %1: ")
                               .arg(missing.join(QStringLiteral(", "))) +
@@ -541,4 +682,127 @@ void RunResults::savePlotSvg() {
         Plot->render(&p);
     }
     writeFile(*path, image.data());
+}
+
+void RunResults::setDeck(const QString& deckPath, const std::optional<KeptRun>& thisRun) {
+    m_deckPath = deckPath;
+    m_thisRun = thisRun;
+    fillCompareWith();
+}
+
+void RunResults::fillCompareWith() {
+    m_filling = true;
+    CompareWith->clear();
+    m_deckRuns.clear();
+    CompareWith->addItem(QStringLiteral("(no other run)"));
+    if (!m_deckPath.isEmpty())
+        for (const KeptRun& r : RunStore().runs(m_deckPath)) {
+            if (!r.hasOutput || (m_thisRun && r.id == m_thisRun->id)) continue;
+            // Only runs before this one are offered: the change is always later minus earlier.
+            if (m_thisRun && r.time > m_thisRun->time) continue;
+            m_deckRuns.push_back(r);
+            CompareWith->addItem(r.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                                 QStringLiteral("  ") + RunStatusText(r.status));
+        }
+    CompareWith->addItem(QStringLiteral("Other output file..."));
+    CompareWith->setCurrentIndex(0);
+    CompareWith->setEnabled(!m_file.isEmpty());
+    m_filling = false;
+}
+
+void RunResults::compareChosen(int index) {
+    if (m_filling) return;
+    if (index <= 0) {
+        clearComparison();
+        return;
+    }
+    if (index == CompareWith->count() - 1) {
+        chooseOtherOutput();
+        return;
+    }
+    const KeptRun& r = m_deckRuns[size_t(index - 1)];
+    QString error;
+    const std::optional<QByteArray> bytes = RunStore::ReadOutput(r, &error);
+    if (!bytes) {
+        m_prompt.message(this,
+                         QStringLiteral("The output of that run cannot be read.\n%1").arg(error),
+                         kTitle, Prompt::Buttons::Ok, Prompt::Icon::Warning);
+        CompareWith->setCurrentIndex(0);
+        return;
+    }
+    compareWith(ReadRunOutput(*bytes), RunName(r.time), RunStore::ReadDeck(r),
+                m_thisRun ? RunStore::ReadDeck(*m_thisRun) : std::nullopt, r.time);
+    CompareWith->setCurrentIndex(index);
+}
+
+void RunResults::chooseOtherOutput() {
+    Prompt::FileDialog d;
+    d.filter = QStringLiteral("Output files(*.out)|*.out|All files(*.*)|*.*");
+    d.mustExist = true;
+    d.title = QStringLiteral("Compare with");
+    d.proposed = QFileInfo(m_file).absolutePath() + u'/';
+    const std::optional<QString> chosen = m_prompt.chooseFile(this, d);
+    if (!chosen) {
+        CompareWith->setCurrentIndex(m_other ? CompareWith->currentIndex() : 0);
+        return;
+    }
+    RunOutput other;
+    QString error;
+    if (!ReadRunOutputFile(*chosen, &other, &error)) {
+        m_prompt.message(this, QStringLiteral("%1 cannot be read.\n%2").arg(*chosen, error), kTitle,
+                         Prompt::Buttons::Ok, Prompt::Icon::Warning);
+        CompareWith->setCurrentIndex(0);
+        return;
+    }
+    compareWith(std::move(other), QFileInfo(*chosen).fileName());
+}
+
+void RunResults::compareWith(RunOutput other, const QString& otherName,
+                             const std::optional<QByteArray>& otherDeck,
+                             const std::optional<QByteArray>& thisDeck,
+                             const std::optional<QDateTime>& otherTime) {
+    m_other = std::move(other);
+    m_otherTime = otherTime;
+    m_otherName = otherName;
+    m_otherDeck = otherDeck;
+    m_thisDeck = thisDeck;
+    m_comparison = CompareOutputs(*m_other, m_output);
+    // CompareWith names the run compared with, however it was chosen.
+    for (size_t k = 0; otherTime && k < m_deckRuns.size(); ++k)
+        if (m_deckRuns[k].time == *otherTime) CompareWith->setCurrentIndex(int(k) + 1);
+    m_otherDecoded.assign(m_other->hydrographs.size(), std::nullopt);
+    fillSummary();
+    showStatus();
+    replot();
+    showDifference();
+}
+
+void RunResults::clearComparison() {
+    m_other.reset();
+    m_otherDecoded.clear();
+    CompareWith->setCurrentIndex(0);
+    fillSummary();
+    showStatus();
+    replot();
+    showDifference();
+}
+
+void RunResults::showDifference() {
+    const bool shown = m_other.has_value();
+    DeckDifference->setVisible(shown);
+    SaveDifference->setVisible(shown);
+    if (!shown) {
+        DeckDifference->clear();
+        return;
+    }
+    // The decks as run when both are kept, else the decks as the two outputs list them.
+    const bool decks = m_otherDeck && m_thisDeck;
+    const QStringList a = decks ? Lines(*m_otherDeck) : ListingLines(*m_other);
+    const QStringList b = decks ? Lines(*m_thisDeck) : ListingLines(m_output);
+    const QStringList lines = DifferenceLines(DiffDecks(a, b, CardCatalogue()));
+    QString head = QStringLiteral("Changes in the deck since the %1").arg(m_otherName);
+    if (!decks) head += QStringLiteral(" (from the input listings)");
+    DeckDifference->setPlainText(
+        head + u':' + u'\n' +
+        (lines.isEmpty() ? QStringLiteral("No card changed.") : lines.join(u'\n')));
 }

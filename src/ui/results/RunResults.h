@@ -12,10 +12,13 @@
 
 #include "core/results/RunOutput.h"
 #include "core/results/SummaryChange.h"
+#include "core/runs/RunComparison.h"
+#include "core/runs/RunStore.h"
 
 class HydrographChart;
 class Prompt;
 class QAction;
+class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -42,6 +45,22 @@ class RunResults : public QWidget {
     // The stations whose hydrographs are plotted, in the order of the table.
     QStringList plottedStations() const { return m_plottedStations; }
 
+    // The deck whose kept runs CompareWith offers; without one, the deck beside the output
+    // that has kept runs. thisRun: the kept run shown, when it is one (it names the plot's
+    // lines by its time and is left out of the list).
+    void setDeck(const QString& deckPath, const std::optional<KeptRun>& thisRun = std::nullopt);
+    // Compares what is shown with another run's output: its peaks beside these in the summary,
+    // its hydrographs dashed in the plot, the deck's changes in DeckDifference (from the
+    // decks when both are given, else from the two outputs' input listings).
+    void compareWith(RunOutput other, const QString& otherName,
+                     const std::optional<QByteArray>& otherDeck = std::nullopt,
+                     const std::optional<QByteArray>& thisDeck = std::nullopt,
+                     const std::optional<QDateTime>& otherTime = std::nullopt);
+    void clearComparison();
+    const RunComparison* comparison() const { return m_other ? &m_comparison : nullptr; }
+    // Called by CompareWith's "Other output file..."; a prompt in the program.
+    void chooseOtherOutput();
+
     QLabel* RunStatus = nullptr;
     QPlainTextEdit* LastLines = nullptr;
     QPushButton* ShowLastLines = nullptr;
@@ -60,6 +79,9 @@ class RunResults : public QWidget {
     QPushButton* SavePlotPng = nullptr;
     QPushButton* SavePlotSvg = nullptr;
     QPushButton* CloseButton = nullptr;
+    QComboBox* CompareWith = nullptr;
+    QPlainTextEdit* DeckDifference = nullptr;
+    QPushButton* SaveDifference = nullptr;
 
   signals:
     // The station of the current row of the summary.
@@ -84,6 +106,9 @@ class RunResults : public QWidget {
     void savePlotPng();
     void savePlotSvg();
     void writeFailed(const QString& path, const QString& reason);
+    void fillCompareWith();
+    void compareChosen(int index);
+    void showDifference();
 
     Prompt& m_prompt;
     RunOutput m_output;
@@ -97,4 +122,15 @@ class RunResults : public QWidget {
     QSortFilterProxyModel* m_summarySort = nullptr;
     QStandardItemModel* m_ratioModel = nullptr;
     QSortFilterProxyModel* m_ratioSort = nullptr;
+    // The comparison: the other run's output, its name ("run of 14:02"), its hydrographs.
+    QString m_deckPath;
+    std::optional<KeptRun> m_thisRun;
+    std::vector<KeptRun> m_deckRuns;  // as listed in CompareWith, after its first entry
+    std::optional<RunOutput> m_other;
+    QString m_otherName;
+    std::optional<QDateTime> m_otherTime;  // when the other is a kept run
+    RunComparison m_comparison;
+    std::vector<std::optional<Hydrograph>> m_otherDecoded;
+    std::optional<QByteArray> m_otherDeck, m_thisDeck;
+    bool m_filling = false;
 };
