@@ -20,10 +20,10 @@
 #include "core/document/Deck.h"
 #include "core/results/OutputReader.h"
 #include "core/runs/RunStore.h"
+#include "core/undo/DeckUndo.h"
 #include "ui/results/HydrographChart.h"
 #include "ui/results/RunResults.h"
 #include "ui/runs/RunHistory.h"
-#include "core/undo/DeckUndo.h"
 
 namespace {
 
