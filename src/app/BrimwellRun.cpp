@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include "app/Brimwell.h"
+#include "core/check/CheckCommand.h"
+#include "core/check/LiveCheck.h"
 #include "core/run/Hec1Program.h"
 #include "core/run/ProcessRunner.h"
 #include "core/run/SaveAndRun.h"
@@ -96,6 +98,8 @@ Brimwell::RunOutcome Brimwell::runHec1() {
         buttonsOff = false;
         inProgress.end();
     };
+    job.setCheckSummary(
+        Check::FindingsSummary(liveCheck().errorCount(), liveCheck().warningCount()));
     const SaveAndRunJob::Outcome outcome = inProgress.run(job, hooks);
     if (outcome == SaveAndRunJob::Outcome::NothingToRun) return RunOutcome::Stopped;
     if (m_ending) return RunOutcome::Ran;  // the program was closed meanwhile
@@ -116,6 +120,10 @@ Brimwell::RunOutcome Brimwell::runHec1() {
         default:
             break;
     }
+    // The run itself went well; only its copy in the history is missing.
+    if (!job.historyProblem().isEmpty())
+        reportRunProblem(
+            tr("This run could not be kept in the run history: %1").arg(job.historyProblem()));
     m_dialogFolder = job.folder();
     LoadOutFileRTF(job.outputPath());
     // The summary over the viewer, with the changes since the output this run replaced.

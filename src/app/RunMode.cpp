@@ -48,14 +48,23 @@ class RefusedRun : public DeckRun {
 
 // Why each deck is not run: the checker's errors ("3 errors, first: ..."), or empty. A deck that
 // cannot be read is left to its run, which says why.
-QStringList CheckDecks(const Check::CardRules& rules, const QStringList& absolute) {
+// Why each deck is not run (empty: it runs), and what its check found, for its kept run.
+QStringList CheckDecks(const Check::CardRules& rules, const QStringList& absolute,
+                       QStringList* summaries) {
     Check::DeckChecker checker(rules);
     QStringList why;
     for (const QString& deck : absolute) {
         const DeckFile::ReadResult read = DeckFile::ReadDeck(deck);
-        why << (read.status == DeckFile::ReadStatus::Ok
-                    ? Check::ErrorSummary(checker.checkAll(read.lines))
-                    : QString());
+        if (read.status != DeckFile::ReadStatus::Ok) {
+            why << QString();
+            *summaries << QString();
+            continue;
+        }
+        const QList<Check::Finding> found = checker.checkAll(read.lines);
+        int errors = 0;
+        for (const Check::Finding& f : found) errors += f.severity == Check::Severity::Error;
+        why << Check::ErrorSummary(found);
+        *summaries << Check::FindingsSummary(errors, int(found.size()) - errors);
     }
     return why;
 }
@@ -87,6 +96,7 @@ int RunDecks(const QStringList& decks, int jobs, const QString& csv, bool force,
     const std::optional<Check::CardRules> rules =
         Check::CardRules::Load(CardUtil::AppFolder(), &why);
     QStringList notRun(decks.size());
+    QStringList checkSummaries(decks.size());  // empty where a deck is run unchecked
     if (!rules) {
         if (!force)
             return fail(tr("the decks cannot be checked before their runs: %1 (--force runs "
@@ -94,7 +104,8 @@ int RunDecks(const QStringList& decks, int jobs, const QString& csv, bool force,
                             .arg(why));
         err << program << ": " << tr("the decks are run unchecked: %1").arg(why) << '\n';
     } else if (!force) {
-        notRun = CheckDecks(*rules, absolute);
+        checkSummaries.clear();
+        notRun = CheckDecks(*rules, absolute, &checkSummaries);
     }
 
     // The runs' processes left behind when a group is stopped come to us to be collected.
@@ -129,9 +140,10 @@ int RunDecks(const QStringList& decks, int jobs, const QString& csv, bool force,
         QObject::connect(j, &DeckRun::finished, [&, j, i, started](const DeckResult& r) {
             if (!j->started()) return;  // HEC-1 never ran: there is no run to keep
             QString notKept;
-            if (!history.keep(BatchRunToKeep(absolute[i], r, started, j->exitStatus(), j->console(),
-                                             KindName(hec1.kind)),
-                              nullptr, &notKept))
+            RunToKeep kept = BatchRunToKeep(absolute[i], r, started, j->exitStatus(), j->console(),
+                                            KindName(hec1.kind));
+            kept.checkSummary = checkSummaries.value(i);
+            if (!history.keep(kept, nullptr, &notKept))
                 err << program << ": " << deck << ": " << notKept << '\n';
         });
         return job;

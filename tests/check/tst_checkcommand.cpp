@@ -16,6 +16,8 @@ class TestCheckCommand : public QObject {
     void exitStatus();
     void findingsInDeckAndLineOrder();
     void unreadableDeckIsNamed();
+    void findingsSummary_data();
+    void findingsSummary();
     void missingCardFiles();
     void programWithoutDisplay();
     void helpDescribesCheck();
@@ -174,6 +176,24 @@ void TestCheckCommand::helpDescribesCheck() {
     const QString help = QString::fromUtf8(p->readAllStandardOutput());
     QVERIFY2(help.contains(QStringLiteral("--check")), qPrintable(help));
     QVERIFY2(help.contains(QStringLiteral("DECK:LINE:COLUMN: error: MESSAGE")), qPrintable(help));
+}
+
+void TestCheckCommand::findingsSummary_data() {
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<int>("warnings");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("clean") << 0 << 0 << "no findings";
+    QTest::newRow("one of each") << 1 << 1 << "1 error, 1 warning";
+    QTest::newRow("warnings only") << 0 << 3 << "3 warnings";
+    QTest::newRow("errors only") << 2 << 0 << "2 errors";
+}
+
+// What a kept run says of its deck's check.
+void TestCheckCommand::findingsSummary() {
+    QFETCH(int, errors);
+    QFETCH(int, warnings);
+    QFETCH(QString, text);
+    QCOMPARE(Check::FindingsSummary(errors, warnings), text);
 }
 
 QTEST_GUILESS_MAIN(TestCheckCommand)

@@ -526,6 +526,11 @@ void TestRunMode::runsKeptAndCompared() {
     QCOMPARE(RunStore::ReadOutput(kept[1]), std::optional<QByteArray>(good));
     QCOMPARE(kept[0].exitCode, std::optional<int>(3));
     QCOMPARE(kept[0].runner, QString("native"));
+    // Each run keeps what the check found in the deck it ran.
+    for (const KeptRun& k : kept)
+        QVERIFY2(
+            QRegularExpression("^(no findings|\\d+ warnings?)$").match(k.checkSummary).hasMatch(),
+            qPrintable(k.checkSummary));
 }
 
 QTEST_GUILESS_MAIN(TestRunMode)

@@ -25,6 +25,15 @@ QString ErrorSummary(const QList<Finding>& findings) {
              first->message);
 }
 
+QString FindingsSummary(int errors, int warnings) {
+    QStringList parts;
+    if (errors > 0) parts << ErrorCount(errors);
+    if (warnings > 0)
+        parts << (warnings == 1 ? QStringLiteral("1 warning")
+                                : QStringLiteral("%1 warnings").arg(warnings));
+    return parts.isEmpty() ? QStringLiteral("no findings") : parts.join(QStringLiteral(", "));
+}
+
 int RunCheckCommand(const QStringList& decks, const QString& dataFolder, QTextStream& out,
                     QTextStream& err) {
     if (decks.isEmpty()) {

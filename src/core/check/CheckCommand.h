@@ -15,6 +15,8 @@ namespace Check {
 QString ErrorCount(int errors);
 // Why a deck is not run: "3 errors, first: LINE:COLUMN: MESSAGE"; empty when there is no error.
 QString ErrorSummary(const QList<Finding>& findings);
+// What a check found, in a few words: "no findings", "1 error, 2 warnings", "3 warnings".
+QString FindingsSummary(int errors, int warnings);
 
 // Exit status: 0 when no deck has an error, 1 when one has, 2 when a deck (or the card files
 // in dataFolder: COEDHEC1.HPG and CARDFIELDS.TXT) cannot be read; each such file is named on err.
