@@ -128,7 +128,16 @@ void TestWindowPlaces::otherWindowsBesideAndAbove() {
     // screen's right edge, covering as little of it as can be.
     // Asked of the X server itself (Qt's own idea of a place can differ from it), once the
     // window manager has framed them.
+    // On a loaded machine the window manager and the placer take their time: wait until each
+    // is where it belongs (or ten seconds), then check each part of that.
+    const auto placed = [&](QWidget* other) {
+        const QRect f = Frame(other);
+        return other->mapToGlobal(QPoint(0, 0)) == other->geometry().topLeft() &&
+               (f.left() > Frame(w.get()).right() || f.right() >= screen.right() - 4) &&
+               f.top() == Frame(w.get()).top();
+    };
     QTest::qWait(500);
+    for (QWidget* other : others) QTRY_VERIFY_WITH_TIMEOUT(placed(other), 10000);
     for (QWidget* other : others) {
         const QPoint client = other->mapToGlobal(QPoint(0, 0));
         QCOMPARE(client, other->geometry().topLeft());
