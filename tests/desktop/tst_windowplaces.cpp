@@ -51,6 +51,9 @@ QList<qulonglong> Stacking() {
     return ids;
 }
 
+// A loaded machine frames and moves windows slowly.
+constexpr int kWait = 15000;
+
 }  // namespace
 
 class TestWindowPlaces : public QObject, MainWindowFixture {
@@ -83,8 +86,8 @@ void TestWindowPlaces::init() {
 void TestWindowPlaces::start() {
     openWindow({}, StartUp | Shown);
     // Framed by the window manager: a title bar above the client, all of it on the screen.
-    QTRY_VERIFY(w->geometry().top() > Frame(w.get()).top());
-    QTRY_VERIFY(Available(w.get()).contains(Frame(w.get())));
+    QTRY_VERIFY_WITH_TIMEOUT(w->geometry().top() > Frame(w.get()).top(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(Available(w.get()).contains(Frame(w.get())), kWait);
     const QString deck = path(QStringLiteral("A.DAT"));
     WriteBytes(deck, "ID  A\r\nKK  SUB1\r\nBA  1\r\nZZ\r\n");
     w->openDeck(deck);
@@ -99,12 +102,13 @@ DeckCheck* TestWindowPlaces::showDeckCheck() {
 void TestWindowPlaces::firstStartShowsTheWholeFrame() {
     start();
     // Once the window manager has framed it, the title bar too is on the screen.
-    QTRY_VERIFY2(Available(w.get()).contains(Frame(w.get())),
-                 qPrintable(QString("frame %1,%2 %3x%4")
-                                .arg(Frame(w.get()).x())
-                                .arg(Frame(w.get()).y())
-                                .arg(Frame(w.get()).width())
-                                .arg(Frame(w.get()).height())));
+    QTRY_VERIFY2_WITH_TIMEOUT(Available(w.get()).contains(Frame(w.get())),
+                              qPrintable(QString("frame %1,%2 %3x%4")
+                                             .arg(Frame(w.get()).x())
+                                             .arg(Frame(w.get()).y())
+                                             .arg(Frame(w.get()).width())
+                                             .arg(Frame(w.get()).height())),
+                              kWait);
     QCOMPARE(Frame(w.get()).topLeft(), Available(w.get()).topLeft());
 }
 
@@ -122,14 +126,15 @@ void TestWindowPlaces::otherWindowsBesideAndAbove() {
     const QList<QWidget*> others{insert, check, configure};
     for (QWidget* other : others) {
         QCOMPARE(TransientFor(other), qulonglong(w->winId()));
-        QTRY_VERIFY2(screen.contains(Frame(other)), qPrintable(other->objectName()));
+        QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(Frame(other)), qPrintable(other->objectName()),
+                                  kWait);
     }
     // Beside the main window, at its right; where the screen has no room for that, at the
     // screen's right edge, covering as little of it as can be.
     // Asked of the X server itself (Qt's own idea of a place can differ from it), once the
     // window manager has framed them.
     // On a loaded machine the window manager and the placer take their time: wait until each
-    // is where it belongs (or ten seconds), then check each part of that.
+    // is where it belongs (or kWait), then check each part of that.
     const auto placed = [&](QWidget* other) {
         const QRect f = Frame(other);
         return other->mapToGlobal(QPoint(0, 0)) == other->geometry().topLeft() &&
@@ -137,7 +142,7 @@ void TestWindowPlaces::otherWindowsBesideAndAbove() {
                f.top() == Frame(w.get()).top();
     };
     QTest::qWait(500);
-    for (QWidget* other : others) QTRY_VERIFY_WITH_TIMEOUT(placed(other), 10000);
+    for (QWidget* other : others) QTRY_VERIFY_WITH_TIMEOUT(placed(other), kWait);
     for (QWidget* other : others) {
         const QPoint client = other->mapToGlobal(QPoint(0, 0));
         QCOMPARE(client, other->geometry().topLeft());
@@ -165,7 +170,7 @@ void TestWindowPlaces::placesRemembered() {
     DeckCheck* check = showDeckCheck();
     QVERIFY(check);
     check->move(150, 500);
-    QTRY_COMPARE(Frame(check).topLeft(), QPoint(150, 500));
+    QTRY_COMPARE_WITH_TIMEOUT(Frame(check).topLeft(), QPoint(150, 500), kWait);
     check->hide();
     trigger("mFileExit");
     QVERIFY(QSettings(tp->platform.settingsFile, QSettings::IniFormat)
@@ -174,7 +179,7 @@ void TestWindowPlaces::placesRemembered() {
     start();
     check = showDeckCheck();
     QVERIFY(check);
-    QTRY_COMPARE(Frame(check).topLeft(), QPoint(150, 500));
+    QTRY_COMPARE_WITH_TIMEOUT(Frame(check).topLeft(), QPoint(150, 500), kWait);
 }
 
 void TestWindowPlaces::savedPlacePastTheEdgeComesBack() {
@@ -190,7 +195,7 @@ void TestWindowPlaces::savedPlacePastTheEdgeComesBack() {
     start();
     check = showDeckCheck();
     QVERIFY(check);
-    QTRY_VERIFY(Available(check).contains(Frame(check)));
+    QTRY_VERIFY_WITH_TIMEOUT(Available(check).contains(Frame(check)), kWait);
 }
 
 QTEST_MAIN(TestWindowPlaces)
