@@ -170,8 +170,7 @@ Finding At(int line, const Series::RowFinding& r) {
 
 }  // namespace
 
-SeriesCheck::Segment SeriesCheck::scan(int count, const LineAt& line, int start,
-                                       const State& in) const {
+SeriesCheck::Segment SeriesCheck::Scan(int count, const LineAt& line, int start, const State& in) {
     Segment seg;
     seg.start = start;
     seg.in = in;
@@ -275,7 +274,7 @@ void SeriesCheck::checkAll(int count, const LineAt& line) {
     m_read = 0;
     State s;
     for (int pos = 0; pos < m_total;) {
-        Segment seg = scan(m_total, line, pos, s);
+        Segment seg = Scan(m_total, line, pos, s);
         pos += seg.length;
         s = seg.out;
         m_segments.push_back(std::move(seg));
@@ -310,7 +309,7 @@ void SeriesCheck::update(int count, const LineAt& line, int first, int removed, 
             resume = j;
             break;
         }
-        Segment seg = scan(count, line, pos, s);
+        Segment seg = Scan(count, line, pos, s);
         pos += seg.length;
         s = seg.out;
         fresh.push_back(std::move(seg));
@@ -336,27 +335,41 @@ void SeriesCheck::append(QList<Finding>& out) const {
     // the deck is a routing study.
     bool anyPrecipitation = false;
     for (const Segment& seg : m_segments) anyPrecipitation |= seg.precipitationCards > 0;
-    for (const Segment& seg : m_segments) {
-        for (Finding f : seg.findings) {
-            f.line += seg.start;
-            out.append(std::move(f));
-        }
-        for (const Runoff& r : seg.runoff) {
-            QStringList missing;
-            if (r.loss) missing << QStringLiteral("no loss card (LS, LU, LE, LG, LM or LH)");
-            if (r.transform)
-                missing << QStringLiteral("no transform card (UD, UC, UK, UI, US or UA)");
-            if (r.precipitation && anyPrecipitation)
-                missing << QStringLiteral(
-                    "no precipitation in effect (the deck gives it only to "
-                    "stations further down)");
-            if (missing.isEmpty()) continue;
-            out.append({seg.start + r.line, 1, Severity::Warning,
-                        QStringLiteral("runoff-incomplete"),
-                        QStringLiteral("this station has a basin area (BA) but %1: HEC-1 cannot "
-                                       "compute its runoff as meant")
-                            .arg(missing.join(QStringLiteral(", ")))});
-        }
+    for (const Segment& seg : m_segments) Append(seg, anyPrecipitation, out);
+}
+
+void SeriesCheck::FindAll(int count, const LineAt& line, QList<Finding>& out) {
+    std::vector<Segment> kept;
+    bool anyPrecipitation = false;
+    State s;
+    for (int pos = 0; pos < count;) {
+        Segment seg = Scan(count, line, pos, s);
+        pos += seg.length;
+        s = seg.out;
+        anyPrecipitation |= seg.precipitationCards > 0;
+        if (!seg.findings.empty() || !seg.runoff.empty()) kept.push_back(std::move(seg));
+    }
+    for (const Segment& seg : kept) Append(seg, anyPrecipitation, out);
+}
+
+void SeriesCheck::Append(const Segment& seg, bool anyPrecipitation, QList<Finding>& out) {
+    for (Finding f : seg.findings) {
+        f.line += seg.start;
+        out.append(std::move(f));
+    }
+    for (const Runoff& r : seg.runoff) {
+        QStringList missing;
+        if (r.loss) missing << QStringLiteral("no loss card (LS, LU, LE, LG, LM or LH)");
+        if (r.transform) missing << QStringLiteral("no transform card (UD, UC, UK, UI, US or UA)");
+        if (r.precipitation && anyPrecipitation)
+            missing << QStringLiteral(
+                "no precipitation in effect (the deck gives it only to "
+                "stations further down)");
+        if (missing.isEmpty()) continue;
+        out.append({seg.start + r.line, 1, Severity::Warning, QStringLiteral("runoff-incomplete"),
+                    QStringLiteral("this station has a basin area (BA) but %1: HEC-1 cannot "
+                                   "compute its runoff as meant")
+                        .arg(missing.join(QStringLiteral(", ")))});
     }
 }
 
