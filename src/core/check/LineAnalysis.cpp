@@ -95,6 +95,8 @@ Value Judge(const CardInfo& c, int f, const char* p, int n, int offset) {
     if (kind == FieldKind::Words) {
         const QLatin1StringView text(q, len);
         for (const QString& w : c.words[std::size_t(f)]) {
+            // Case folding keeps a Latin-1 text's length: a word of another length never matches.
+            if (w.size() != len) continue;
             if (w == text) return v;
             if (w.compare(text, Qt::CaseInsensitive) == 0) v.verdict = Verdict::WordCase;
         }
