@@ -666,7 +666,7 @@ DeckChecker::~DeckChecker() = default;
 QList<Finding> DeckChecker::checkAll(const QByteArrayList& lines) {
     d->checkAll(
         int(lines.size()), [&](int i) { return QByteArrayView(lines.at(i)); }, m_work);
-    d->series.checkAll(int(lines.size()), [&](int i) { return lines.at(i); });
+    d->series.checkAll(int(lines.size()), [&](int i) { return QByteArrayView(lines.at(i)); });
     return d->collect();
 }
 
@@ -699,8 +699,8 @@ QList<Finding> DeckChecker::update(const QByteArrayList& lines, int firstChanged
     if (!d->update(int(lines.size()), line, firstChanged, removedCount, insertedCount, m_work))
         d->checkAll(int(lines.size()), line, m_work);
     d->series.update(
-        int(lines.size()), [&](int i) { return lines.at(i); }, firstChanged, removedCount,
-        insertedCount);
+        int(lines.size()), [&](int i) { return QByteArrayView(lines.at(i)); }, firstChanged,
+        removedCount, insertedCount);
     return d->collect();
 }
 
