@@ -623,15 +623,16 @@ struct DeckChecker::Impl {
 
     // What checkAll and collect give, in one pass that keeps nothing per line: for a check
     // whose result is all that is wanted. Leaves the checker as if nothing had been checked.
-    template <typename LineFn>
-    QList<Finding> checkOnce(int count, const LineFn& line, Work& work) {
+    // seriesOf(out) appends the series findings.
+    template <typename LineFn, typename SeriesFn>
+    QList<Finding> checkOnce(int count, const LineFn& line, const SeriesFn& seriesOf, Work& work) {
         blocks.clear();
         starts.clear();
         series = SeriesCheck();
         valid = false;
         total = std::max(count, 0);
         QList<Finding> out;
-        SeriesCheck::FindAll(total, line, out);
+        seriesOf(out);
         work = {total, total};
         if (total == 0) {
             out.append(EmptyDeck());
@@ -684,13 +685,16 @@ QList<Finding> DeckChecker::checkAll(int count, const LineAt& line) {
 }
 
 QList<Finding> DeckChecker::checkOnce(const QByteArrayList& lines) {
+    const auto line = [&](int i) { return QByteArrayView(lines.at(i)); };
     return d->checkOnce(
-        int(lines.size()), [&](int i) { return QByteArrayView(lines.at(i)); }, m_work);
+        int(lines.size()), line,
+        [&](QList<Finding>& out) { SeriesCheck::FindAll(int(lines.size()), line, out); }, m_work);
 }
 
 QList<Finding> DeckChecker::checkOnce(const Deck& deck) {
     return d->checkOnce(
-        deck.count(), [&](int i) { return deck.lineView(i); }, m_work);
+        deck.count(), [&](int i) { return deck.lineView(i); },
+        [&](QList<Finding>& out) { SeriesCheck::FindAll(deck, out); }, m_work);
 }
 
 QList<Finding> DeckChecker::update(const QByteArrayList& lines, int firstChanged, int removedCount,

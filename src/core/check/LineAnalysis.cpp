@@ -496,7 +496,8 @@ void AnalyseLine(const CardRules& rules, QByteArrayView line, bool freeFormat, L
         facts.kind = LineKind::DosEnd;
         return;
     }
-    if (line.startsWith("\xef\xbb\xbf")) {
+    // Byte by byte: a general comparison costs more than the rest of most lines.
+    if (line.size() >= 3 && line[0] == '\xef' && line[1] == '\xbb' && line[2] == '\xbf') {
         // Saved by an editor that marks UTF-8. The rest is what the line was meant to be, so
         // the order of the cards is judged from it; its fields are not, being three columns off.
         std::vector<Finding> ignored;
@@ -513,9 +514,11 @@ void AnalyseLine(const CardRules& rules, QByteArrayView line, bool freeFormat, L
     while (i < n && IsBlank(p[i])) ++i;
     if (i == n) return;  // blank
     if (p[0] == '*') {
-        facts.kind = StartsWithWord(p, n, "*FREE")  ? LineKind::FreeSwitch
-                     : StartsWithWord(p, n, "*FIX") ? LineKind::FixSwitch
-                                                    : LineKind::Comment;
+        // Most are comments: only a line with an F next can be a switch.
+        facts.kind = n < 4 || p[1] != 'F'            ? LineKind::Comment
+                     : StartsWithWord(p, n, "*FREE") ? LineKind::FreeSwitch
+                     : StartsWithWord(p, n, "*FIX")  ? LineKind::FixSwitch
+                                                     : LineKind::Comment;
         return;
     }
     facts.kind = LineKind::Card;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "core/document/Deck.h"
 #include "core/series/SeriesCards.h"
 #include "core/series/SeriesRules.h"
 #include "core/util/CardGeometry.h"
@@ -192,7 +193,8 @@ Finding At(int line, const Series::RowFinding& r) {
 
 }  // namespace
 
-SeriesCheck::Segment SeriesCheck::Scan(int count, const LineAt& line, int start, const State& in) {
+template <typename LineFn>
+SeriesCheck::Segment SeriesCheck::Scan(int count, const LineFn& line, int start, const State& in) {
     Segment seg;
     seg.start = start;
     seg.in = in;
@@ -368,6 +370,16 @@ void SeriesCheck::append(QList<Finding>& out) const {
 }
 
 void SeriesCheck::FindAll(int count, const LineAt& line, QList<Finding>& out) {
+    FindAllIn(count, line, out);
+}
+
+void SeriesCheck::FindAll(const Deck& deck, QList<Finding>& out) {
+    FindAllIn(
+        deck.count(), [&deck](int i) { return deck.lineView(i); }, out);
+}
+
+template <typename LineFn>
+void SeriesCheck::FindAllIn(int count, const LineFn& line, QList<Finding>& out) {
     std::vector<Segment> kept;
     bool anyPrecipitation = false;
     State s;
