@@ -331,7 +331,7 @@ void AnalyseFields(Reporter& r, const CardInfo& c, const char* p, int n, bool fr
         const int count = SplitFree(p, n, commaLed, values);
         for (int f = 0; f < count; ++f) {
             values[f] = Judge(c, f, p + values[f].start, values[f].size, values[f].start);
-            ReportValue(r, c, f, p, values[f], false);
+            if (values[f].verdict != Verdict::Ok) ReportValue(r, c, f, p, values[f], false);
         }
         CheckBeyond80(r, p, n, Severity::Warning, false);
         return;
@@ -399,7 +399,9 @@ void AnalyseFields(Reporter& r, const CardInfo& c, const char* p, int n, bool fr
         left.reported = right.reported = true;
     }
     for (int f = 0; f < kFields; ++f)
-        if (!values[f].reported) ReportValue(r, c, f, p, values[f], true);
+        // Most values are fine: the call is for the few that are not.
+        if (!values[f].reported && values[f].verdict != Verdict::Ok)
+            ReportValue(r, c, f, p, values[f], true);
     CheckBeyond80(r, p, n, Severity::Error, false);
 }
 
