@@ -5,6 +5,7 @@
 // that every line is read as HEC-1 would. The checker's card files are the shipped ones.
 // Printed at the end:
 //   full check / read and split       (target <= 1.0)
+//   one-pass check (--check's) / read and split
 //   re-check after one edit / full check (target <= 0.01), for a changed value, an inserted
 //   and a removed line
 
@@ -82,6 +83,16 @@ int MiddleValueLine() {
         if (g_lines[i].startsWith("BA")) return i;
 }
 
+// The check --check makes: no record kept for an update.
+void OnceCheck(benchmark::State& state) {
+    Check::DeckChecker checker(*g_rules);
+    for (auto _ : state) {
+        const QList<Check::Finding> found = checker.checkOnce(g_lines);
+        if (!found.isEmpty()) state.SkipWithError("the deck should give no finding");
+        benchmark::DoNotOptimize(found.size());
+    }
+}
+
 void RecheckValue(benchmark::State& state) {
     QByteArrayList lines = g_lines;
     Check::DeckChecker checker(*g_rules);
@@ -140,6 +151,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("check/baseline_read_split", BaselineReadSplit)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("check/full", FullCheck)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("check/once", OnceCheck)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("check/recheck_value", RecheckValue)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("check/recheck_insert_remove", RecheckInsertRemove)
@@ -151,6 +163,8 @@ int main(int argc, char** argv) {
     const double full = s["check/full"];
     std::printf("\nchecking %lld lines: %.2f x reading and splitting them (target <= 1.0)\n",
                 static_cast<long long>(g_lines.size()), full / s["check/baseline_read_split"]);
+    std::printf("one-pass check: %.2f x reading and splitting them\n",
+                s["check/once"] / s["check/baseline_read_split"]);
     std::printf("re-check after changing one value: %.5f x a full check (target <= 0.01)\n",
                 s["check/recheck_value"] / full);
     std::printf(

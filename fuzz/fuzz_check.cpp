@@ -1,5 +1,5 @@
 // Any bytes as a deck: the checker gives findings that lie inside the deck, never a crash; and
-// a re-check after an edit gives what a full check of the edited deck gives.
+// a re-check after an edit, and a one-pass check, give what a full check gives.
 //
 // The first three bytes choose the edit (where, how many lines go, how many come); the rest is
 // the deck. The card files are the shipped ones.
@@ -43,7 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QByteArrayList lines = DeckText::SplitLines(deck);
 
     Check::DeckChecker checker(Rules());
-    CheckInside(checker.checkAll(lines), lines);
+    const QList<Check::Finding> all = checker.checkAll(lines);
+    CheckInside(all, lines);
+    // The one-pass check, which keeps nothing per line, gives the same.
+    if (Check::DeckChecker(Rules()).checkOnce(lines) != all) abort();
 
     // The edit: lines taken from the deck itself (or a ZZ and a *FREE) put in at first.
     const int n = int(lines.size());

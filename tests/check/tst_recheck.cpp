@@ -20,6 +20,9 @@ class TestRecheck : public QObject {
     void oneEditReadsLittle();
     void editThatDoesNotFitChecksWhole();
     void followsTheDeck();
+    void checkOnceGivesTheFullCheck_data();
+    void checkOnceGivesTheFullCheck();
+    void updateAfterCheckOnce();
 };
 
 namespace {
@@ -46,6 +49,10 @@ void CompareAfterEdit(DeckChecker& checker, QByteArrayList& lines, int first, in
     DeckChecker fresh(ShippedRules());
     const QList<Finding> full = fresh.checkAll(lines);
     QVERIFY2(checker.consistent(), context.constData());
+    const QList<Finding> once = DeckChecker(ShippedRules()).checkOnce(lines);
+    QVERIFY2(once == full,
+             qPrintable(QStringLiteral("%1\ncheckOnce:%2\nfull:%3")
+                            .arg(QString::fromLatin1(context), Listed(once), Listed(full))));
     QVERIFY2(updated == full, qPrintable(QStringLiteral("%1 at %2, -%3 +%4\nupdate:%5\nfull:%6")
                                              .arg(QString::fromLatin1(context))
                                              .arg(first)
@@ -248,6 +255,59 @@ void TestRecheck::followsTheDeck() {
     QVERIFY(deck.load(Lines("ID  NEW\nZZ\n")));
     same("load");
     QVERIFY(last.isEmpty());
+}
+
+void TestRecheck::checkOnceGivesTheFullCheck_data() {
+    QTest::addColumn<QByteArray>("deck");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("edit fixture") << kDeck;
+    QTest::newRow("mark, DOS ends, after ZZ")
+        << QByteArray("\xef\xbb\xbfID  X\n\x1a\nKK A\nBA 1\nZZ\nKK B\n\x1a");
+    QTest::newRow("stations: twins, empty ones, one at the end") << QByteArray(
+        "ID  X\nIT    15\nKK     A\nKK     A\nBA  1\nKK\nKK     A\nHC     5\n"
+        "kk     b\nKK  TOOLONGNAME\n*FREE\nKK A B\nBA 1,2\n*FIX\nKK     C");
+    QTest::newRow("fields and series") << QByteArray(
+        "ID  X\nIT    15\nKK     A\nBA   12O\nBA 1 2\nLS,,75\nPC 0.5 0.2 0.1\n"
+        "SV     1     2\nSQ     1\nXX 1\n\tBA\nHC\nHC,2\n"
+        "BA  1234567890123456789012345678901234567890123456789012345678901234567890"
+        "1234567890\nZZ");
+    const QStringList folders{QStringLiteral(BRIMWELL_DATA_DIR "/samples"),
+                              QStringLiteral(BRIMWELL_CHECK_DECKS),
+                              QStringLiteral(BRIMWELL_CHECK_DECKS "/series")};
+    for (const QString& folder : folders) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::Files)) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QTest::newRow(qPrintable(name)) << f.readAll();
+        }
+    }
+}
+
+// The one-pass check gives, finding for finding, what the check that keeps its records gives.
+void TestRecheck::checkOnceGivesTheFullCheck() {
+    QFETCH(QByteArray, deck);
+    const QByteArrayList lines = Lines(deck);
+    const QList<Finding> full = DeckChecker(ShippedRules()).checkAll(lines);
+    DeckChecker once(ShippedRules());
+    QCOMPARE(Listed(once.checkOnce(lines)), Listed(full));
+    Deck asDeck;
+    asDeck.loadBytes(QByteArray(deck));
+    QCOMPARE(Listed(once.checkOnce(asDeck)), Listed(DeckChecker(ShippedRules()).checkAll(asDeck)));
+}
+
+// checkOnce keeps nothing for an update: the update after it checks the deck whole.
+void TestRecheck::updateAfterCheckOnce() {
+    QByteArrayList lines = Lines(kDeck);
+    DeckChecker checker(ShippedRules());
+    checker.checkAll(lines);
+    checker.checkOnce(lines);
+    lines[5] = "HC     9";
+    const QList<Finding> updated = checker.update(lines, 5, 1, 1);
+    QCOMPARE(checker.lastWork().analysed, int(lines.size()));
+    QVERIFY(checker.consistent());
+    QCOMPARE(updated, DeckChecker(ShippedRules()).checkAll(lines));
+    QVERIFY(!updated.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestRecheck)

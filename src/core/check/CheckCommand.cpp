@@ -59,7 +59,7 @@ int RunCheckCommand(const QStringList& decks, const QString& dataFolder, QTextSt
         }
         Deck lines;
         lines.loadBytes(std::move(read.bytes));
-        for (const Finding& f : checker.checkAll(lines)) {
+        for (const Finding& f : checker.checkOnce(lines)) {
             out << deck << ':' << f.line + 1 << ':' << f.column << ": " << SeverityName(f.severity)
                 << ": " << f.message << '\n';
             errors = errors || f.severity == Severity::Error;

@@ -110,6 +110,39 @@ class NameCounts {
     std::vector<Entry> m_v;
 };
 
+// Station names met so far, for a pass that keeps no records: open addressing over keys that
+// are never 0.
+class StationSet {
+  public:
+    // Whether key was not in the set.
+    bool insert(std::uint64_t key) {
+        if (2 * (m_size + 1) > m_slots.size()) grow();
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            if (m_slots[i] == key) return false;
+            if (m_slots[i] == 0) {
+                m_slots[i] = key;
+                ++m_size;
+                return true;
+            }
+        }
+    }
+
+  private:
+    static std::size_t Hash(std::uint64_t key) {
+        return std::size_t((key * 0x9e3779b97f4a7c15ull) >> 20);
+    }
+    void grow() {
+        std::vector<std::uint64_t> old = std::move(m_slots);
+        m_slots.assign(std::max<std::size_t>(1024, old.size() * 2), 0);
+        m_size = 0;
+        for (const std::uint64_t key : old)
+            if (key) insert(key);
+    }
+    std::vector<std::uint64_t> m_slots;
+    std::size_t m_size = 0;
+};
+
 struct Block {
     std::vector<Record> recs;
     NameCounts names;  // station names of its KK lines
@@ -469,9 +502,12 @@ struct DeckChecker::Impl {
         return true;
     }
 
-    void report(const Record& r, int line, const State& before, QList<Finding>& out) const {
-        if ((r.marks & MRead) && r.local) {
-            for (Finding f : *r.local) {
+    // kkName(line): the station name of the KK at that line.
+    template <typename NameAt>
+    void report(const Record& r, const std::vector<Finding>* local, int line, const State& before,
+                const NameAt& kkName, QList<Finding>& out) const {
+        if ((r.marks & MRead) && local) {
+            for (Finding f : *local) {
                 f.line = line;
                 if (line == 0 && f.rule == QLatin1String(kByteOrderMarkRule))
                     f.message = ByteOrderMarkAtStart();
@@ -510,7 +546,7 @@ struct DeckChecker::Impl {
                                            "the end of the file")));
         if (m & MClosesEmpty) {
             const int kk = line - before.groupBack - 1;
-            out.append(ComputesNothing(kk, false));
+            out.append(ComputesNothing(kk, kkName(kk), false));
         }
         if (m & MHcTooMany)
             out.append(Make(line, Severity::Error, "hc-too-many",
@@ -528,8 +564,7 @@ struct DeckChecker::Impl {
                             3));
     }
 
-    Finding ComputesNothing(int kk, bool atEnd) const {
-        const std::uint64_t name = at(kk).facts.name;
+    static Finding ComputesNothing(int kk, std::uint64_t name, bool atEnd) {
         return Make(kk, Severity::Warning, "kk-computes-nothing",
                     QStringLiteral("%1 computes nothing: no runoff, routing, combining or "
                                    "retrieving card follows before %2, so HEC-1 has no "
@@ -542,24 +577,36 @@ struct DeckChecker::Impl {
         QList<Finding> out;
         series.append(out);
         if (total == 0) {
-            out.append(Make(0, Severity::Error, "empty-deck",
-                            QStringLiteral("the deck is empty: HEC-1 has nothing to read")));
+            out.append(EmptyDeck());
             return out;
         }
+        const auto nameAt = [this](int kk) { return at(kk).facts.name; };
         State before;
         for (std::size_t bi = 0; bi < blocks.size(); ++bi) {
             const Block& b = *blocks[bi];
             if (b.flagged > 0) {
                 for (std::size_t k = 0; k < b.recs.size(); ++k) {
                     const Record& r = b.recs[k];
-                    if (r.counted) report(r, starts[bi] + int(k), before, out);
+                    if (r.counted)
+                        report(r, r.local.get(), starts[bi] + int(k), before, nameAt, out);
                     before = r.after;
                 }
             } else {
                 before = b.recs.back().after;
             }
         }
-        const State& last = before;
+        finish(before, nameAt(total - 1 - before.groupBack), out);
+        return out;
+    }
+
+    static Finding EmptyDeck() {
+        return Make(0, Severity::Error, "empty-deck",
+                    QStringLiteral("the deck is empty: HEC-1 has nothing to read"));
+    }
+
+    // The findings about the deck's end, then all in line and column order. lastKKName: the
+    // name of the station the deck ends in.
+    void finish(const State& last, std::uint64_t lastKKName, QList<Finding>& out) const {
         if (!(last.flags & SSeenCard))
             out.append(Make(0, Severity::Warning, "no-id-first",
                             QStringLiteral("the deck has no cards: HEC-1 expects ID cards first")));
@@ -568,10 +615,48 @@ struct DeckChecker::Impl {
                             QStringLiteral("the deck has no ZZ card: HEC-1 reads on to the end of "
                                            "the file without finding the end of the input")));
         if ((last.flags & SInGroup) && !(last.flags & SComputes))
-            out.append(ComputesNothing(total - 1 - last.groupBack, true));
+            out.append(ComputesNothing(total - 1 - last.groupBack, lastKKName, true));
         std::stable_sort(out.begin(), out.end(), [](const Finding& x, const Finding& y) {
             return x.line != y.line ? x.line < y.line : x.column < y.column;
         });
+    }
+
+    // What checkAll and collect give, in one pass that keeps nothing per line: for a check
+    // whose result is all that is wanted. Leaves the checker as if nothing had been checked.
+    // seriesOf(out) appends the series findings.
+    template <typename LineFn, typename SeriesFn>
+    QList<Finding> checkOnce(int count, const LineFn& line, const SeriesFn& seriesOf, Work& work) {
+        blocks.clear();
+        starts.clear();
+        series = SeriesCheck();
+        valid = false;
+        total = std::max(count, 0);
+        QList<Finding> out;
+        seriesOf(out);
+        work = {total, total};
+        if (total == 0) {
+            out.append(EmptyDeck());
+            return out;
+        }
+        StationSet seen;
+        State s;
+        Record r;
+        std::uint64_t lastKK = 0;  // the name of the latest KK
+        const auto nameAt = [&lastKK](int) { return lastKK; };
+        for (int i = 0; i < total; ++i) {
+            scratch.clear();
+            AnalyseLine(rules, line(i), s.flags & SFree, r.facts, scratch);
+            r.marks = 0;
+            if (const std::uint64_t key = StationKey(r))
+                if (!seen.insert(key)) r.marks = MDup;
+            step(s, r);
+            // The report of a line that closes a station names that station: the KK before.
+            if (HasFindings(r) || (!scratch.empty() && (r.marks & MRead)))
+                report(r, scratch.empty() ? nullptr : &scratch, i, s, nameAt, out);
+            if (r.facts.special == Special::KK) lastKK = r.facts.name;
+            s = r.after;
+        }
+        finish(s, lastKK, out);
         return out;
     }
 };
@@ -582,7 +667,7 @@ DeckChecker::~DeckChecker() = default;
 QList<Finding> DeckChecker::checkAll(const QByteArrayList& lines) {
     d->checkAll(
         int(lines.size()), [&](int i) { return QByteArrayView(lines.at(i)); }, m_work);
-    d->series.checkAll(int(lines.size()), [&](int i) { return lines.at(i); });
+    d->series.checkAll(int(lines.size()), [&](int i) { return QByteArrayView(lines.at(i)); });
     return d->collect();
 }
 
@@ -599,14 +684,27 @@ QList<Finding> DeckChecker::checkAll(int count, const LineAt& line) {
     return d->collect();
 }
 
+QList<Finding> DeckChecker::checkOnce(const QByteArrayList& lines) {
+    const auto line = [&](int i) { return QByteArrayView(lines.at(i)); };
+    return d->checkOnce(
+        int(lines.size()), line,
+        [&](QList<Finding>& out) { SeriesCheck::FindAll(int(lines.size()), line, out); }, m_work);
+}
+
+QList<Finding> DeckChecker::checkOnce(const Deck& deck) {
+    return d->checkOnce(
+        deck.count(), [&](int i) { return deck.lineView(i); },
+        [&](QList<Finding>& out) { SeriesCheck::FindAll(deck, out); }, m_work);
+}
+
 QList<Finding> DeckChecker::update(const QByteArrayList& lines, int firstChanged, int removedCount,
                                    int insertedCount) {
     const auto line = [&](int i) { return QByteArrayView(lines.at(i)); };
     if (!d->update(int(lines.size()), line, firstChanged, removedCount, insertedCount, m_work))
         d->checkAll(int(lines.size()), line, m_work);
     d->series.update(
-        int(lines.size()), [&](int i) { return lines.at(i); }, firstChanged, removedCount,
-        insertedCount);
+        int(lines.size()), [&](int i) { return QByteArrayView(lines.at(i)); }, firstChanged,
+        removedCount, insertedCount);
     return d->collect();
 }
 

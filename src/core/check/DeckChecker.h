@@ -41,6 +41,10 @@ class DeckChecker {
     QList<Finding> checkAll(const QByteArrayList& lines);
     QList<Finding> checkAll(const Deck& deck);
     QList<Finding> checkAll(int count, const LineAt& line);
+    // What checkAll gives, without keeping what an update needs: cheaper in time and memory
+    // when the findings are all that is wanted. The next update checks the deck whole.
+    QList<Finding> checkOnce(const QByteArrayList& lines);
+    QList<Finding> checkOnce(const Deck& deck);
 
     // After an edit of the deck last checked: removedCount lines at firstChanged were replaced
     // by insertedCount lines (a changed line is one removed and one inserted); lines holds the

@@ -95,6 +95,8 @@ Value Judge(const CardInfo& c, int f, const char* p, int n, int offset) {
     if (kind == FieldKind::Words) {
         const QLatin1StringView text(q, len);
         for (const QString& w : c.words[std::size_t(f)]) {
+            // Case folding keeps a Latin-1 text's length: a word of another length never matches.
+            if (w.size() != len) continue;
             if (w == text) return v;
             if (w.compare(text, Qt::CaseInsensitive) == 0) v.verdict = Verdict::WordCase;
         }
@@ -329,7 +331,7 @@ void AnalyseFields(Reporter& r, const CardInfo& c, const char* p, int n, bool fr
         const int count = SplitFree(p, n, commaLed, values);
         for (int f = 0; f < count; ++f) {
             values[f] = Judge(c, f, p + values[f].start, values[f].size, values[f].start);
-            ReportValue(r, c, f, p, values[f], false);
+            if (values[f].verdict != Verdict::Ok) ReportValue(r, c, f, p, values[f], false);
         }
         CheckBeyond80(r, p, n, Severity::Warning, false);
         return;
@@ -397,7 +399,9 @@ void AnalyseFields(Reporter& r, const CardInfo& c, const char* p, int n, bool fr
         left.reported = right.reported = true;
     }
     for (int f = 0; f < kFields; ++f)
-        if (!values[f].reported) ReportValue(r, c, f, p, values[f], true);
+        // Most values are fine: the call is for the few that are not.
+        if (!values[f].reported && values[f].verdict != Verdict::Ok)
+            ReportValue(r, c, f, p, values[f], true);
     CheckBeyond80(r, p, n, Severity::Error, false);
 }
 
@@ -494,7 +498,8 @@ void AnalyseLine(const CardRules& rules, QByteArrayView line, bool freeFormat, L
         facts.kind = LineKind::DosEnd;
         return;
     }
-    if (line.startsWith("\xef\xbb\xbf")) {
+    // Byte by byte: a general comparison costs more than the rest of most lines.
+    if (line.size() >= 3 && line[0] == '\xef' && line[1] == '\xbb' && line[2] == '\xbf') {
         // Saved by an editor that marks UTF-8. The rest is what the line was meant to be, so
         // the order of the cards is judged from it; its fields are not, being three columns off.
         std::vector<Finding> ignored;
@@ -511,9 +516,11 @@ void AnalyseLine(const CardRules& rules, QByteArrayView line, bool freeFormat, L
     while (i < n && IsBlank(p[i])) ++i;
     if (i == n) return;  // blank
     if (p[0] == '*') {
-        facts.kind = StartsWithWord(p, n, "*FREE")  ? LineKind::FreeSwitch
-                     : StartsWithWord(p, n, "*FIX") ? LineKind::FixSwitch
-                                                    : LineKind::Comment;
+        // Most are comments: only a line with an F next can be a switch.
+        facts.kind = n < 4 || p[1] != 'F'            ? LineKind::Comment
+                     : StartsWithWord(p, n, "*FREE") ? LineKind::FreeSwitch
+                     : StartsWithWord(p, n, "*FIX")  ? LineKind::FixSwitch
+                                                     : LineKind::Comment;
         return;
     }
     facts.kind = LineKind::Card;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "core/document/Deck.h"
 #include "core/series/SeriesCards.h"
 #include "core/series/SeriesRules.h"
 #include "core/util/CardGeometry.h"
@@ -164,25 +165,49 @@ int ReadCard(const char* p, int n, bool freeState, std::vector<double>& out, boo
     return int(filled - before);
 }
 
+// Whether l begins with the two bytes of a card ID; cheaper than a general comparison, once a
+// line.
+bool StartsWithId(QByteArrayView l, const char* id) {
+    return l.size() >= 2 && l[0] == id[0] && l[1] == id[1];
+}
+
+// What the series rules say of each series ID that does not depend on its values, asked once.
+struct SeriesTraits {
+    bool paired = false;
+    bool fixedCount = false;
+};
+const SeriesTraits& TraitsOf(std::uint16_t code) {
+    static const std::vector<SeriesTraits> table = [] {
+        std::vector<SeriesTraits> t(1 << 16);
+        for (const QString& id : Series::SeriesIds())
+            t[Code(id.toLatin1().constData())] = {Series::CountsPaired(id),
+                                                  Series::FixedCount(id).has_value()};
+        return t;
+    }();
+    return table[code];
+}
+
 Finding At(int line, const Series::RowFinding& r) {
     return {line, 1, r.error ? Severity::Error : Severity::Warning, r.rule, r.message};
 }
 
 }  // namespace
 
-SeriesCheck::Segment SeriesCheck::scan(int count, const LineAt& line, int start,
-                                       const State& in) const {
+template <typename LineFn>
+SeriesCheck::Segment SeriesCheck::Scan(int count, const LineFn& line, int start, const State& in) {
     Segment seg;
     seg.start = start;
     seg.in = in;
     State s = in;
-    const bool station = !s.afterZZ && line(start).startsWith("KK");
+    const bool station = !s.afterZZ && StartsWithId(line(start), "KK");
     bool hasArea = false, hasLoss = false, hasTransform = false, other = false;
 
     // The run of series cards being read.
     std::uint16_t runId = 0;
     int runFirst = -1;
-    std::vector<double> runValues;
+    // Kept from one station to the next, so that a deck's stations do not allocate it each.
+    static thread_local std::vector<double> runValues;
+    runValues.clear();
     bool runNumbers = true;
     struct Paired {
         QString id;
@@ -195,12 +220,15 @@ SeriesCheck::Segment SeriesCheck::scan(int count, const LineAt& line, int start,
         if (runFirst < 0) return;
         const QString& id = SeriesName(runId);
         const int rel = runFirst - start;
-        if (runNumbers)
+        const SeriesTraits& traits = TraitsOf(runId);
+        // An order needs two values to be broken.
+        if (runNumbers && runValues.size() >= 2)
             if (const auto f = Series::OrderFinding(id, runValues))
                 seg.findings.push_back(At(rel, *f));
-        if (const auto f = Series::CountFinding(id, int(runValues.size())))
-            seg.findings.push_back(At(rel, *f));
-        if (station && Series::CountsPaired(id) &&
+        if (traits.fixedCount)
+            if (const auto f = Series::CountFinding(id, int(runValues.size())))
+                seg.findings.push_back(At(rel, *f));
+        if (station && traits.paired &&
             std::none_of(paired.cbegin(), paired.cend(),
                          [&](const Paired& p) { return p.id == id; }))
             paired.append({id, rel, int(runValues.size())});
@@ -218,7 +246,9 @@ SeriesCheck::Segment SeriesCheck::scan(int count, const LineAt& line, int start,
                                                                 paired[0].id, paired[0].count)));
         // A station is meant to compute runoff when it has a transform, or a loss with rain
         // to lose; one with a BA and less than that is taken as not built yet.
-        if (hasArea && !other && (hasTransform || (hasLoss && s.precipitation)))
+        // Kept only when a part is missing: a complete station has nothing to report.
+        if (hasArea && !other && (hasTransform || (hasLoss && s.precipitation)) &&
+            (!hasLoss || !hasTransform || !s.precipitation))
             seg.runoff.push_back({0, !hasLoss, !hasTransform, !s.precipitation});
     };
 
@@ -226,9 +256,9 @@ SeriesCheck::Segment SeriesCheck::scan(int count, const LineAt& line, int start,
     bool stationEnded = false;
     for (; i < count; ++i) {
         const QByteArrayView l = line(i);
-        if (i > start && l.startsWith("KK")) break;
+        if (i > start && StartsWithId(l, "KK")) break;
         if (s.afterZZ) continue;  // HEC-1 reads nothing after ZZ
-        if (l.startsWith('*')) {
+        if (!l.isEmpty() && l[0] == '*') {
             // HEC-1 reads past comment and control lines: a series goes on after them.
             if (l.startsWith("*FREE"))
                 s.free = true;
@@ -275,7 +305,7 @@ void SeriesCheck::checkAll(int count, const LineAt& line) {
     m_read = 0;
     State s;
     for (int pos = 0; pos < m_total;) {
-        Segment seg = scan(m_total, line, pos, s);
+        Segment seg = Scan(m_total, line, pos, s);
         pos += seg.length;
         s = seg.out;
         m_segments.push_back(std::move(seg));
@@ -310,7 +340,7 @@ void SeriesCheck::update(int count, const LineAt& line, int first, int removed, 
             resume = j;
             break;
         }
-        Segment seg = scan(count, line, pos, s);
+        Segment seg = Scan(count, line, pos, s);
         pos += seg.length;
         s = seg.out;
         fresh.push_back(std::move(seg));
@@ -336,27 +366,51 @@ void SeriesCheck::append(QList<Finding>& out) const {
     // the deck is a routing study.
     bool anyPrecipitation = false;
     for (const Segment& seg : m_segments) anyPrecipitation |= seg.precipitationCards > 0;
-    for (const Segment& seg : m_segments) {
-        for (Finding f : seg.findings) {
-            f.line += seg.start;
-            out.append(std::move(f));
-        }
-        for (const Runoff& r : seg.runoff) {
-            QStringList missing;
-            if (r.loss) missing << QStringLiteral("no loss card (LS, LU, LE, LG, LM or LH)");
-            if (r.transform)
-                missing << QStringLiteral("no transform card (UD, UC, UK, UI, US or UA)");
-            if (r.precipitation && anyPrecipitation)
-                missing << QStringLiteral(
-                    "no precipitation in effect (the deck gives it only to "
-                    "stations further down)");
-            if (missing.isEmpty()) continue;
-            out.append({seg.start + r.line, 1, Severity::Warning,
-                        QStringLiteral("runoff-incomplete"),
-                        QStringLiteral("this station has a basin area (BA) but %1: HEC-1 cannot "
-                                       "compute its runoff as meant")
-                            .arg(missing.join(QStringLiteral(", ")))});
-        }
+    for (const Segment& seg : m_segments) Append(seg, anyPrecipitation, out);
+}
+
+void SeriesCheck::FindAll(int count, const LineAt& line, QList<Finding>& out) {
+    FindAllIn(count, line, out);
+}
+
+void SeriesCheck::FindAll(const Deck& deck, QList<Finding>& out) {
+    FindAllIn(
+        deck.count(), [&deck](int i) { return deck.lineView(i); }, out);
+}
+
+template <typename LineFn>
+void SeriesCheck::FindAllIn(int count, const LineFn& line, QList<Finding>& out) {
+    std::vector<Segment> kept;
+    bool anyPrecipitation = false;
+    State s;
+    for (int pos = 0; pos < count;) {
+        Segment seg = Scan(count, line, pos, s);
+        pos += seg.length;
+        s = seg.out;
+        anyPrecipitation |= seg.precipitationCards > 0;
+        if (!seg.findings.empty() || !seg.runoff.empty()) kept.push_back(std::move(seg));
+    }
+    for (const Segment& seg : kept) Append(seg, anyPrecipitation, out);
+}
+
+void SeriesCheck::Append(const Segment& seg, bool anyPrecipitation, QList<Finding>& out) {
+    for (Finding f : seg.findings) {
+        f.line += seg.start;
+        out.append(std::move(f));
+    }
+    for (const Runoff& r : seg.runoff) {
+        QStringList missing;
+        if (r.loss) missing << QStringLiteral("no loss card (LS, LU, LE, LG, LM or LH)");
+        if (r.transform) missing << QStringLiteral("no transform card (UD, UC, UK, UI, US or UA)");
+        if (r.precipitation && anyPrecipitation)
+            missing << QStringLiteral(
+                "no precipitation in effect (the deck gives it only to "
+                "stations further down)");
+        if (missing.isEmpty()) continue;
+        out.append({seg.start + r.line, 1, Severity::Warning, QStringLiteral("runoff-incomplete"),
+                    QStringLiteral("this station has a basin area (BA) but %1: HEC-1 cannot "
+                                   "compute its runoff as meant")
+                        .arg(missing.join(QStringLiteral(", ")))});
     }
 }
 

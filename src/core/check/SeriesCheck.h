@@ -17,6 +17,8 @@
 
 #include "core/check/Finding.h"
 
+class Deck;
+
 namespace Check {
 
 class SeriesCheck {
@@ -28,6 +30,9 @@ class SeriesCheck {
     void update(int count, const LineAt& line, int first, int removed, int inserted);
     // Appends the findings, in station order.
     void append(QList<Finding>& out) const;
+    // Appends the findings checkAll and append give, keeping only the stations that have some.
+    static void FindAll(int count, const LineAt& line, QList<Finding>& out);
+    static void FindAll(const Deck& deck, QList<Finding>& out);
     // Stations read by the last check or update, for tests.
     int lastRead() const { return m_read; }
 
@@ -52,7 +57,11 @@ class SeriesCheck {
         std::vector<Runoff> runoff;
         int precipitationCards = 0;
     };
-    Segment scan(int count, const LineAt& line, int start, const State& in) const;
+    template <typename LineFn>
+    static Segment Scan(int count, const LineFn& line, int start, const State& in);
+    template <typename LineFn>
+    static void FindAllIn(int count, const LineFn& line, QList<Finding>& out);
+    static void Append(const Segment& seg, bool anyPrecipitation, QList<Finding>& out);
 
     std::vector<Segment> m_segments;
     int m_total = 0;
