@@ -249,12 +249,9 @@ void Brimwell::SetListIndex(int i) {
         sel->clearCurrentIndex();
         return;
     }
-    if (idx == DataFileList1->currentIndex()) {
-        sel->select(idx, QItemSelectionModel::ClearAndSelect);
-        emit DataFileList1->lineClicked();
-    } else {
-        sel->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);  // raises the click
-    }
+    // A line made current from code raises nothing by itself; this is a click on it.
+    sel->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
+    emit DataFileList1->lineClicked();
     DataFileList1->scrollTo(idx);
 }
 

@@ -379,9 +379,6 @@ class Brimwell : public QMainWindow, public MainServices {
     QString m_reloadName;
     QString m_dialogFolder;  // where the shared dialog starts: the last file's or run's folder
     void buildWaitBar();
-    // Set while the clicked line is made current again after storing the previous edit: that
-    // change must not open anything by itself.
-    bool m_restoringCurrent = false;
 
     ZUDA_hpg* m_zudaHpg = nullptr;
     Hec1Edit* m_hec1Edit = nullptr;

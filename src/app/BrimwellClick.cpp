@@ -3,7 +3,6 @@
 
 #include <QFontMetrics>
 #include <QRadioButton>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include "app/Brimwell.h"
@@ -16,7 +15,6 @@
 #include "ui/reformat/Reformat.h"
 
 void Brimwell::DataFileList1_Click() {
-    if (m_restoringCurrent) return;
     if (!m_session->mayChangeDeck()) return;  // the outside editor has the deck
     const int index = ListIndex();
 
@@ -29,11 +27,9 @@ void Brimwell::DataFileList1_Click() {
         const int top = DataFileList1->verticalScrollBar()->value();
         const int left = DataFileList1->horizontalScrollBar()->value();
         dlg->OK_Click();
-        if (index >= 0 && ListIndex() != index) {
-            QScopedValueRollback quiet(m_restoringCurrent, true);
+        if (index >= 0 && ListIndex() != index)
             DataFileList1->selectionModel()->setCurrentIndex(cards()->index(index),
                                                              QItemSelectionModel::ClearAndSelect);
-        }
         DataFileList1->verticalScrollBar()->setValue(top);
         DataFileList1->horizontalScrollBar()->setValue(left);
     }
@@ -72,9 +68,6 @@ void Brimwell::showClickedLine(int index, bool openEditor) {
 void Brimwell::selectLine(int i) {
     const QModelIndex idx = cards()->index(i);
     if (!idx.isValid()) return;
-    {
-        QScopedValueRollback quiet(m_restoringCurrent, true);
-        DataFileList1->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
-    }
+    DataFileList1->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
     DataFileList1->scrollTo(idx);
 }

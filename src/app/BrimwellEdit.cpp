@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScopedValueRollback>
 
 #include "app/Brimwell.h"
 #include "core/document/Deck.h"
@@ -89,14 +88,12 @@ void Brimwell::storeOpenEdit() {
 void Brimwell::mUndo_Click() {
     if (!deckMayChange()) return;
     storeOpenEdit();
-    QScopedValueRollback quiet(m_restoringCurrent, true);
     undoHistory().undo();
 }
 
 void Brimwell::mRedo_Click() {
     if (!deckMayChange()) return;
     storeOpenEdit();
-    QScopedValueRollback quiet(m_restoringCurrent, true);
     undoHistory().redo();
 }
 
@@ -105,7 +102,6 @@ void Brimwell::showLines(const QList<int>& rows) {
     QItemSelectionModel* sel = DataFileList1->selectionModel();
     const QModelIndex first = cards()->index(rows.front());
     if (!first.isValid()) return;
-    QScopedValueRollback quiet(m_restoringCurrent, true);
     sel->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect);
     for (int r : rows) sel->select(cards()->index(r), QItemSelectionModel::Select);
     DataFileList1->scrollTo(first);
@@ -133,7 +129,6 @@ void Brimwell::mCutLines_Click() {
     if (!linesHaveFocus() || !deckMayChange()) return;
     const QList<int> rows = selectedLines();
     storeOpenEdit();
-    QScopedValueRollback quiet(m_restoringCurrent, true);
     if (rows.isEmpty()) return;
     QApplication::clipboard()->setText(LineCommands::CopyText(*m_deck, rows));
     showLines(LineCommands::Delete(*m_deck, rows, true));
@@ -143,7 +138,6 @@ void Brimwell::mDeleteLines_Click() {
     if (!linesHaveFocus() || !deckMayChange()) return;
     const QList<int> rows = selectedLines();
     storeOpenEdit();
-    QScopedValueRollback quiet(m_restoringCurrent, true);
     showLines(LineCommands::Delete(*m_deck, rows));
 }
 
@@ -157,7 +151,6 @@ void Brimwell::mPasteLines_Click() {
         return;
     }
     storeOpenEdit();
-    QScopedValueRollback quiet(m_restoringCurrent, true);
     const QList<int> rows = LineCommands::Paste(*m_deck, at, text);
     if (rows.isEmpty()) return;
     showList();
@@ -168,7 +161,6 @@ void Brimwell::mMoveLinesUp_Click() {
     if (!linesHaveFocus() || !deckMayChange()) return;
     const QList<int> rows = selectedLines();
     storeOpenEdit();
-    QScopedValueRollback quiet(m_restoringCurrent, true);
     showLines(LineCommands::MoveUp(*m_deck, rows));
 }
 
@@ -176,6 +168,5 @@ void Brimwell::mMoveLinesDown_Click() {
     if (!linesHaveFocus() || !deckMayChange()) return;
     const QList<int> rows = selectedLines();
     storeOpenEdit();
-    QScopedValueRollback quiet(m_restoringCurrent, true);
     showLines(LineCommands::MoveDown(*m_deck, rows));
 }

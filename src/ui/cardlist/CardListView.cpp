@@ -178,13 +178,6 @@ CardListView::~CardListView() = default;
 
 void CardListView::setModel(QAbstractItemModel* model) {
     QListView::setModel(model);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current, const QModelIndex&) {
-                // Shift and Ctrl with a click or an arrow only choose lines for the line
-                // commands: they open nothing, and the card list keeps the focus.
-                if (QGuiApplication::keyboardModifiers() & kChoosing) return;
-                if (current.isValid()) emit lineClicked();
-            });
     // More lines may need a wider gutter.
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(model, signal, this, &CardListView::layoutMargins);
@@ -342,10 +335,28 @@ void CardListView::changeEvent(QEvent* e) {
     if (e->type() == QEvent::FontChange && m_built) updateMetrics();
 }
 
+// Runs the item view's own handling of a user's key or mouse event. A new current line is the
+// user's move: it raises lineClicked, once the view has taken the event whole. Lines made
+// current by code, or moved along with lines that come and go, raise nothing.
+template <typename Handle>
+void CardListView::asUsersMove(Qt::KeyboardModifiers modifiers, Handle handle) {
+    const QPersistentModelIndex before = currentIndex();
+    handle();
+    const QModelIndex now = currentIndex();
+    // Shift and Ctrl with a click or an arrow only choose lines for the line commands: they
+    // open nothing, and the card list keeps the focus.
+    if (now.isValid() && now != before && !(modifiers & kChoosing)) emit lineClicked();
+}
+
 void CardListView::mousePressEvent(QMouseEvent* e) {
     const QModelIndex at = indexAt(e->position().toPoint());
     m_pressOnCurrent = at.isValid() && at == currentIndex();
-    QListView::mousePressEvent(e);
+    asUsersMove(e->modifiers(), [&] { QListView::mousePressEvent(e); });
+}
+
+void CardListView::mouseMoveEvent(QMouseEvent* e) {
+    // Dragging over the lines moves the current line with the pointer.
+    asUsersMove(e->modifiers(), [&] { QListView::mouseMoveEvent(e); });
 }
 
 void CardListView::mouseReleaseEvent(QMouseEvent* e) {
@@ -394,7 +405,7 @@ void CardListView::keyPressEvent(QKeyEvent* e) {
         default:
             break;
     }
-    QListView::keyPressEvent(e);
+    asUsersMove(e->modifiers(), [&] { QListView::keyPressEvent(e); });
     // Moving on from the keyboard opens the line in an editor, which takes the focus when it
     // shows; the next key belongs to the list still.
     if (!hasFocus() && isVisible()) {

@@ -10,7 +10,9 @@ class Deck;
 class LineLengths;
 
 // The card list's view. lineClicked() is the list's Click: raised by a user's click on any line
-// (the current one too) and by every change of the current line, from the keyboard or from code.
+// (the current one too) and by the user's every change of the current line, by key or mouse.
+// A line made current from code raises nothing; whoever wants the click handling then raises
+// it.
 //
 // As a fixed-column editor it shows, inside its own rectangle, a column ruler above the lines
 // and their numbers (from 1, as HEC-1's listing counts) in a gutter at the left; fixed-format
@@ -66,6 +68,7 @@ class CardListView : public QListView {
   protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     // A key that moves the current line takes the selection with it (Ctrl with it too), so
     // that the line commands act on the line the user sees; only Shift extends the selection.
@@ -81,6 +84,8 @@ class CardListView : public QListView {
   private:
     class Delegate;
     friend class Delegate;
+    template <typename Handle>
+    void asUsersMove(Qt::KeyboardModifiers modifiers, Handle handle);
     void updateMetrics();
     void layoutMargins();
     // The gutter's width for line numbers of this many digits; sets the numbers' font.

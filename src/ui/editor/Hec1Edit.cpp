@@ -215,10 +215,14 @@ Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
         if (first <= m_editIndex) followEdit(m_editIndex + count);
     });
     connect(&m_deck, &Deck::linesRemoved, this, [this](int first, int count) {
-        if (first + count <= m_editIndex)
+        if (first + count <= m_editIndex) {
             followEdit(m_editIndex - count);
-        else if (first <= m_editIndex)
+        } else if (first <= m_editIndex && m_editOpen) {
+            // What was typed goes with its line; the line the list made current in its place
+            // opens as a click on it would.
             dropEdit();
+            m_main.DataFileList1_Click();
+        }
     });
     connect(&m_deck, &Deck::linesMoved, this, [this](int first, int count, int to) {
         const int i = m_editIndex;
