@@ -1,6 +1,6 @@
-// A data file read into a deck and saved again comes back byte for byte, but that
-// every line end (CR LF, CR or LF) is CR LF and the last line has one: split into lines first
-// or kept whole in the deck's buffer.
+// A data file read into a deck and saved again comes back byte for byte, but that every line
+// end (CR LF, CR or LF) is one end and the last line has one: CR LF for lines split first, the
+// first line's own end for a file kept whole in the deck's buffer.
 
 #include <QByteArrayList>
 #include <QStringList>
@@ -9,19 +9,20 @@
 
 #include "core/document/Deck.h"
 #include "core/document/DeckText.h"
+#include "core/document/LineEnd.h"
 
-static QByteArray Normalised(const QByteArray& in) {
+static QByteArray Normalised(const QByteArray& in, const QByteArray& end = "\r\n") {
     QByteArray out;
     for (qsizetype i = 0; i < in.size(); ++i) {
         const char c = in[i];
         if (c == '\r' || c == '\n') {
-            out += "\r\n";
+            out += end;
             if (c == '\r' && i + 1 < in.size() && in[i + 1] == '\n') ++i;
         } else {
             out += c;
         }
     }
-    if (!out.isEmpty() && !out.endsWith("\r\n")) out += "\r\n";
+    if (!in.isEmpty() && !(in.endsWith('\n') || in.endsWith('\r'))) out += end;
     return out;
 }
 
@@ -46,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The file's bytes kept whole and indexed: the same lines, the same save.
     Deck whole;
     whole.loadBytes(in);
-    if (whole.count() != deck.count() || whole.fileBytes() != expected) abort();
+    if (whole.count() != deck.count() ||
+        whole.fileBytes() != Normalised(in, LineEnd::OfFirstLine(in)))
+        abort();
     for (int i = 0; i < deck.count(); ++i)
         if (whole.lineView(i) != deck.lineView(i)) abort();
     // A reload of the same bytes is no change; onto an empty deck it gives the same lines.
