@@ -9,6 +9,7 @@
 #include "core/check/CardRules.h"
 #include "core/util/CardUtil.h"
 #include "ui/cardlist/CardListView.h"
+#include "ui/kit/WindowPlacer.h"
 #include "ui/network/Network.h"
 #include "ui/results/RunResults.h"
 
@@ -27,7 +28,7 @@ void Brimwell::buildNetwork() {
 
 Network* Brimwell::network() {
     if (!m_network) {
-        m_network = new Network(*m_deck, *this, *m_platform.prompt, this);
+        m_network = m_placer->manage(new Network(*m_deck, *this, *m_platform.prompt, this));
         // The card files the checker reads.
         QString why;
         std::optional<Check::CardRules> rules = Check::CardRules::Load(CardUtil::AppFolder(), &why);

@@ -3,12 +3,13 @@
 
 #include "app/Brimwell.h"
 #include "core/document/Deck.h"
+#include "ui/kit/WindowPlacer.h"
 #include "ui/run/Lister.h"
 #include "ui/runs/RunHistory.h"
 
 void Brimwell::mRunHistory_Click() {
     if (!m_runHistory) {
-        m_runHistory = new RunHistory(*m_platform.prompt, this);
+        m_runHistory = m_placer->manage(new RunHistory(*m_platform.prompt, this));
         connect(m_runHistory, &RunHistory::openOutput, this, [this](const QString& file) {
             Lister* viewer = lister();
             if (!viewer->loadFile(file)) return;

@@ -9,6 +9,7 @@
 #include "core/series/SeriesCards.h"
 #include "ui/cardlist/CardListView.h"
 #include "ui/editor/Hec1Edit.h"
+#include "ui/kit/WindowPlacer.h"
 #include "ui/series/SeriesEdit.h"
 
 void Brimwell::buildSeries() {
@@ -48,6 +49,7 @@ bool Brimwell::editSeriesAt(int line) {
 }
 
 SeriesEdit* Brimwell::seriesEdit() {
-    if (!m_seriesEdit) m_seriesEdit = new SeriesEdit(*m_deck, *this, *m_platform.prompt, this);
+    if (!m_seriesEdit)
+        m_seriesEdit = m_placer->manage(new SeriesEdit(*m_deck, *this, *m_platform.prompt, this));
     return m_seriesEdit;
 }
