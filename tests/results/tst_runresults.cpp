@@ -81,6 +81,8 @@ class TestRunResults : public QObject {
     void exportOnFullDisk();
     void showInDeck();
     void changesSinceEarlierRun();
+    void exportsWhatIsShown_data();
+    void exportsWhatIsShown();
     void ratios();
     void noTables();
     void notEnded();
@@ -400,6 +402,77 @@ void TestRunResults::changesSinceEarlierRun() {
     // Sorting by the change puts the unchanged upper stations first.
     ClickHeader(t, kFlowChange);
     QCOMPARE(Column(t, kStation).mid(0, 2), (QStringList{"SUB1", "RCH1"}));
+}
+
+void TestRunResults::exportsWhatIsShown_data() {
+    QTest::addColumn<bool>("changes");
+    QTest::addColumn<bool>("compared");
+    QTest::addColumn<QString>("head4");
+    QTest::newRow("changes since the run before") << true << false << "6-hour average";
+    QTest::newRow("compared with another run, over the changes") << true << true << "Peak 09:30";
+    QTest::newRow("compared with another run") << false << true << "Peak 09:30";
+}
+
+// The exports write what the window shows: a comparison with another run replaces the change
+// columns in the summary and adds that run's hydrographs to the plot, in the files too.
+void TestRunResults::exportsWhatIsShown() {
+    QFETCH(bool, changes);
+    QFETCH(bool, compared);
+    QFETCH(QString, head4);
+    RunOutput before;
+    QVERIFY(ReadRunOutputFile(RunStandIn(m_dir, "CREEK.DAT"), &before));
+    QVERIFY(before.summary);
+    // This run: more rain on SUB2 and no reservoir, so RES1 is in the other run only.
+    QByteArray deck = ReadBytes(m_dir + "/CREEK.DAT");
+    const qsizetype pb = deck.indexOf("PB  4.20", deck.indexOf("KK  SUB2"));
+    const qsizetype res1 = deck.indexOf("KK  RES1");
+    QVERIFY(pb > 0 && res1 > pb);
+    deck = deck.left(res1).replace(pb, 8, "PB  5.60") + "ZZ\r\n";
+    WriteBytes(m_dir + "/CREEK.DAT", deck);
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT"),
+                 changes ? before.summary : std::optional<RunoffSummary>()));
+    if (compared) m_w->compareWith(before, "run of 09:30");
+    QTableView* t = m_w->SummaryTable;
+    QCOMPARE(Heads(t)[4].left(head4.size()), head4);
+    QCOMPARE(Heads(t).contains(SummaryHeads(UnitSystem::English, true)[kFlowChange]),
+             changes && !compared);
+
+    ClickStation(t, "SUB2");
+    const QString csv = m_dir + "/summary.csv", hyd = m_dir + "/hydro.csv";
+    m_tp->prompt.files = {csv, hyd};
+    QTest::mouseClick(m_w->ExportSummary, Qt::LeftButton);
+    QTest::mouseClick(m_w->ExportHydrographs, Qt::LeftButton);
+    QVERIFY(m_tp->prompt.shown.isEmpty());
+    bool ok = false;
+    const auto table = ReadCsv(ReadBytes(csv), &ok);
+    QVERIFY(ok);
+    QCOMPARE(table[0], Heads(t));
+    QCOMPARE(table.size(), 1 + t->model()->rowCount());
+    for (int r = 0; r < t->model()->rowCount(); ++r)
+        for (int c = 0; c < table[0].size(); ++c) QCOMPARE(table[r + 1][c], Cell(t, r, c));
+    const QStringList stations{"SUB1", "RCH1", "SUB2", "CP1", "RES1"};
+    QCOMPARE(Column(t, kStation), compared ? stations : stations.mid(0, 4));
+    if (compared) {
+        QCOMPARE(table[5][0], QStringLiteral("only in the run of 09:30"));
+        QCOMPARE(table[5][4], ValueText(before.summary->rows[4].peakFlow));
+        QCOMPARE(table[3][6],
+                 ChangeText(Cell(t, 2, kPeakFlow).toDouble() - *before.summary->rows[2].peakFlow));
+    }
+
+    // SUB2 of this run, and of the other when compared: a column for each line of the plot.
+    const auto hydro = ReadCsv(ReadBytes(hyd), &ok);
+    QVERIFY(ok);
+    const QStringList lines = m_w->Plot->seriesNames();
+    QCOMPARE(lines.size(), compared ? 2 : 1);
+    QStringList heads{"Day", "Month", "Time"};
+    for (const QString& l : lines) heads << l + " flow (cfs)";
+    QCOMPARE(hydro[0], heads);
+    std::vector<double> top(size_t(lines.size()), 0.0);
+    for (int r = 1; r < hydro.size(); ++r)
+        for (size_t k = 0; k < top.size(); ++k)
+            top[k] = std::max(top[k], hydro[r][3 + int(k)].toDouble());
+    QCOMPARE(ValueText(top[0]), Cell(t, 2, kPeakFlow));
+    if (compared) QCOMPARE(ValueText(top[1]), ValueText(before.summary->rows[2].peakFlow));
 }
 
 void TestRunResults::ratios() {

@@ -116,6 +116,10 @@ QString SeriesName(const QString& station, const QString& plan, const QString& r
     return n;
 }
 
+QString RunSeriesName(const Hydrograph& h, const QString& run) {
+    return QStringLiteral("%1 (%2)").arg(SeriesName(h.station, h.plan, h.ratio), run);
+}
+
 QByteArray SummaryCsv(const RunoffSummary& summary, const SummaryChanges* changes,
                       const std::vector<int>& order) {
     const bool withChanges = changes && changes->rows.size() == summary.rows.size();
@@ -146,13 +150,16 @@ QByteArray RatioCsv(const RatioSummary& ratios, UnitSystem units, const std::vec
     return out;
 }
 
-QByteArray HydrographsCsv(const std::vector<Hydrograph>& hydrographs, UnitSystem units) {
+QByteArray HydrographsCsv(const std::vector<Hydrograph>& hydrographs, UnitSystem units,
+                          const QStringList& names) {
     const UnitNames u = UnitNamesOf(units);
     QStringList heads{QStringLiteral("Day"), QStringLiteral("Month"), QStringLiteral("Time")};
     std::map<QDateTime, std::vector<std::optional<double>>> rows;
     for (size_t k = 0; k < hydrographs.size(); ++k) {
         const Hydrograph& h = hydrographs[k];
-        heads << QStringLiteral("%1 flow (%2)").arg(SeriesName(h.station, h.plan, h.ratio), u.flow);
+        const QString name = qsizetype(k) < names.size() ? names[qsizetype(k)]
+                                                         : SeriesName(h.station, h.plan, h.ratio);
+        heads << QStringLiteral("%1 flow (%2)").arg(name, u.flow);
         for (const FlowOrdinate& o : h.ordinates) {
             auto& r = rows[o.time];
             r.resize(hydrographs.size());

@@ -45,6 +45,8 @@ QStringList RatioCells(const RatioRow& row, size_t ratioCount);
 
 // "SUB1", or "SUB1 plan 1 ratio 0.50" where the table names them.
 QString SeriesName(const QString& station, const QString& plan, const QString& ratio);
+// The same named by its run, when two runs are plotted: "SUB1 (run of 14:02)".
+QString RunSeriesName(const Hydrograph& h, const QString& run);
 
 // The summary in the given order of its rows (all, in their order, when order is empty).
 QByteArray SummaryCsv(const RunoffSummary& summary, const SummaryChanges* changes,
@@ -53,5 +55,7 @@ QByteArray SummaryCsv(const RunoffSummary& summary, const SummaryChanges* change
 // plan, in the given order of its rows (all, in their order, when order is empty).
 QByteArray RatioCsv(const RatioSummary& ratios, UnitSystem units,
                     const std::vector<int>& order = {});
-// One row per date and time that any of the hydrographs has, one flow column per hydrograph.
-QByteArray HydrographsCsv(const std::vector<Hydrograph>& hydrographs, UnitSystem units);
+// One row per date and time that any of the hydrographs has, one flow column per hydrograph,
+// headed by its name in names (by SeriesName when names has none for it).
+QByteArray HydrographsCsv(const std::vector<Hydrograph>& hydrographs, UnitSystem units,
+                          const QStringList& names = {});

@@ -35,14 +35,8 @@ void HydrographChart::plotCompared(const std::vector<Hydrograph>& hydrographs, c
                                    const std::vector<Hydrograph>& other, const QString& otherName,
                                    UnitSystem units, const QString& message) {
     std::vector<Line> lines;
-    for (const Hydrograph& h : hydrographs)
-        lines.push_back(
-            {&h, QStringLiteral("%1 (%2)").arg(SeriesName(h.station, h.plan, h.ratio), name),
-             false});
-    for (const Hydrograph& h : other)
-        lines.push_back(
-            {&h, QStringLiteral("%1 (%2)").arg(SeriesName(h.station, h.plan, h.ratio), otherName),
-             true});
+    for (const Hydrograph& h : hydrographs) lines.push_back({&h, RunSeriesName(h, name), false});
+    for (const Hydrograph& h : other) lines.push_back({&h, RunSeriesName(h, otherName), true});
     plotLines(lines, units, message);
 }
 

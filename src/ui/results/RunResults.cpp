@@ -23,6 +23,7 @@
 
 #include "core/catalogue/Catalogue.h"
 #include "core/document/DeckText.h"
+#include "core/results/Csv.h"
 #include "core/results/OutputReader.h"
 #include "core/results/ResultsText.h"
 #include "core/runs/DeckDifference.h"
@@ -35,7 +36,8 @@ namespace {
 
 constexpr int kSortRole = Qt::UserRole;
 constexpr int kStationRole = Qt::UserRole + 1;
-constexpr int kSourceRowRole = Qt::UserRole + 2;  // the summary row, -1 for a table-only row
+// False for a row of a station with a hydrograph table only: it has no summary to export.
+constexpr int kSummaryRowRole = Qt::UserRole + 2;
 
 const QString kTitle = QStringLiteral("Results");
 const QString kWhatIsPrinted =
@@ -430,7 +432,7 @@ void RunResults::fillSummary() {
                 for (qsizetype k = 0; k < more.size(); ++k) items.insert(kCompared + k, more[k]);
             }
             items[0]->setData(r.station, kStationRole);
-            items[0]->setData(int(i), kSourceRowRole);
+            items[0]->setData(true, kSummaryRowRole);
             m_summaryModel->appendRow(items);
             listed.insert(r.station);
         }
@@ -447,7 +449,7 @@ void RunResults::fillSummary() {
             while (items.size() < m_summaryModel->columnCount())
                 items << Cell(QString(), QVariant());
             items[0]->setData(c.station, kStationRole);
-            items[0]->setData(-1, kSourceRowRole);
+            items[0]->setData(true, kSummaryRowRole);
             m_summaryModel->appendRow(items);
             listed.insert(c.station);
         }
@@ -459,7 +461,7 @@ void RunResults::fillSummary() {
         const int columns = m_summaryModel->columnCount();
         for (int c = 2; c < columns; ++c) items << Cell(QString(), QVariant());
         items[0]->setData(t.station, kStationRole);
-        items[0]->setData(-1, kSourceRowRole);
+        items[0]->setData(false, kSummaryRowRole);
         m_summaryModel->appendRow(items);
     }
     for (int c = kPeakFlow; c < m_summaryModel->columnCount(); ++c)
@@ -560,23 +562,26 @@ void RunResults::replot() {
         message = QStringLiteral("No hydrograph table printed for %1: ")
                       .arg(missing.join(QStringLiteral(", "))) +
                   kWhatIsPrinted;
+    m_otherPlotted.clear();
     if (m_other) {
-        std::vector<Hydrograph> other;
         for (const QString& st : m_plottedStations)
             for (size_t k = 0; k < m_other->hydrographs.size(); ++k) {
                 if (m_other->hydrographs[k].station != st) continue;
                 if (!m_otherDecoded[k])
                     m_otherDecoded[k] = DecodeHydrograph(*m_other, m_other->hydrographs[k]);
-                if (!m_otherDecoded[k]->ordinates.empty()) other.push_back(*m_otherDecoded[k]);
+                if (!m_otherDecoded[k]->ordinates.empty())
+                    m_otherPlotted.push_back(*m_otherDecoded[k]);
             }
         const QDateTime when = m_thisRun ? m_thisRun->time : QFileInfo(m_file).lastModified();
-        QString name = RunName(when), otherName = m_otherName;
+        m_plotName = RunName(when);
+        m_otherPlotName = m_otherName;
         // Two runs in one minute: the legend tells them apart by their seconds.
-        if (name == otherName && m_otherTime) {
-            name = RunName(when, true);
-            otherName = RunName(*m_otherTime, true);
+        if (m_plotName == m_otherPlotName && m_otherTime) {
+            m_plotName = RunName(when, true);
+            m_otherPlotName = RunName(*m_otherTime, true);
         }
-        Plot->plotCompared(m_plotted, name, other, otherName, m_output.units, message);
+        Plot->plotCompared(m_plotted, m_plotName, m_otherPlotted, m_otherPlotName, m_output.units,
+                           message);
     } else {
         Plot->plot(m_plotted, m_output.units, message);
     }
@@ -633,14 +638,18 @@ void RunResults::exportSummary() {
         writeFile(*path, RatioCsv(*m_output.ratios, m_output.units, order));
         return;
     }
-    // In the order the table shows.
-    std::vector<int> order;
-    for (int r = 0; r < m_summarySort->rowCount(); ++r) {
-        const int source = m_summarySort->index(r, 0).data(kSourceRowRole).toInt();
-        if (source >= 0) order.push_back(source);
+    // The table as shown, in its order: the change columns or the comparison's, whichever it has.
+    const QAbstractItemModel* m = SummaryTable->model();
+    QStringList heads;
+    for (int c = 0; c < m->columnCount(); ++c) heads << m->headerData(c, Qt::Horizontal).toString();
+    QByteArray csv = Csv::Record(heads);
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (!m->index(r, 0).data(kSummaryRowRole).toBool()) continue;
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
+        csv += Csv::Record(cells);
     }
-    const bool changes = m_changes && m_changes->comparable;
-    writeFile(*path, SummaryCsv(*m_output.summary, changes ? &*m_changes : nullptr, order));
+    writeFile(*path, csv);
 }
 
 void RunResults::exportHydrographs() {
@@ -648,7 +657,18 @@ void RunResults::exportHydrographs() {
     const auto path = chooseSaveFile(QStringLiteral("Export hydrographs"),
                                      QStringLiteral("CSV files(*.csv)|*.csv"),
                                      QStringLiteral("-hydrographs.csv"));
-    if (path) writeFile(*path, HydrographsCsv(m_plotted, m_output.units));
+    if (!path) return;
+    // While compared, both runs' lines, named as the legend names them.
+    std::vector<Hydrograph> shown = m_plotted;
+    QStringList names;
+    if (m_other) {
+        for (const Hydrograph& h : m_plotted) names << RunSeriesName(h, m_plotName);
+        for (const Hydrograph& h : m_otherPlotted) {
+            shown.push_back(h);
+            names << RunSeriesName(h, m_otherPlotName);
+        }
+    }
+    writeFile(*path, HydrographsCsv(shown, m_output.units, names));
 }
 
 void RunResults::savePlotPng() {

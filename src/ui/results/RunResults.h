@@ -117,6 +117,9 @@ class RunResults : public QWidget {
     std::optional<SummaryChanges> m_changes;
     std::vector<std::optional<Hydrograph>> m_decoded;  // by table
     std::vector<Hydrograph> m_plotted;
+    // While compared: the other run's hydrographs plotted, and both runs' names in the legend.
+    std::vector<Hydrograph> m_otherPlotted;
+    QString m_plotName, m_otherPlotName;
     QStringList m_plottedStations;
     QStandardItemModel* m_summaryModel = nullptr;
     QSortFilterProxyModel* m_summarySort = nullptr;
