@@ -39,8 +39,6 @@
 #include "ui/kit/Platform.h"
 
 class QAction;
-class QDragEnterEvent;
-class QDropEvent;
 class QCheckBox;
 class QFrame;
 class QGroupBox;
@@ -264,8 +262,6 @@ class Brimwell : public QMainWindow, public MainServices {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

@@ -3,8 +3,6 @@
 // sessions.
 
 #include <QCheckBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -13,7 +11,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -143,7 +140,6 @@ void Brimwell::buildCardListParts() {
     file->insertMenu(mFileExit, mFileRecent);
     file->insertSeparator(mFileExit);
 
-    setAcceptDrops(true);
     // A file dragged onto any of the windows, a text box of the field editor included.
     new FileDrops(this, [this](const QString& path) { openDropped(path); });
     restoreSettings();
@@ -284,17 +280,6 @@ void Brimwell::openRecent(const QString& path) {
 }
 
 // --- dropped files ---
-
-void Brimwell::dragEnterEvent(QDragEnterEvent* event) {
-    if (!FileDrops::DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
-
-void Brimwell::dropEvent(QDropEvent* event) {
-    const QString path = FileDrops::DroppedFile(event->mimeData());
-    if (path.isEmpty()) return;
-    event->acceptProposedAction();
-    openDropped(path);
-}
 
 void Brimwell::openDropped(const QString& path) {
     if (!m_session->mayChangeDeck()) return;

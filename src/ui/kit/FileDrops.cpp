@@ -6,6 +6,17 @@
 #include <QUrl>
 #include <QWidget>
 
+namespace {
+
+// The one local file a drag carries, or empty.
+QString DroppedFile(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return {};
+    const QUrl url = mime->urls().first();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+}  // namespace
+
 FileDrops::FileDrops(QWidget* owner, std::function<void(const QString&)> open)
     : QObject(owner), m_owner(owner), m_open(std::move(open)) {
     qApp->installEventFilter(this);
@@ -13,12 +24,6 @@ FileDrops::FileDrops(QWidget* owner, std::function<void(const QString&)> open)
 
 FileDrops::~FileDrops() {
     qApp->removeEventFilter(this);
-}
-
-QString FileDrops::DroppedFile(const QMimeData* mime) {
-    if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return {};
-    const QUrl url = mime->urls().first();
-    return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
 bool FileDrops::ours(const QWidget* w) const {

@@ -10,7 +10,6 @@
 #include <QString>
 #include <functional>
 
-class QMimeData;
 class QWidget;
 
 class FileDrops : public QObject {
@@ -18,9 +17,6 @@ class FileDrops : public QObject {
   public:
     FileDrops(QWidget* owner, std::function<void(const QString&)> open);
     ~FileDrops() override;
-
-    // The one local file a drag carries, or empty.
-    static QString DroppedFile(const QMimeData* mime);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
