@@ -7,20 +7,12 @@
 #include <QByteArrayList>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 
-#include "core/check/CardRules.h"
+#include "FuzzDeck.h"
 #include "core/check/DeckChecker.h"
 #include "core/document/DeckText.h"
 
 namespace {
-
-const Check::CardRules& Rules() {
-    static const std::optional<Check::CardRules> rules =
-        Check::CardRules::Load(QStringLiteral(BRIMWELL_DATA_DIR));
-    if (!rules) abort();
-    return *rules;
-}
 
 void CheckInside(const QList<Check::Finding>& findings, const QByteArrayList& lines) {
     for (const Check::Finding& f : findings) {
@@ -42,29 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray deck(reinterpret_cast<const char*>(data) + 3, qsizetype(size - 3));
     QByteArrayList lines = DeckText::SplitLines(deck);
 
-    Check::DeckChecker checker(Rules());
+    Check::DeckChecker checker(ShippedRules());
     const QList<Check::Finding> all = checker.checkAll(lines);
     CheckInside(all, lines);
     // The one-pass check, which keeps nothing per line, gives the same.
-    if (Check::DeckChecker(Rules()).checkOnce(lines) != all) abort();
+    if (Check::DeckChecker(ShippedRules()).checkOnce(lines) != all) abort();
 
-    // The edit: lines taken from the deck itself (or a ZZ and a *FREE) put in at first.
-    const int n = int(lines.size());
-    const int first = data[0] % (n + 1);
-    const int removed = data[1] % (std::min(n - first, 8) + 1);
-    QByteArrayList inserted;
-    for (int i = 0; i < data[2] % 5; ++i) {
-        if (n > 0 && (data[2] & 0x80) == 0)
-            inserted << lines[(first + i * 7 + data[2]) % n];
-        else
-            inserted << (i % 2 ? QByteArray("*FREE") : QByteArray("ZZ"));
-    }
-    lines.remove(first, removed);
-    for (qsizetype i = 0; i < inserted.size(); ++i) lines.insert(first + i, inserted[i]);
-    const QList<Check::Finding> updated =
-        checker.update(lines, first, removed, int(inserted.size()));
+    const DeckEdit e = EditDeck(lines, data);
+    const QList<Check::Finding> updated = checker.update(lines, e.first, e.removed, e.inserted);
     CheckInside(updated, lines);
-    Check::DeckChecker fresh(Rules());
+    Check::DeckChecker fresh(ShippedRules());
     if (updated != fresh.checkAll(lines)) abort();
     if (!checker.consistent()) abort();
     return 0;

@@ -8,22 +8,14 @@
 #include <QByteArrayList>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 
-#include "core/check/CardRules.h"
+#include "FuzzDeck.h"
 #include "core/document/DeckText.h"
 #include "core/network/NetworkBuilder.h"
 #include "core/network/NetworkExport.h"
 #include "core/network/NetworkLayout.h"
 
 namespace {
-
-const Check::CardRules& Rules() {
-    static const std::optional<Check::CardRules> rules =
-        Check::CardRules::Load(QStringLiteral(BRIMWELL_DATA_DIR));
-    if (!rules) abort();
-    return *rules;
-}
 
 void CheckWhole(const Net::Network& n, const QByteArrayList& lines) {
     const int stations = int(n.stations.size());
@@ -61,25 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray deck(reinterpret_cast<const char*>(data) + 3, qsizetype(size - 3));
     QByteArrayList lines = DeckText::SplitLines(deck);
 
-    Net::NetworkBuilder builder(Rules());
+    Net::NetworkBuilder builder(ShippedRules());
     CheckWhole(builder.build(lines), lines);
 
-    // The edit: lines taken from the deck itself (or a ZZ and a *FREE) put in at first.
-    const int n = int(lines.size());
-    const int first = data[0] % (n + 1);
-    const int removed = data[1] % (std::min(n - first, 8) + 1);
-    QByteArrayList inserted;
-    for (int i = 0; i < data[2] % 5; ++i) {
-        if (n > 0 && (data[2] & 0x80) == 0)
-            inserted << lines[(first + i * 7 + data[2]) % n];
-        else
-            inserted << (i % 2 ? QByteArray("*FREE") : QByteArray("ZZ"));
-    }
-    lines.remove(first, removed);
-    for (qsizetype i = 0; i < inserted.size(); ++i) lines.insert(first + i, inserted[i]);
-    const Net::Network& updated = builder.update(lines, first, removed, int(inserted.size()));
+    const DeckEdit e = EditDeck(lines, data);
+    const Net::Network& updated = builder.update(lines, e.first, e.removed, e.inserted);
     CheckWhole(updated, lines);
-    Net::NetworkBuilder fresh(Rules());
+    Net::NetworkBuilder fresh(ShippedRules());
     if (!(updated == fresh.build(lines))) abort();
     return 0;
 }
