@@ -9,10 +9,7 @@
 #include <QByteArrayList>
 #include <QListView>
 #include <QScrollBar>
-#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <vector>
 
 #include "ShuffledRepetitions.h"
 #include "core/document/Deck.h"
@@ -21,9 +18,6 @@
 namespace {
 
 QByteArrayList g_lines;
-// Each repetition's mean real time per iteration, and its CPU time (steadier on a busy machine).
-std::map<std::string, std::vector<double>> g_seconds;
-std::map<std::string, std::vector<double>> g_cpu;
 
 QByteArrayList MakeDeck(int count) {
     QByteArrayList out;
@@ -108,26 +102,6 @@ void StockListView(benchmark::State& state) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-                g_seconds[r.run_name.function_name].push_back(r.real_accumulated_time /
-                                                              double(r.iterations));
-                g_cpu[r.run_name.function_name].push_back(r.cpu_accumulated_time /
-                                                          double(r.iterations));
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 // Repeated with the repetitions of all three shuffled together, so that a busy moment of the
@@ -141,17 +115,18 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     g_lines = MakeDeck(200000);
     InitializeShuffled(argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double base = Median(g_seconds["PlainList"]), baseCpu = Median(g_cpu["PlainList"]);
+    // CPU times beside the real ones: steadier on a busy machine.
+    RepetitionTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    const double base = times.median("PlainList"), baseCpu = times.medianCpu("PlainList");
     if (base > 0 && baseCpu > 0) {
         std::printf(
             "\nRatios of the medians to the plain card list's (%.1f ms real, %.1f ms CPU to open"
             " and draw); target for DecoratedList: <= 1.2\n",
             base * 1e3, baseCpu * 1e3);
         for (const char* name : {"DecoratedList", "StockListView"})
-            if (g_seconds.count(name)) {
-                const double real = Median(g_seconds[name]), cpu = Median(g_cpu[name]);
+            if (times.ran(name)) {
+                const double real = times.median(name), cpu = times.medianCpu(name);
                 std::printf("  %-14s real %5.2f x (%.1f ms)   CPU %5.2f x (%.1f ms)\n", name,
                             real / base, real * 1e3, cpu / baseCpu, cpu * 1e3);
             }

@@ -12,11 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <map>
 
+#include "BenchDeck.h"
 #include "core/check/CardRules.h"
 #include "core/check/DeckChecker.h"
 #include "core/document/DeckFile.h"
@@ -36,27 +36,12 @@ void MakeDeck(int lines) {
                         "IT    15 01JAN99    1200     300", "IO     5"};
     int station = 0;
     while (deck.size() < lines - 16) {
-        for (int i = 0; i < 2; ++i) {
-            deck << Station(++station) << "KM  RUNOFF FROM A SUBBASIN"
-                 << "BA  2.35"
-                 << "PB  4.20"
-                 << "IN    60 01JAN99    1200"
-                 << "PC 0.000   0.011   0.022   0.035   0.048   0.064   0.080   0.098   0.120   "
-                    "0.147"
-                 << "PC 0.181   0.235   0.663   0.772   0.820   0.850   0.880   0.898   0.916   "
-                    "0.934"
-                 << "LS     0      75       5"
-                 << "UD  1.10";
-        }
+        for (int i = 0; i < 2; ++i) deck << SubbasinCards(Station(++station));
         deck << Station(++station) << "RM     3    0.75    0.20";
         deck << Station(++station) << "HC     2";
     }
     deck << "ZZ";
-    QByteArray bytes;
-    for (const QByteArray& l : deck) bytes += l + "\r\n";
-    QFile f(g_deck);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write the deck");
+    WriteDeck(g_deck, deck);
     g_lines = deck;
 }
 

@@ -9,15 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <vector>
 
+#include "BenchDeck.h"
 #include "ShuffledRepetitions.h"
 #include "core/check/CardRules.h"
 #include "core/document/DeckFile.h"
@@ -30,7 +27,6 @@ constexpr int kGroups = 1250;  // four stations each
 QString g_deck;
 QByteArrayList g_lines;
 const Check::CardRules* g_rules;
-std::map<std::string, std::vector<double>> g_seconds;
 
 // In each group two subbasins and the main stem so far meet at a junction, and a reach routes
 // the sum on down: branches all the way, the main stem as long as the deck.
@@ -38,25 +34,12 @@ void MakeDeck() {
     QByteArrayList d{"ID  A LARGE NETWORK", "IT    15 01JAN99    1200     300", "IO     5"};
     for (int g = 0; g < kGroups; ++g) {
         const QByteArray n = QByteArray::number(g);
-        for (const char* side : {"A", "B"})
-            d << QByteArray("KK  ") + side + n << "KM  RUNOFF FROM A SUBBASIN"
-              << "BA  1.25"
-              << "PB  4.20"
-              << "PC 0.000   0.011   0.022   0.035   0.048   0.064   0.080   0.098   0.120   "
-                 "0.147"
-              << "PC 0.181   0.235   0.663   0.772   0.820   0.850   0.880   0.898   0.916   "
-                 "0.934"
-              << "LS     0      75       5"
-              << "UD  1.10";
+        for (const char* side : {"A", "B"}) d << SubbasinCards(QByteArray("KK  ") + side + n);
         d << "KK  J" + n << (g == 0 ? "HC     2" : "HC     3");
         d << "KK  R" + n << "RM     3    0.75    0.20";
     }
     d << "ZZ";
-    QByteArray bytes;
-    for (const QByteArray& l : d) bytes += l + "\r\n";
-    QFile f(g_deck);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write the deck");
+    WriteDeck(g_deck, d);
     g_lines = d;
 }
 
@@ -95,11 +78,11 @@ void EditOneValue(benchmark::State& state) {
     NetworkScene scene;
     scene.setNetwork(b.build(g_lines));
     QByteArrayList lines = g_lines;
-    const int ba = int(lines.indexOf("BA  1.25", int(lines.size()) / 2));
+    const int ba = int(lines.indexOf("BA  2.35", int(lines.size()) / 2));
     bool other = false;
     for (auto _ : state) {
         other = !other;
-        lines[ba] = other ? "BA  1.50" : "BA  1.25";
+        lines[ba] = other ? "BA  2.50" : "BA  2.35";
         if (scene.setNetwork(b.update(lines, ba, 1, 1)) || b.lastRead() != 1)
             state.SkipWithError("drawn anew");
     }
@@ -110,31 +93,14 @@ void UpdateNetwork(benchmark::State& state) {
     Net::NetworkBuilder b(*g_rules);
     b.build(g_lines);
     QByteArrayList lines = g_lines;
-    const int ba = int(lines.indexOf("BA  1.25", int(lines.size()) / 2));
+    const int ba = int(lines.indexOf("BA  2.35", int(lines.size()) / 2));
     bool other = false;
     for (auto _ : state) {
         other = !other;
-        lines[ba] = other ? "BA  1.50" : "BA  1.25";
+        lines[ba] = other ? "BA  2.50" : "BA  2.35";
         b.update(lines, ba, 1, 1);
         if (b.lastRead() != 1) state.SkipWithError("read more than the line");
     }
-}
-
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                g_seconds[r.run_name.function_name].push_back(r.real_accumulated_time /
-                                                              double(r.iterations));
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace
@@ -156,17 +122,17 @@ int main(int argc, char** argv) {
     if (!rules) qFatal("cannot read the card files");
     g_rules = &*rules;
     InitializeShuffled(argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double base = Median(g_seconds["ReadDeck"]);
+    RepetitionTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
+    const double base = times.median("ReadDeck");
     if (base > 0) {
         std::printf(
             "\n%d stations, %lld lines. Ratios of the medians to reading the deck "
             "(%.2f ms):\n",
             4 * kGroups, static_cast<long long>(g_lines.size()), base * 1e3);
         for (const char* name : {"BuildNetwork", "Picture", "EditOneValue", "UpdateNetwork"})
-            if (g_seconds.count(name)) {
-                const double t = Median(g_seconds[name]);
+            if (times.ran(name)) {
+                const double t = times.median(name);
                 std::printf("  %-13s %8.3f x  (%.2f ms)\n", name, t / base, t * 1e3);
             }
         std::printf("Target: Picture within 0.5 s, that is <= %.0f x reading the deck here.\n",
