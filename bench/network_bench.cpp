@@ -73,17 +73,27 @@ void Picture(benchmark::State& state) {
     }
 }
 
+// The deck with the BA value of a station half way down changed back and forth.
+struct ValueEdit {
+    QByteArrayList lines = g_lines;
+    const int line = int(lines.indexOf("BA  2.35", int(lines.size()) / 2));
+    bool other = false;
+    // Makes the next change; the line changed.
+    int next() {
+        other = !other;
+        lines[line] = other ? "BA  2.50" : "BA  2.35";
+        return line;
+    }
+};
+
 void EditOneValue(benchmark::State& state) {
     Net::NetworkBuilder b(*g_rules);
     NetworkScene scene;
     scene.setNetwork(b.build(g_lines));
-    QByteArrayList lines = g_lines;
-    const int ba = int(lines.indexOf("BA  2.35", int(lines.size()) / 2));
-    bool other = false;
+    ValueEdit edit;
     for (auto _ : state) {
-        other = !other;
-        lines[ba] = other ? "BA  2.50" : "BA  2.35";
-        if (scene.setNetwork(b.update(lines, ba, 1, 1)) || b.lastRead() != 1)
+        const int at = edit.next();
+        if (scene.setNetwork(b.update(edit.lines, at, 1, 1)) || b.lastRead() != 1)
             state.SkipWithError("drawn anew");
     }
 }
@@ -92,13 +102,10 @@ void EditOneValue(benchmark::State& state) {
 void UpdateNetwork(benchmark::State& state) {
     Net::NetworkBuilder b(*g_rules);
     b.build(g_lines);
-    QByteArrayList lines = g_lines;
-    const int ba = int(lines.indexOf("BA  2.35", int(lines.size()) / 2));
-    bool other = false;
+    ValueEdit edit;
     for (auto _ : state) {
-        other = !other;
-        lines[ba] = other ? "BA  2.50" : "BA  2.35";
-        b.update(lines, ba, 1, 1);
+        const int at = edit.next();
+        b.update(edit.lines, at, 1, 1);
         if (b.lastRead() != 1) state.SkipWithError("read more than the line");
     }
 }
