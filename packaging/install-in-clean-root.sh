@@ -14,12 +14,13 @@ say() { echo "clean-root: $*"; }
 fail() { echo "clean-root: $*" >&2; exit 1; }
 started=$SECONDS
 
-# The machine's bookworm sources as apt reads them, whichever format they are written in.
+# The machine's bookworm sources as apt reads them, whichever format they are written in;
+# Debian's carry the component main, which other vendors' bookworm suites seldom do.
 declare -A uri=()
-while read -r u release; do
-    uri[$release]=${uri[$release]:-$u}
-done < <(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' \
-    'Identifier: Packages')
+while read -r u release component; do
+    [ "$component" = main ] && uri[$release]=${uri[$release]:-$u}
+done < <(apt-get indextargets --no-release-info \
+    --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages')
 mirror=${uri[bookworm]:-}
 [ -n "$mirror" ] || fail "no bookworm source in the machine's apt sources"
 
@@ -61,9 +62,10 @@ trap 'echo "clean-root: interrupted" >&2; exit 130' INT
 trap 'echo "clean-root: terminated" >&2; exit 143' TERM
 mkdir "$root"
 mount -t tmpfs -o size=4g,mode=0755 brimwell-root "$root"
-# A step's output goes to the log, shown only when the step fails.
+# A step's output goes to the log, shown only when the step fails. In a subshell, so that a
+# trap running meanwhile writes where the script does, not into the log.
 step() {
-    "$@" >"$log" 2>&1 || { tail -n 40 "$log" >&2; fail "failed: $*"; }
+    ("$@") >"$log" 2>&1 || { tail -n 40 "$log" >&2; fail "failed: $*"; }
 }
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
 
