@@ -100,11 +100,14 @@ mount -t proc proc "$root/proc"
 
 t=$SECONDS
 step in_root apt-get update
-# man-db stands for the rest of a full install, where it always is; minbase leaves it out.
-step in_root DEBIAN_FRONTEND=noninteractive bash -c 'cd /tmp && apt-get install -y "./$1" man-db' \
-    - "$(basename "$deb")"
+step in_root DEBIAN_FRONTEND=noninteractive bash -c 'cd /tmp && apt-get install -y "./$1"' - \
+    "$(basename "$deb")"
 say "apt-get install ./$(basename "$deb"): $(grep -c '^Setting up' "$log") packages set up" \
     "($((SECONDS - t)) s)"
+# Every library it links came with the package alone, before the tools below bring their own.
+in_root brimwell --version >/dev/null || fail "the program does not start with what it depends on"
+# What the checks use: man-db (in every full install, not in minbase), Xvfb and xdotool.
+step in_root DEBIAN_FRONTEND=noninteractive apt-get install -y man-db xvfb xdotool
 
 # As a plain user with a home, not as root.
 in_root useradd --create-home --shell /bin/bash user
