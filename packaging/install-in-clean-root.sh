@@ -70,8 +70,8 @@ step() {
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
 
 t=$SECONDS
-# In two stages, so that dpkg is told before the second to skip its fsync calls and the
-# documentation: this root lives a few minutes.
+# In two stages, so that dpkg is told before the second to skip its syncing (quicker even on
+# a tmpfs) and the documentation: this root lives a minute.
 step debootstrap --foreign --variant=minbase --arch="$(dpkg --print-architecture)" bookworm \
     "$root" "$mirror"
 cat >"$root/etc/apt/apt.conf.d/90lean" <<'END'
