@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Checks a built Debian package: its desktop entry and AppStream metainfo validate, it holds
 # every file the program needs, dpkg-shlibdeps found its libraries, lintian has nothing to say,
-# and the program unpacked from it runs: --version, --check on the sample deck with the card
-# data it carries, the manual page, and a window start.
+# and the program unpacked from it runs (packaging/check-program.sh).
 #   packaging/check-package.sh build/brimwell_2.0.1-1_amd64.deb
 set -euo pipefail
 deb="$1"
@@ -31,15 +30,5 @@ done
 # Not uploaded to Debian: no bug to close.
 lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$deb"
 
-exe="$root/usr/bin/brimwell"
-[ "$("$exe" --version)" = "Brimwell 2.01" ] || fail "--version says: $("$exe" --version)"
-# The card data found beside the program: a clean sample deck checks without a finding.
-"$exe" --check "$root/usr/lib/brimwell/samples/CREEK.DAT" || fail "--check of the sample failed"
-zcat "$root/usr/share/man/man1/brimwell.1.gz" | man -l - 2>/dev/null | grep -q "^NAME" ||
-    fail "the manual page does not render"
-# A window start: still running after two seconds, as a program waiting for its user is.
-status=0
-XDG_CONFIG_HOME="$root/config" XDG_STATE_HOME="$root/state" QT_QPA_PLATFORM=offscreen \
-    timeout 2 "$exe" "$root/usr/lib/brimwell/samples/CREEK.DAT" >/dev/null 2>&1 || status=$?
-[ "$status" -eq 124 ] || fail "the window start ended with status $status"
+"$(dirname "$0")/check-program.sh" "$root"
 echo "check-package: $deb passed"

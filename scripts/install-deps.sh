@@ -20,7 +20,7 @@ PACKAGES=(
     e2fsprogs mount
     openbox
     weston qt6-wayland
-    dpkg-dev lintian desktop-file-utils appstream man-db
+    dpkg-dev lintian desktop-file-utils appstream man-db debootstrap
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -32,10 +32,13 @@ ctest --test-dir build --output-on-failure -j"$jobs" | tee "$logs/tests"
 
 echo "== package"
 # The Debian package made as a user makes it, then checked: validators, contents, lintian,
-# and the program unpacked from it run.
+# the program unpacked from it run, and the package installed with apt in a clean bookworm
+# root and the program run there (not tried, with a line saying so, when the mirror is out
+# of reach).
 rm -f build/brimwell_*.deb
 cmake --build build --target package
 packaging/check-package.sh build/brimwell_*.deb | tee "$logs/package"
+packaging/install-in-clean-root.sh build/brimwell_*.deb | tee -a "$logs/package"
 
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DBRIMWELL_SANITIZE=ON -DBRIMWELL_TESTS=ON \
