@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <thread>
 
 #include "core/check/LiveCheck.h"
 #include "core/document/Deck.h"
@@ -82,8 +83,11 @@ DeckSession::LoadStatus DeckSession::readFile(const QString& path, bool asStep,
     for (;;) {
         DeckFile::ReadResult r = DeckFile::ReadDeckBytes(path);
         if (r.status == DeckFile::ReadStatus::Ok) {
-            // The journal names the file by the bytes the deck takes, so the file is read once.
-            read = FileIdentity::OfBytes(r.bytes, r.mtimeMs);
+            // The journal names the file by the bytes the deck takes, so the file is read once;
+            // they are hashed on a second thread while the deck takes its lines.
+            std::jthread hashing([&read, bytes = r.bytes, mtimeMs = r.mtimeMs] {
+                read = FileIdentity::OfBytes(bytes, mtimeMs);
+            });
             if (asStep) {
                 // A reload compares line by line; an open takes the file whole, one buffer.
                 Deck::Edit edit(*m_deck, reloadText);
@@ -94,6 +98,7 @@ DeckSession::LoadStatus DeckSession::readFile(const QString& path, bool asStep,
                 m_deck->loadBytes(std::move(r.bytes));
             }
             m_deck->setLineEnd(r.lineEnd);  // written back as it was read
+            hashing.join();
             break;
         }
         if (r.status == DeckFile::ReadStatus::NotFound) {
