@@ -6,7 +6,8 @@
 // - a find that wraps round the end of 1,000,000 lines, case-blind, against memmem over the
 //   same bytes;
 // - loading 1,000,000 lines into a deck against reading the file and indexing its line starts
-//   with memchr; opening them in the main window against the same floor;
+//   with memchr; opening them in a deck session (read, the journal started on them, the live
+//   check begun) against the same floor;
 // - saving them from the window against a plain write of the same bytes;
 // - `brimwell --check` as a whole process against a process doing that floor, with the peak
 //   memory of each, and the main window's peak memory with the deck against without it.
@@ -33,7 +34,9 @@
 #include "core/cardlist/LineSearch.h"
 #include "core/document/Deck.h"
 #include "core/document/DeckFile.h"
+#include "core/session/DeckSession.h"
 #include "core/undo/DeckUndo.h"
+#include "core/undo/RecoveryJournal.h"
 #include "core/util/Prompt.h"
 #include "ui/kit/Platform.h"
 
@@ -163,6 +166,24 @@ void LoadDeck(benchmark::State& state) {
     }
 }
 
+// Asks nothing: no journal is left for the deck, so opening it has no question.
+struct SilentPrompt : Prompt {
+    Answer message(QWidget*, const QString&, const QString&, Buttons, Icon) override {
+        return Answer::Cancel;
+    }
+    std::optional<QString> chooseFile(QWidget*, const FileDialog&) override { return {}; }
+};
+
+void OpenInSession(benchmark::State& state) {
+    SilentPrompt prompt;
+    DeckSession session(prompt, nullptr);
+    for (auto _ : state) {
+        if (session.open(g_big) != DeckSession::LoadStatus::Loaded) state.SkipWithError("open");
+        benchmark::DoNotOptimize(session.deck().count());
+    }
+    session.journal().stop();
+}
+
 // Runs a program to its end under /usr/bin/time, which reports the peak memory of that program
 // alone (a child started straight from this process would count this one's as well). Its real
 // time, and its peak memory in KiB into peak.
@@ -276,6 +297,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;
+    // The journals of the decks opened here stay in the scratch folder.
+    qputenv("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")).toLocal8Bit());
     g_small = dir.filePath(QStringLiteral("SMALL.DAT"));
     g_big = dir.filePath(QStringLiteral("BIG.DAT"));
     Write(g_small, MakeDeck(1000));
@@ -312,6 +335,7 @@ int main(int argc, char** argv) {
     reg("save/FileSave", SaveDeck)->MinTime(0.5);
     reg("load/floor_read_index", LoadFloor)->MinTime(0.5);
     reg("load/deck", LoadDeck)->MinTime(0.5);
+    reg("load/session_open", OpenInSession)->MinTime(0.5);
     const QStringList floor{self, QStringLiteral("--floor"), g_big};
     const QStringList check{BrimwellExe(), QStringLiteral("--check"), g_big};
     const QStringList window{self, QStringLiteral("--window"), g_big};
@@ -338,6 +362,8 @@ int main(int argc, char** argv) {
     Ratio("redo of it", "redo/1M", "redo/1k", 2);
     Ratio("find that wraps, against memmem", "find/wrapping_1M", "find/memmem_baseline", 5);
     Ratio("load into a deck, against read and index", "load/deck", "load/floor_read_index", 2);
+    Ratio("open in a session, against read and index", "load/session_open", "load/floor_read_index",
+          2.5);
     Ratio("save, against a plain write", "save/FileSave", "save/plain_write", 1.5);
     Ratio("brimwell --check, against a read-and-index process", "process/check", "process/floor",
           2.5);

@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
             qt, kept - lines - qt);
     }
     if (s["edit/baseline_without_journal"] > 0 && s["edit/with_journal"] > 0)
-        printf("an edit with the journal: %.2f x the same edit without it (target <= 1.5)\n",
+        printf("an edit with the journal: %.2f x the same edit without it (target <= 1.3)\n",
                s["edit/with_journal"] / s["edit/baseline_without_journal"]);
     return 0;
 }

@@ -119,6 +119,8 @@ void TestDeckText::readStatus() {
     const DeckFile::ReadResult r = DeckFile::ReadDeck(tmp.filePath(QStringLiteral("a.dat")));
     QCOMPARE(r.status, DeckFile::ReadStatus::Ok);
     QCOMPARE(r.lines, (QByteArrayList{"ID  X", "ZZ"}));
+    QCOMPARE(r.mtimeMs,
+             QFileInfo(tmp.filePath(QStringLiteral("a.dat"))).lastModified().toMSecsSinceEpoch());
 }
 
 QTEST_GUILESS_MAIN(TestDeckText)

@@ -38,6 +38,23 @@ struct StateAtRun : ProcessRunner {
     Outcome runInJobFolder(const Hec1Program&, const QString&) override { return {}; }
 };
 
+// Replaces a file with other bytes when it is first asked a question, as a save from another
+// program would: the new file renamed over the name.
+struct ReplacingPrompt : ScriptedPrompt {
+    QString file;
+    QByteArray bytes;
+    Answer message(QWidget* w, const QString& text, const QString& title, Buttons b,
+                   Icon i) override {
+        if (!file.isEmpty()) {
+            const QString name = std::exchange(file, {});
+            WriteBytes(name + QStringLiteral(".new"), bytes);
+            QFile::remove(name);
+            QFile::rename(name + QStringLiteral(".new"), name);
+        }
+        return ScriptedPrompt::message(w, text, title, b, i);
+    }
+};
+
 }  // namespace
 
 class TestDeckSession : public QObject {
@@ -51,6 +68,7 @@ class TestDeckSession : public QObject {
     void saveAndSaveAs();
     void journalOfferedOnOpening_data();
     void journalOfferedOnOpening();
+    void journalNamesTheBytesRead();
     void whatMayBeDone();
 
   private:
@@ -200,6 +218,46 @@ void TestDeckSession::journalOfferedOnOpening() {
     QCOMPARE(m_session->undo().canUndo(), restore);
     QCOMPARE(ReadBytes(path("dam.dat")), kDeck);  // the file itself is not touched
     QVERIFY(m_session->journal().isActive());
+}
+
+// The journal is made against the bytes the deck was read from, also when the file is replaced
+// between the read and the journal's start (here while a question is open): its changes are
+// never offered for lines they were not made on.
+void TestDeckSession::journalNamesTheBytesRead() {
+    const QString deckPath = path("dam.dat");
+    WriteBytes(deckPath, kDeck);
+    const QDateTime dayOld = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile f(deckPath);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(dayOld, QFileDevice::FileModificationTime));
+    }
+    {
+        ScriptedPrompt prompt;
+        DeckSession crashed(prompt, nullptr);
+        QCOMPARE(crashed.open(deckPath), DeckSession::LoadStatus::Loaded);
+        crashed.deck().replaceLine(1, QStringLiteral("KK  LOST"));
+    }  // a journal stays, so that opening asks
+    const QByteArray other = "ID  OTHER\r\nKK  B\r\nKK  C\r\nZZ\r\n";
+    ReplacingPrompt prompt;
+    prompt.file = deckPath;
+    prompt.bytes = other;
+    prompt.answers.push_back(Prompt::Answer::No);
+    DeckSession session(prompt, nullptr);
+    QCOMPARE(session.open(deckPath), DeckSession::LoadStatus::Loaded);
+    QCOMPARE(prompt.shown.size(), 1);
+    QCOMPARE(ReadBytes(deckPath), other);
+    QCOMPARE(session.deck().fileBytes(), kDeck);  // what was read
+    session.deck().replaceLine(1, QStringLiteral("KK  NEW"));
+
+    const RecoveryJournal::Found found = RecoveryJournal::Look(deckPath);
+    QVERIFY(found.contents.headerOk);
+    QVERIFY(found.contents.base.sameContent(FileIdentity::OfBytes(kDeck, 0)));
+    QVERIFY(!found.contents.base.sameContent(FileIdentity::OfFile(deckPath)));
+    // And its time is the file's that was read, a day older than the one put in its place.
+    QCOMPARE(found.contents.base.mtimeMs, dayOld.toMSecsSinceEpoch());
+    session.journal().stop();
+    QCOMPARE(prompt.unexpected, 0);
 }
 
 void TestDeckSession::whatMayBeDone() {

@@ -21,6 +21,20 @@ QByteArray ReadAll(const QString& path) {
     return bytes;
 }
 
+QByteArray Fixture(const char* name) {
+    QFile f(QStringLiteral(BRIMWELL_JOURNAL_FIXTURES "/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The edits the fixture old-writer.journal records, made on old-writer-base.dat.
+void FixtureEdits(Deck& deck) {
+    deck.replaceLine(1, QStringLiteral("KK  A1"));
+    deck.insertLines(3, {QStringLiteral("* comment \u00e9\u00ff"), QString()});
+    deck.removeLines(0, 1);
+    deck.moveLines(3, 2, 0);
+    deck.replaceLines(4, {QStringLiteral("KK  BB"), QStringLiteral("BA  22.5,,3")});
+}
+
 void WriteAll(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -49,6 +63,9 @@ class TestJournal : public QObject {
     void damagedLine_data();
     void damagedLine();
     void otherVersion();
+    void earlierWritersJournal_data();
+    void earlierWritersJournal();
+    void writtenAsBefore();
     void randomBytes();
     void replayOntoOtherLinesStops();
     void heldByTheProgramThatRuns();
@@ -270,6 +287,48 @@ void TestJournal::otherVersion() {
     QVERIFY(!c.headerOk);
     QCOMPARE(c.records.size(), size_t(0));
     QCOMPARE(c.unreadable, 1);
+}
+
+// A journal left by an earlier build of the program, read as it was left and with the zeros
+// of a mapping's unused room behind it: every change restores.
+void TestJournal::earlierWritersJournal_data() {
+    QTest::addColumn<int>("zeros");
+    QTest::newRow("lines only") << 0;
+    QTest::newRow("unused room") << 1024 * 1024;
+}
+
+void TestJournal::earlierWritersJournal() {
+    QFETCH(int, zeros);
+    const QByteArray base = Fixture("old-writer-base.dat");
+    const QByteArray lines = Fixture("old-writer.journal");
+    QVERIFY(!base.isEmpty() && !lines.isEmpty());
+    const JournalFormat::Contents c = JournalFormat::Read(lines + QByteArray(zeros, '\0'));
+    QVERIFY(c.headerOk);
+    QCOMPARE(c.unreadable, 0);
+    QCOMPARE(c.records.size(), size_t(5));
+    QVERIFY(c.base.sameContent(FileIdentity::OfBytes(base, 0)));
+    Deck deck;
+    deck.loadBytes(base);
+    QCOMPARE(RecoveryJournal::Replay(deck, c.records), 5);
+    QCOMPARE(deck.fileBytes(), Fixture("old-writer-after.dat"));
+}
+
+// The same edits journaled today give the earlier build's bytes, line for line and CRC for CRC.
+void TestJournal::writtenAsBefore() {
+    const QByteArray before = Fixture("old-writer.journal");
+    JournalFormat::Contents header = JournalFormat::Read(before);
+    QVERIFY(header.headerOk);
+    header.records.clear();
+    Deck deck;
+    deck.loadBytes(Fixture("old-writer-base.dat"));
+    RecoveryJournal journal(deck);
+    QVERIFY(journal.resume(header.deckPath, header));
+    FixtureEdits(deck);
+    const QString path = journal.journalPath();
+    // The file holds the unused room of its mapping too.
+    QVERIFY(QFileInfo(path).size() > before.size());
+    QCOMPARE(ReadAll(path), before);
+    journal.stop();
 }
 
 void TestJournal::randomBytes() {

@@ -95,7 +95,7 @@ void TestRecovery::offers() {
         write(m_path, original + "KK  NEW\r\n");
     }
 
-    const Recovery::Offer offer = Recovery::Look(m_path);
+    const Recovery::Offer offer = Recovery::Look(m_path, FileIdentity::OfFile(m_path));
     QCOMPARE(int(offer.state), state);
     const QString expectedBase = base == QLatin1String("deck")     ? m_path
                                  : base == QLatin1String("backup") ? CardUtil::BackupName(m_path)
@@ -120,7 +120,7 @@ void TestRecovery::restoreIsOneStepAndJournalsOn() {
     StepRecorder recorder(deck);
     QList<DeckStep> steps;
     connect(&recorder, &StepRecorder::stepRecorded, this, [&](const DeckStep& s) { steps << s; });
-    const Recovery::Offer offer = Recovery::Look(m_path);
+    const Recovery::Offer offer = Recovery::Look(m_path, FileIdentity::OfFile(m_path));
     QCOMPARE(int(offer.state), int(Recovery::State::Restorable));
     Recovery::Restore(deck, &journal, m_path, offer);
     QCOMPARE(deck.fileBytes(), shown);
@@ -133,7 +133,7 @@ void TestRecovery::restoreIsOneStepAndJournalsOn() {
     QCOMPARE(deck.fileBytes(), DeckText::JoinLines(m_base));
     // The undo went into the journal after the restored changes: a second restore shows
     // the file's lines again.
-    const Recovery::Offer again = Recovery::Look(m_path);
+    const Recovery::Offer again = Recovery::Look(m_path, FileIdentity::OfFile(m_path));
     Deck second;
     second.load(m_base);
     Recovery::Restore(second, nullptr, QString(), again);

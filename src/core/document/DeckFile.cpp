@@ -110,6 +110,8 @@ ReadResult ReadDeckBytes(const QString& path) {
         r.error = f.errorString();
         return r;
     }
+    // Not from the name: a file renamed over it since (as saves do) is another file.
+    r.mtimeMs = f.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
     r.lineEnd = LineEnd::OfFirstLine(r.bytes);
     r.status = ReadStatus::Ok;
     return r;

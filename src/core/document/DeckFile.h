@@ -22,6 +22,7 @@ struct ReadResult {
     ReadStatus status = ReadStatus::Failed;
     QByteArrayList lines;         // Latin-1 bytes of each line (ReadDeck)
     QByteArray bytes;             // the file as read (ReadDeckBytes), for Deck::loadBytes
+    qint64 mtimeMs = 0;           // its time, from the descriptor it was read through
     QByteArray lineEnd = "\r\n";  // its first line's (LineEnd::OfFirstLine)
     QString error;
 };

@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <thread>
 
 #include "core/check/LiveCheck.h"
 #include "core/document/Deck.h"
 #include "core/document/DeckFile.h"
 #include "core/document/DeckSave.h"
+#include "core/document/DeckText.h"
 #include "core/document/LineDiff.h"
 #include "core/document/LineEnd.h"
 #include "core/undo/DeckUndo.h"
@@ -62,35 +64,46 @@ void DeckSession::setEditorHasDeck(bool has) {
 // --- reading ---
 
 DeckSession::LoadStatus DeckSession::read(const QString& path) {
-    return readFile(path, false);
+    FileIdentity read;
+    return readFile(path, false, read);
 }
 
 DeckSession::LoadStatus DeckSession::reload(const QString& path) {
-    return readFile(path, true);
+    FileIdentity read;
+    return readFile(path, true, read);
 }
 
 // Opening replaces the deck and its history; a reload (asStep) changes only the lines that
 // differ, as one undo step.
-DeckSession::LoadStatus DeckSession::readFile(const QString& path, bool asStep) {
+DeckSession::LoadStatus DeckSession::readFile(const QString& path, bool asStep,
+                                              FileIdentity& read) {
     const QString reloadText = tr("reload after outside editor");
     // Read into a buffer first, so that a file that cannot be read leaves the deck as it was.
     int failures = 0;
     for (;;) {
-        // A reload compares line by line; an open takes the file whole, one buffer.
-        DeckFile::ReadResult r = asStep ? DeckFile::ReadDeck(path) : DeckFile::ReadDeckBytes(path);
+        DeckFile::ReadResult r = DeckFile::ReadDeckBytes(path);
         if (r.status == DeckFile::ReadStatus::Ok) {
+            // The journal names the file by the bytes the deck takes, so the file is read once;
+            // they are hashed on a second thread while the deck takes its lines.
+            std::jthread hashing([&read, bytes = r.bytes, mtimeMs = r.mtimeMs] {
+                read = FileIdentity::OfBytes(bytes, mtimeMs);
+            });
             if (asStep) {
+                // A reload compares line by line; an open takes the file whole, one buffer.
                 Deck::Edit edit(*m_deck, reloadText);
-                LineDiff::ReplaceDiffering(*m_deck, r.lines);  // the lines that differ only
+                // The lines that differ only.
+                LineDiff::ReplaceDiffering(*m_deck, DeckText::SplitLines(std::move(r.bytes)));
             } else {
                 m_journal->stop();  // the deck it kept is gone
                 m_deck->loadBytes(std::move(r.bytes));
             }
             m_deck->setLineEnd(r.lineEnd);  // written back as it was read
+            hashing.join();
             break;
         }
         if (r.status == DeckFile::ReadStatus::NotFound) {
             // A name that does not exist starts an empty deck.
+            read = FileIdentity::OfBytes({}, 0);
             if (asStep) {
                 Deck::Edit edit(*m_deck, reloadText);
                 m_deck->replaceAll({});
@@ -114,24 +127,25 @@ DeckSession::LoadStatus DeckSession::readFile(const QString& path, bool asStep) 
     if (asStep) {
         // The lines are the file's again.
         m_undo->markSaved();
-        m_journal->begin(path, FileIdentity::OfFile(path));
+        m_journal->begin(path, read);
     }
     return LoadStatus::Loaded;
 }
 
 DeckSession::LoadStatus DeckSession::open(const QString& path) {
-    const LoadStatus st = read(path);
+    FileIdentity read;
+    const LoadStatus st = readFile(path, false, read);
     if (st == LoadStatus::Failed) return st;
     m_deck->setFileName(path);
-    offerRecovery(path);
+    offerRecovery(path, read);
     return st;
 }
 
 // --- recovery ---
 
-void DeckSession::offerRecovery(const QString& path) {
+void DeckSession::offerRecovery(const QString& path, const FileIdentity& read) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    const Recovery::Offer offer = Recovery::Look(absolute);
+    const Recovery::Offer offer = Recovery::Look(absolute, read);
     const QString name = QFileInfo(absolute).fileName();
     const QString date = offer.when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     const int whole = int(offer.contents.records.size());
@@ -182,7 +196,8 @@ void DeckSession::offerRecovery(const QString& path) {
                 "recovery there; changes made in this window are not.")
                  .arg(name));
     }
-    m_journal->begin(absolute, FileIdentity::OfFile(absolute));
+    // The bytes read, not the file as it is now: it may have changed during the questions.
+    m_journal->begin(absolute, read);
 }
 
 bool DeckSession::saveRestoredCopy(const Recovery::Offer& offer) {

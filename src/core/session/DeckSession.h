@@ -20,6 +20,7 @@
 
 class Deck;
 class DeckUndo;
+struct FileIdentity;
 class RecoveryJournal;
 class QWidget;
 namespace Check {
@@ -58,9 +59,6 @@ class DeckSession : public QObject {
     // Reads the deck's file again after an outside editor changed it: only the lines that
     // differ change, as one undo step, and the saved point moves there.
     LoadStatus reload(const QString& path);
-    // What the journal of the deck at path left behind: offered to be restored onto the deck,
-    // or saved under another name when the file changed since; then the journal starts.
-    void offerRecovery(const QString& path);
 
     // Save: the deck's own name made blank-free, with backups. A failure is reported; false.
     bool save();
@@ -107,7 +105,12 @@ class DeckSession : public QObject {
     void stateChanged();
 
   private:
-    LoadStatus readFile(const QString& path, bool asStep);
+    // read: what the deck now holds was read as (the journal's base).
+    LoadStatus readFile(const QString& path, bool asStep, FileIdentity& read);
+    // What the journal of the deck at path left behind: offered to be restored onto the deck
+    // (read: the bytes it was read as), or saved under another name when the file changed
+    // since; then the journal starts.
+    void offerRecovery(const QString& path, const FileIdentity& read);
     // False when nothing was saved (cancelled, or the kept version cannot be read).
     bool saveRestoredCopy(const Recovery::Offer& offer);
     void warn(const QString& text);

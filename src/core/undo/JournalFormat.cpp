@@ -1,10 +1,12 @@
 #include "core/undo/JournalFormat.h"
 
+#include <zlib.h>
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <array>
 #include <charconv>
+#include <limits>
 
 #include "core/document/Deck.h"
 #include "core/util/Sha1.h"
@@ -14,16 +16,6 @@ namespace JournalFormat {
 namespace {
 
 constexpr char kMagic[] = "BRIMWELL-JOURNAL";
-
-std::array<quint32, 256> MakeTable() {
-    std::array<quint32, 256> t{};
-    for (quint32 i = 0; i < 256; ++i) {
-        quint32 c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[i] = c;
-    }
-    return t;
-}
 
 // Appends " <crc>\n" to the line text, chaining crc on.
 void Seal(QByteArray& line, quint32& crc) {
@@ -73,10 +65,9 @@ bool ParseRecord(const QList<QByteArray>& w, Record& r) {
 }  // namespace
 
 quint32 Crc32(const char* data, qsizetype n, quint32 crc) {
-    static const std::array<quint32, 256> table = MakeTable();
-    crc = ~crc;
-    for (qsizetype i = 0; i < n; ++i) crc = table[(crc ^ quint8(data[i])) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    // zlib's CRC-32 is this one (reflected 0xEDB88320, inverted before and after) and takes
+    // several bytes a step; a line's CRC runs before every change is shown.
+    return quint32(crc32_z(crc, reinterpret_cast<const Bytef*>(data), size_t(n)));
 }
 
 QByteArray Header(const QString& deckPath, const FileIdentity& base, quint32& crc) {
@@ -89,15 +80,17 @@ QByteArray Header(const QString& deckPath, const FileIdentity& base, quint32& cr
     return line;
 }
 
-void AppendLine(QByteArray& out, const DeckChange& c, int sizeAfter, quint32& crc) {
+qsizetype MostLineBytes(const DeckChange& c) {
+    // The letter, four numbers of up to 11 characters with their blanks, the CRC and line end.
+    qsizetype bytes = 1 + 4 * 12 + 10;
+    for (const QByteArray& l : c.after) bytes += 2 + 4 * ((l.size() + 2) / 3);
+    return bytes;
+}
+
+char* WriteLine(char* out, const DeckChange& c, int sizeAfter, quint32& crc) {
     static constexpr char kDigits64[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const qsizetype start = out.size();
-    qsizetype bytes = 48;
-    for (const QByteArray& l : c.after) bytes += 4 * (l.size() + 2) / 3 + 2;
-    // Written by hand into room made once: this runs before every change is shown.
-    out.resize(start + bytes + 10);
-    char* p = out.data() + start;
+    char* p = out;
     auto number = [&p](qint64 v) {
         *p++ = ' ';
         p = std::to_chars(p, p + 20, v).ptr;
@@ -132,12 +125,19 @@ void AppendLine(QByteArray& out, const DeckChange& c, int sizeAfter, quint32& cr
             }
         }
     }
-    crc = Crc32(out.constData() + start, p - (out.constData() + start), crc);
+    crc = Crc32(out, p - out, crc);
     *p++ = ' ';
     static constexpr char kHex[] = "0123456789abcdef";
     for (int shift = 28; shift >= 0; shift -= 4) *p++ = kHex[(crc >> shift) & 15];
     *p++ = '\n';
-    out.resize(p - out.constData());
+    return p;
+}
+
+void AppendLine(QByteArray& out, const DeckChange& c, int sizeAfter, quint32& crc) {
+    const qsizetype start = out.size();
+    out.resize(start + MostLineBytes(c));
+    const char* end = WriteLine(out.data() + start, c, sizeAfter, crc);
+    out.resize(end - out.constData());
 }
 
 QByteArray Line(const DeckChange& c, int sizeAfter, quint32& crc) {

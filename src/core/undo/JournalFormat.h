@@ -64,6 +64,9 @@ QByteArray Header(const QString& deckPath, const FileIdentity& base, quint32& cr
 // The journal line for a change the deck announced, given the deck's size after it.
 QByteArray Line(const DeckChange& change, int sizeAfter, quint32& crc);
 void AppendLine(QByteArray& out, const DeckChange& change, int sizeAfter, quint32& crc);
+// The same line written at out, which has room for MostLineBytes(change); returns its end.
+char* WriteLine(char* out, const DeckChange& change, int sizeAfter, quint32& crc);
+qsizetype MostLineBytes(const DeckChange& change);
 Contents Read(const QByteArray& bytes);
 
 quint32 Crc32(const char* data, qsizetype n, quint32 crc = 0);

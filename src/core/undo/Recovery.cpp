@@ -9,7 +9,7 @@
 
 namespace Recovery {
 
-Offer Look(const QString& deckPath) {
+Offer Look(const QString& deckPath, const FileIdentity& deck) {
     Offer offer;
     // Another window's journal is its own: neither offered nor touched here.
     if (RecoveryJournal::InUse(deckPath)) {
@@ -22,7 +22,7 @@ Offer Look(const QString& deckPath) {
     offer.when = found.when;
     offer.contents = std::move(found.contents);
     const FileIdentity& base = offer.contents.base;
-    if (offer.contents.headerOk && FileIdentity::OfFile(deckPath).sameContent(base)) {
+    if (offer.contents.headerOk && deck.sameContent(base)) {
         offer.state = State::Restorable;
         offer.basePath = deckPath;
         return offer;

@@ -30,7 +30,8 @@ struct Offer {
     QString basePath;
 };
 
-Offer Look(const QString& deckPath);
+// deck: the bytes the deck was just read as from deckPath, which the changes would go onto.
+Offer Look(const QString& deckPath, const FileIdentity& deck);
 
 // The user neither restored nor discarded the offer's changes: its journal is set aside, to be
 // offered again the next time the deck is opened. False when it could not be.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
+#include <algorithm>
 
 #include "core/document/Deck.h"
 
@@ -159,35 +160,60 @@ bool RecoveryJournal::openFile(const QByteArray& content) {
     return append(content.constData(), content.size());
 }
 
-// Changes go into a shared mapping of the file: the kernel holds them as soon as they are
-// copied, so a killed program loses none, and no system call is made per change. Where a
-// file cannot be mapped, each change is one write.
 bool RecoveryJournal::append(const char* data, qint64 n) {
-    if (!m_mapped) {
-        if (m_file.write(data, n) != n) return fail();
+    if (char* at = room(n)) {
+        memcpy(at, data, size_t(n));
         m_used += n;
         return true;
     }
-    if (!m_map || m_used + n > m_mapStart + m_mapSize) {
-        if (m_map) {
-            // A fresh file engine: the old one keeps the size it saw first and warns.
-            m_file.unmap(m_map);
-            m_map = nullptr;
-            m_file.close();
-            m_file.setFileName(m_journalPath);
-            if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return fail();
-        }
-        m_mapStart = m_used / kGranule * kGranule;
-        m_mapSize = (m_used - m_mapStart + n + kGrowth + kGranule - 1) / kGranule * kGranule;
-        if (m_file.resize(m_mapStart + m_mapSize)) m_map = m_file.map(m_mapStart, m_mapSize);
-        if (!m_map) {
-            m_mapped = false;
-            if (!m_file.resize(m_used) || !m_file.seek(m_used)) return fail();
-            return append(data, n);
+    if (!m_file.isOpen()) return false;
+    if (m_file.write(data, n) != n) return fail();
+    m_used += n;
+    return true;
+}
+
+// Changes go into a shared mapping of the file: the kernel holds them as soon as they are
+// copied, so a killed program loses none, and no system call is made per change. The file
+// grows a megabyte at a time. Null when the file cannot be mapped (each change is then one
+// write) or has failed.
+char* RecoveryJournal::room(qint64 n) {
+    if (!m_mapped || !m_file.isOpen()) return nullptr;
+    if (m_map && m_used + n <= m_mapStart + m_mapSize)
+        return reinterpret_cast<char*>(m_map) + (m_used - m_mapStart);
+    if (m_map) {
+        // A fresh file engine: the old one keeps the size it saw first and warns.
+        m_file.unmap(m_map);
+        m_map = nullptr;
+        m_file.close();
+        m_file.setFileName(m_journalPath);
+        if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+            fail();
+            return nullptr;
         }
     }
-    memcpy(m_map + (m_used - m_mapStart), data, size_t(n));
-    m_used += n;
+    m_mapStart = m_used / kGranule * kGranule;
+    m_mapSize = (m_used - m_mapStart + n + kGrowth + kGranule - 1) / kGranule * kGranule;
+    if (growTo(m_mapStart + m_mapSize)) m_map = m_file.map(m_mapStart, m_mapSize);
+    if (!m_map) {
+        m_mapped = false;
+        if (!m_file.resize(m_used) || !m_file.seek(m_used)) fail();
+        return nullptr;
+    }
+    return reinterpret_cast<char*>(m_map) + (m_used - m_mapStart);
+}
+
+// Grown by writing zeros, not by a resize that leaves a hole: the pages are then in the page
+// cache with their blocks reserved, and the first write to each through the mapping costs a
+// third of what it costs on a hole.
+bool RecoveryJournal::growTo(qint64 size) {
+    static const char zeros[kGranule] = {};
+    qint64 at = m_file.size();
+    if (!m_file.seek(at)) return false;
+    while (at < size) {
+        const qint64 n = std::min(kGranule, size - at);
+        if (m_file.write(zeros, n) != n) return false;
+        at += n;
+    }
     return true;
 }
 
@@ -215,7 +241,12 @@ void RecoveryJournal::onChanged(const DeckChange& change) {
         openFile(bytes);
         return;
     }
-    m_line.clear();
+    // Encoded straight into the mapping: no copy, no allocation.
+    if (char* at = room(JournalFormat::MostLineBytes(change))) {
+        m_used += JournalFormat::WriteLine(at, change, m_deck.count(), m_crc) - at;
+        return;
+    }
+    m_line.resize(0);  // keeps its room
     JournalFormat::AppendLine(m_line, change, m_deck.count(), m_crc);
     append(m_line.constData(), m_line.size());
 }

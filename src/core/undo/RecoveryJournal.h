@@ -98,6 +98,8 @@ class RecoveryJournal : public QObject {
     void onChanged(const DeckChange& change);
     bool openFile(const QByteArray& content);
     bool append(const char* data, qint64 n);
+    char* room(qint64 n);
+    bool growTo(qint64 size);
     bool fail();
     void closeFile();
 
