@@ -11,6 +11,8 @@
 // Each case has its own scratch config and data folders, kept across its starts, so that every
 // start but the first (an untimed warm-up) is a regular one; a started program is ended with
 // SIGTERM, and Brimwell then saves its settings as it does on any end.
+// BRIMWELL_COMPARE=path/to/another/brimwell adds that build's starts to the same shuffled run
+// (a build of an earlier commit, say), with its ratios to the same baseline.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -241,6 +243,12 @@ int main(int argc, char** argv) {
     g_cases["BrimwellDeck"] = MakeCase(BRIMWELL_PROGRAM, "brimwell-deck", true);
     g_cases["BareEmpty"] = MakeCase(BARE_LIST_WINDOW, "bare-empty", false);
     g_cases["BrimwellEmpty"] = MakeCase(BRIMWELL_PROGRAM, "brimwell-empty", false);
+    const char* other = std::getenv("BRIMWELL_COMPARE");
+    if (other && *other) {
+        std::printf("compared with: %s\n", other);
+        g_cases["CompareDeck"] = MakeCase(other, "compare-deck", true);
+        g_cases["CompareEmpty"] = MakeCase(other, "compare-empty", false);
+    }
     // A first start of each, untimed: the files in the page cache, the settings written.
     for (const auto& [name, c] : g_cases)
         if (StartOnce(c) < 0) {
@@ -263,12 +271,14 @@ int main(int argc, char** argv) {
     auto ratio = [&](const char* label, const char* a, const char* b) {
         const double ta = reporter.medians[a], tb = reporter.medians[b];
         if (ta <= 0 || tb <= 0) return;
-        std::printf("%-34s %5.2f x  (%.0f ms / %.0f ms)  target <= 1.30: %s\n", label, ta / tb, ta,
+        std::printf("%-38s %5.2f x  (%.0f ms / %.0f ms)  target <= 1.30: %s\n", label, ta / tb, ta,
                     tb, ta / tb <= 1.30 ? "met" : "NOT met");
     };
     std::printf("\nfirst window mapped, medians, ratio to the bare list window (same run):\n");
     ratio("Brimwell on CREEK.DAT / bare", "BrimwellDeck", "BareDeck");
     ratio("Brimwell without a deck / bare", "BrimwellEmpty", "BareEmpty");
+    ratio("compared build on CREEK.DAT / bare", "CompareDeck", "BareDeck");
+    ratio("compared build without a deck / bare", "CompareEmpty", "BareEmpty");
     xcb_disconnect(g_x);
     return 0;
 }
