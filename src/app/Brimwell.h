@@ -11,7 +11,7 @@
 // The procedures are defined in src/app/:
 //   Brimwell.cpp         start-up, shut-down, Exit, layout, the windows
 //   BrimwellFile.cpp     LoadFile, FileSave, Open, Save, Save As
-//   BrimwellLookup.cpp   GetVar, GetDes, the catalogue start-up step
+//   BrimwellLookup.cpp   GetVar, GetDes, reading the catalogue and the card rules
 //   BrimwellClick.cpp    DataFileList1_Click
 //   BrimwellInsert.cpp   the Insert menu
 //   BrimwellEdit.cpp     the Edit menu: undo, redo, the line commands
