@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <functional>
 
 #include "app/Configure.h"
@@ -195,7 +196,12 @@ void Brimwell::buildMenus() {
 void Brimwell::startUp() {
     DataFileName->clear();
     updateTitle();  // the caption and the version, with the deck's name once there is one
-    loadCatalogue();
+    // The viewer stays up only for an exact "/test" argument, and is made only then: it is
+    // never shown and hidden again, which would flash it on screen at every start.
+    if (m_args.contains(QStringLiteral("/test")))
+        zudaHpg()->show();
+    else
+        m_readAfterPaint = true;
     move(0, 0);
     restoreWindowPlace();  // the size and place of the last session, when there was one
     placeAtStart();
@@ -316,6 +322,11 @@ void Brimwell::closeEvent(QCloseEvent* event) {
 }
 
 bool Brimwell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Paint && m_readAfterPaint) {
+        // Once the first picture of the window is on its way to the screen.
+        m_readAfterPaint = false;
+        QTimer::singleShot(0, this, &Brimwell::loadCatalogue);
+    }
     if (watched == centralWidget() && event->type() == QEvent::Resize) layoutControls();
     if (watched == centralWidget() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -341,7 +352,10 @@ void ShowAndRaise(QWidget* w) {
 }  // namespace
 
 ZUDA_hpg* Brimwell::zudaHpg() {
-    if (!m_zudaHpg) m_zudaHpg = m_placer->manage(new ZUDA_hpg(m_catalogue, this));
+    if (!m_zudaHpg) {
+        m_zudaHpg = m_placer->manage(new ZUDA_hpg(catalogue(), this));
+        m_zudaHpg->catalogueReset();
+    }
     return m_zudaHpg;
 }
 
@@ -372,7 +386,7 @@ InsertCards* Brimwell::insertCards() {
 
 HEC1cards* Brimwell::hec1Cards() {
     if (!m_hec1Cards) {
-        m_hec1Cards = m_placer->manage(new HEC1cards(m_catalogue, this));
+        m_hec1Cards = m_placer->manage(new HEC1cards(catalogue(), this));
         connect(m_hec1Cards, &HEC1cards::cardChosen, this,
                 [this](const QString& id) { insertCards()->InsertTheCards(u'(' + id + u')'); });
         connect(m_hec1Cards, &HEC1cards::backToGroups, this,

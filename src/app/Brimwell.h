@@ -11,7 +11,7 @@
 // The procedures are defined in src/app/:
 //   Brimwell.cpp         start-up, shut-down, Exit, layout, the windows
 //   BrimwellFile.cpp     LoadFile, FileSave, Open, Save, Save As
-//   BrimwellLookup.cpp   GetVar, GetDes, the catalogue start-up step
+//   BrimwellLookup.cpp   GetVar, GetDes, reading the catalogue and the card rules
 //   BrimwellClick.cpp    DataFileList1_Click
 //   BrimwellInsert.cpp   the Insert menu
 //   BrimwellEdit.cpp     the Edit menu: undo, redo, the line commands
@@ -81,7 +81,9 @@ class Brimwell : public QMainWindow, public MainServices {
     Brimwell(Platform& platform, QStringList args, QWidget* parent = nullptr);
     ~Brimwell() override;
 
-    // The Load event: caption, catalogue, position; then opens a deck named on the command line.
+    // The Load event: caption, position; then opens a deck named on the command line. The
+    // catalogue and the card rules are read once the window has been painted, or at their first
+    // use if that comes sooner; with /test at once, for the viewer.
     void startUp();
 
     Platform& platform() { return m_platform; }
@@ -155,7 +157,7 @@ class Brimwell : public QMainWindow, public MainServices {
     void endProgram();
 
     // --- catalogue ---
-    Catalogue& catalogue() { return m_catalogue; }
+    Catalogue& catalogue();
     QString GetVar(const QString& tag);
     QString GetDes(int which);
 
@@ -279,7 +281,8 @@ class Brimwell : public QMainWindow, public MainServices {
     // Selects the rows and makes the first current without raising the click handling.
     void showLines(const QList<int>& rows);
     bool linesHaveFocus() const;
-    void loadCatalogue();                                    // start-up step 3
+    // Reads the catalogue and the card rules, the first time only.
+    void loadCatalogue();
     bool loadOutputInWordProcessor(const QString& OutFile);  // the .OUT branch of LoadFile
     // The .OUT branch of LoadFile gives up at this many failed steps in one call.
     static constexpr int kMaxLoadFailures = 2000;
@@ -370,6 +373,8 @@ class Brimwell : public QMainWindow, public MainServices {
     DeckSession* m_session = nullptr;
     Deck* m_deck = nullptr;  // the session's
     Catalogue m_catalogue;
+    bool m_catalogueRead = false;
+    bool m_readAfterPaint = false;  // started up: the first paint has the catalogue read
     bool m_ending = false;
     ProcessRunner::StopWaiting m_editorWait;
     QString m_reloadName;

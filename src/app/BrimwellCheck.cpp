@@ -16,7 +16,8 @@
 #include "ui/kit/WindowPlacer.h"
 
 void Brimwell::buildCheck() {
-    m_checkMarks = new Check::CheckMarks(*DataFileList1, liveCheck(), this);
+    // The marks come with the findings, once the card rules are read.
+    m_checkMarks = new Check::CheckMarks(*DataFileList1, m_session->liveCheck(), this);
 
     mTools = new QMenu(QStringLiteral("&Tools"), this);
     mTools->setObjectName(QStringLiteral("mTools"));
@@ -36,6 +37,7 @@ void Brimwell::loadCardRules() {
 }
 
 Check::LiveCheck& Brimwell::liveCheck() {
+    loadCatalogue();  // with the card rules
     return m_session->liveCheck();
 }
 

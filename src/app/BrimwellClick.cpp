@@ -52,7 +52,7 @@ void Brimwell::showClickedLine(int index, bool openEditor) {
         return;
     }
 
-    const CardLine::LineDescription d = CardLine::describeLine(line, m_catalogue);
+    const CardLine::LineDescription d = CardLine::describeLine(line, catalogue());
     if (d.layout == CardLine::Layout::None) return;
     if (d.layout == CardLine::Layout::Fields) (d.fixed ? Fixed : Free)->setChecked(true);
     // The card's entry becomes the catalogue's current one, which the viewer follows.

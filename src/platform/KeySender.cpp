@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLibrary>
 #include <QWindow>
 #include <cstring>
 
@@ -23,10 +24,50 @@ xdo_t* Xdo(void* p) {
     return static_cast<xdo_t*>(p);
 }
 
+// libxdo is opened by the first window activation or keystroke, not linked: with the X
+// libraries it needs it cost every start a millisecond, for a few commands that use it.
+struct XdoLibrary {
+#define BRIMWELL_XDO(name) decltype(&::name) name = nullptr;
+#define BRIMWELL_XDO_FUNCTIONS               \
+    BRIMWELL_XDO(xdo_new)                    \
+    BRIMWELL_XDO(xdo_free)                   \
+    BRIMWELL_XDO(xdo_get_window_name)        \
+    BRIMWELL_XDO(xdo_search_windows)         \
+    BRIMWELL_XDO(xdo_get_pid_window)         \
+    BRIMWELL_XDO(xdo_activate_window)        \
+    BRIMWELL_XDO(xdo_wait_for_window_active) \
+    BRIMWELL_XDO(xdo_raise_window)           \
+    BRIMWELL_XDO(xdo_focus_window)           \
+    BRIMWELL_XDO(xdo_enter_text_window)      \
+    BRIMWELL_XDO(xdo_send_keysequence_window)
+    BRIMWELL_XDO_FUNCTIONS
+#undef BRIMWELL_XDO
+    bool loaded = false;
+
+    XdoLibrary() {
+        QLibrary lib(QStringLiteral("xdo"), 3);
+        if (!lib.load()) return;  // kept loaded: nothing unloads it
+        bool all = true;
+#define BRIMWELL_XDO(name)                                       \
+    name = reinterpret_cast<decltype(name)>(lib.resolve(#name)); \
+    all = all && name;
+        BRIMWELL_XDO_FUNCTIONS
+#undef BRIMWELL_XDO
+        loaded = all;
+    }
+};
+
+// Null without libxdo: nothing can be activated or typed then.
+const XdoLibrary* Lib() {
+    static const XdoLibrary xdo;
+    return xdo.loaded ? &xdo : nullptr;
+}
+
 QString WindowName(xdo_t* xdo, Window w) {
     unsigned char* name = nullptr;
     int length = 0, type = 0;
-    if (xdo_get_window_name(xdo, w, &name, &length, &type) != XDO_SUCCESS || !name) return {};
+    if (Lib()->xdo_get_window_name(xdo, w, &name, &length, &type) != XDO_SUCCESS || !name)
+        return {};
     const QString s = QString::fromUtf8(reinterpret_cast<const char*>(name), length);
     XFree(name);
     return s;
@@ -94,13 +135,13 @@ bool StartedBy(qint64 pid, qint64 started) {
 XdoKeySender::XdoKeySender() = default;
 
 XdoKeySender::~XdoKeySender() {
-    if (m_xdo) xdo_free(Xdo(m_xdo));
+    if (m_xdo) Lib()->xdo_free(Xdo(m_xdo));
 }
 
 bool XdoKeySender::connect() {
     if (m_xdo) return true;
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
-    xdo_t* xdo = xdo_new(nullptr);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !Lib()) return false;
+    xdo_t* xdo = Lib()->xdo_new(nullptr);
     if (!xdo) return false;
     xdo->quiet = 1;  // a missing window manager is expected; we fall back ourselves
     m_xdo = xdo;
@@ -137,7 +178,7 @@ bool XdoKeySender::activateWindow(const QString& title, qint64 startedPid) {
     search.require = xdo_search::SEARCH_ALL;
     Window* found = nullptr;
     unsigned int count = 0;
-    if (xdo_search_windows(xdo, &search, &found, &count) != XDO_SUCCESS) count = 0;
+    if (Lib()->xdo_search_windows(xdo, &search, &found, &count) != XDO_SUCCESS) count = 0;
     // Best first: the started program's exact title, its longer title, then another
     // program's exact title and longer title. A window without _NET_WM_PID is another's.
     const qint64 own = QCoreApplication::applicationPid();
@@ -146,7 +187,7 @@ bool XdoKeySender::activateWindow(const QString& title, qint64 startedPid) {
     for (unsigned int i = 0; i < count && bestRank > 0; ++i) {
         const QString name = WindowName(xdo, found[i]);
         if (!name.startsWith(title)) continue;
-        const qint64 pid = xdo_get_pid_window(xdo, found[i]);
+        const qint64 pid = Lib()->xdo_get_pid_window(xdo, found[i]);
         if (pid == own || OwnWindow(found[i])) continue;
         const bool started = startedPid > 0 && pid > 0 && StartedBy(pid, startedPid);
         const int rank = (started ? 0 : 2) + (name == title ? 0 : 1);
@@ -159,12 +200,12 @@ bool XdoKeySender::activateWindow(const QString& title, qint64 startedPid) {
     const Window target = best;
     if (!target) return false;
     // Without a window manager there is no _NET_ACTIVE_WINDOW; plain input focus does then.
-    if (CanActivate(xdo->xdpy) && xdo_activate_window(xdo, target) == XDO_SUCCESS) {
-        xdo_wait_for_window_active(xdo, target, 1);
+    if (CanActivate(xdo->xdpy) && Lib()->xdo_activate_window(xdo, target) == XDO_SUCCESS) {
+        Lib()->xdo_wait_for_window_active(xdo, target, 1);
         return true;
     }
-    xdo_raise_window(xdo, target);
-    return xdo_focus_window(xdo, target) == XDO_SUCCESS;
+    Lib()->xdo_raise_window(xdo, target);
+    return Lib()->xdo_focus_window(xdo, target) == XDO_SUCCESS;
 }
 
 bool XdoKeySender::sendKeys(const QList<KeyNotation::Key>& keys) {
@@ -173,8 +214,8 @@ bool XdoKeySender::sendKeys(const QList<KeyNotation::Key>& keys) {
     QByteArray text;  // unmodified characters are typed as text, which handles any character
     auto flush = [&] {
         if (text.isEmpty()) return true;
-        const bool ok =
-            xdo_enter_text_window(xdo, CURRENTWINDOW, text.constData(), kKeyDelayUs) == XDO_SUCCESS;
+        const bool ok = Lib()->xdo_enter_text_window(xdo, CURRENTWINDOW, text.constData(),
+                                                     kKeyDelayUs) == XDO_SUCCESS;
         text.clear();
         return ok;
     };
@@ -189,8 +230,8 @@ bool XdoKeySender::sendKeys(const QList<KeyNotation::Key>& keys) {
         if (k.modifiers & KeyNotation::Alt) sequence += "alt+";
         if (k.modifiers & KeyNotation::Shift) sequence += "shift+";
         sequence += k.named.isEmpty() ? KeysymName(k.ch) : k.named.toLatin1();
-        if (xdo_send_keysequence_window(xdo, CURRENTWINDOW, sequence.constData(), kKeyDelayUs) !=
-            XDO_SUCCESS)
+        if (Lib()->xdo_send_keysequence_window(xdo, CURRENTWINDOW, sequence.constData(),
+                                               kKeyDelayUs) != XDO_SUCCESS)
             return false;
     }
     if (!flush()) return false;

@@ -67,8 +67,10 @@ void TestZudaHpg::startUpKeepsViewerOnlyForTest() {
     TestPlatform tp;
     Brimwell w(tp.platform, args);
     w.startUp();
+    // Made at start-up only to stay on screen; otherwise at its first use, hidden then too.
     ZUDA_hpg* viewer = w.findChild<ZUDA_hpg*>("ZUDA_hpg");
-    QVERIFY(viewer);
+    QCOMPARE(viewer != nullptr, visible);
+    if (!viewer) viewer = w.zudaHpg();
     QCOMPARE(viewer->isVisible(), visible);
     QCOMPARE(viewer->windowTitle(), QStringLiteral("ZUDA HPG file reader"));
     // The catalogue is read either way.

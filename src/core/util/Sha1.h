@@ -1,7 +1,8 @@
 #pragma once
 
-// SHA-1 of bytes, as QCryptographicHash gives it, computed with the processor's SHA
-// instructions where it has them: a deck of tens of megabytes hashes in milliseconds.
+// SHA-1 of bytes, as QCryptographicHash gives it. Large inputs go through OpenSSL, which uses
+// the processor's SHA instructions where it has them: a deck of tens of megabytes hashes in
+// milliseconds. Small ones (under 256 KiB) go through Qt's own, which needs no set-up.
 
 #include <QByteArray>
 #include <QByteArrayView>

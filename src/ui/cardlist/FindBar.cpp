@@ -27,7 +27,6 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     FindLabel = Named<QLabel>(this, "FindLabel", tr("Find:"));
     FindText = new QLineEdit(this);
     FindText->setObjectName(QStringLiteral("FindText"));
-    FindText->setClearButtonEnabled(true);
     FindLabel->setBuddy(FindText);
     FindNext = Named<QPushButton>(this, "FindNext", tr("Next"));
     FindPrevious = Named<QPushButton>(this, "FindPrevious", tr("Previous"));
@@ -35,10 +34,9 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent) {
     FindNote = Named<QLabel>(this, "FindNote");
     FindNote->setTextFormat(Qt::PlainText);
     // A small icon button: the window the bar sits in has its own "Close", which closes the
-    // window; two captions alike would leave the user guessing which is which.
+    // window; two captions alike would leave the user guessing which is which. The icon comes
+    // with the first opening (open()), as does the text's clear button.
     FindClose = Named<QPushButton>(this, "FindClose");
-    FindClose->setIcon(QIcon::fromTheme(QStringLiteral("window-close"),
-                                        style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
     FindClose->setFlat(true);
     FindClose->setToolTip(tr("Close the find bar (Esc)"));
     FindClose->setAccessibleName(tr("Close the find bar"));
@@ -95,6 +93,13 @@ void FindBar::open(Mode mode) {
         emit highlightChanged(find ? FindText->text() : QString(), caseSensitivity());
     }
     FindNote->clear();
+    // The icons are looked up only now: the theme lookup and the image plugins it loads cost
+    // a start-up more than the whole bar.
+    if (FindClose->icon().isNull()) {
+        FindClose->setIcon(QIcon::fromTheme(QStringLiteral("window-close"),
+                                            style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
+        FindText->setClearButtonEnabled(true);
+    }
     show();
     FindText->selectAll();
     FindText->setFocus(Qt::ShortcutFocusReason);

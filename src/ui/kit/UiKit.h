@@ -16,10 +16,11 @@
 
 namespace UiKit {
 
-// "Courier New", fixed pitch; fontconfig gives Liberation Mono (the same metrics) where it is
-// missing.
+// "Courier New", fixed pitch, else Liberation Mono (the same metrics), which fontconfig would
+// give for it anyway. Naming it spares a fontconfig fallback query at every start.
 inline QFont Courier(qreal points) {
-    QFont f(QStringLiteral("Courier New"));
+    QFont f;
+    f.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
     f.setStyleHint(QFont::TypeWriter);
     f.setFixedPitch(true);
     f.setPointSizeF(points);
