@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/cardlist/LineSearch.h"
 #include "core/document/Deck.h"
 #include "core/document/DeckCodec.h"
 
@@ -32,6 +33,7 @@ class TestDeckCodec : public QObject {
     void untouchedLinesKeepTheirBytes();
     void newCodecChangesNoByte();
     void rememberedPerDeck();
+    void foundByItsBytes();
 };
 
 void TestDeckCodec::names_data() {
@@ -219,6 +221,31 @@ void TestDeckCodec::rememberedPerDeck() {
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QVERIFY(!ini.readAll().contains("EUC-KR"));
     QCOMPARE(RememberedCodec(settings, b).name(), QStringLiteral("Shift_JIS"));
+}
+
+void TestDeckCodec::foundByItsBytes() {
+    Deck deck;
+    deck.setCodec(Codec("Shift_JIS"));
+    deck.setLines({u"ID  大阪"_qs, u"KM  東京 tokyo"_qs, u"KK東京"_qs});
+    using LineSearch::Direction;
+    const auto find = [&](const QString& needle, LineSearch::Match from) {
+        return LineSearch::Find(deck, needle, from, Direction::Forward, Qt::CaseInsensitive);
+    };
+    std::optional<LineSearch::Found> f = find(u"東京"_qs, {});
+    QVERIFY(f);
+    QCOMPARE(f->match.line, 1);
+    QCOMPARE(f->match.column, 4);  // bytes
+    QCOMPARE(f->match.length, 4);
+    f = find(u"東京"_qs, f->match);
+    QVERIFY(f);
+    QCOMPARE(f->match.line, 2);
+    QCOMPARE(f->match.column, 2);
+    // After a two-byte character, ASCII is found in its bytes' columns.
+    f = find(QStringLiteral("tokyo"), {});
+    QVERIFY(f);
+    QCOMPARE(f->match.column, 9);
+    // Nothing the code page cannot hold is in the deck.
+    QVERIFY(!find(u"한"_qs, {}));
 }
 
 QTEST_GUILESS_MAIN(TestDeckCodec)
