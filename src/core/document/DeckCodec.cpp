@@ -77,14 +77,14 @@ QByteArray DeckCodec::encode(const QString& text) const {
     if (m_latin1) return text.toLatin1();
     QStringEncoder e(m_name.toLatin1().constData(), QStringConverter::Flag::Stateless);
     QByteArray out = e.encode(text);
-    // ICU writes its own substitute bytes for what it cannot map; '?' as Latin-1 writes.
-    if (e.hasError()) {
-        out.clear();
-        for (const char32_t c : text.toUcs4()) {
-            const QString one = QString::fromUcs4(&c, 1);
-            const QByteArray b = QStringEncoder(m_name.toLatin1().constData()).encode(one);
-            out += unstorable(one).isEmpty() ? b : QByteArray("?");
-        }
+    if (!e.hasError() && decode(out) == text) return out;
+    // ICU writes its own substitute bytes for what it cannot map (or a look-alike that reads
+    // back as another character); '?' as Latin-1 writes.
+    out.clear();
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        out += unstorable(one).isEmpty() ? QStringEncoder(m_name.toLatin1().constData()).encode(one)
+                                         : QByteArray("?");
     }
     return out;
 }
