@@ -16,6 +16,7 @@
 #include "core/document/Deck.h"
 #include "ui/editor/FieldBox.h"
 #include "ui/editor/Hec1Edit.h"
+#include "ui/results/RunResults.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ class TestTextEncoding : public QObject, MainWindowFixture {
     void characterTheCodePageLacksRefused();
     void halfCharacterAtAFieldEdgeKept();
     void valueTooWideForItsColumnsRefused();
+    void resultsStationShownInDeck();
 
   private:
     QString writeDeck(const QString& name, const QByteArray& bytes);
@@ -234,6 +236,25 @@ void TestTextEncoding::valueTooWideForItsColumnsRefused() {
     TypeText(field(1), u"都庁"_qs);
     ok();
     QCOMPARE(bytesOf(0), Card(w->deck().codec().encode(u"BA  都庁     1.5"_qs)));
+}
+
+// The output of a Shift_JIS deck names its station 千代 (SUB1's place, four bytes): the Results
+// window reads it so, and Show in deck finds its KK card.
+void TestTextEncoding::resultsStationShownInDeck() {
+    QFile fixture(QStringLiteral(BRIMWELL_RESULTS_FIXTURES "/one-station.out"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const QByteArray chiyo = "\x90\xe7\x91\xe3";
+    const QString out =
+        writeDeck(QStringLiteral("TOKYO.OUT"), fixture.readAll().replace("SUB1", chiyo));
+    useShiftJis();
+    w->deck().setLines(
+        {QStringLiteral("ID  x"), u"KK千代"_qs, QStringLiteral("BA  1.5"), QStringLiteral("ZZ")});
+    RunResults* results = w->runResults();
+    QVERIFY(results->loadFile(out, std::nullopt));
+    QVERIFY(results->output().summary);
+    QCOMPARE(results->output().summary->rows.front().station, u"千代"_qs);
+    emit results->showInDeck(u"千代"_qs);
+    QCOMPARE(w->ListIndex(), 1);
 }
 
 QTEST_MAIN(TestTextEncoding)
