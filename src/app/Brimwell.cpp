@@ -361,7 +361,7 @@ ZUDA_hpg* Brimwell::zudaHpg() {
 
 Hec1Edit* Brimwell::hec1Edit() {
     if (!m_hec1Edit) {
-        m_hec1Edit = m_placer->manage(new Hec1Edit(*m_deck, *this, this));
+        m_hec1Edit = m_placer->manage(new Hec1Edit(*m_deck, *this, *m_platform.prompt, this));
         connect(m_hec1Edit, &Hec1Edit::seriesRequested, this, &Brimwell::editSeriesAt);
     }
     return m_hec1Edit;

@@ -268,6 +268,12 @@ class Brimwell : public QMainWindow, public MainServices {
 
   private:
     void buildControls();
+    // View > Text Encoding (BrimwellEncoding.cpp).
+    void buildEncodingMenu(QMenu* view);
+    void showCodec();
+    void chooseCodec(const QString& name);
+    // The deck's codec: the one remembered for the deck at path, else Latin-1.
+    void useRememberedCodec(const QString& path);
     void buildCardListParts();
     void rememberDeck(const QString& path);
     void rebuildRecentMenu();
@@ -360,7 +366,8 @@ class Brimwell : public QMainWindow, public MainServices {
     QAction* mFindPrevious = nullptr;  // Shift+F3
     QAction* mGoToLine = nullptr;      // Ctrl+G
     QAction* mViewStations = nullptr;
-    QMenu* mFileRecent = nullptr;  // the last decks opened, newest first
+    QMenu* mViewTextEncoding = nullptr;  // one checkable entry per code page offered
+    QMenu* mFileRecent = nullptr;        // the last decks opened, newest first
     // The wait bar, built on first use.
     QFrame* WaitBar = nullptr;
     QLabel* WaitText = nullptr;

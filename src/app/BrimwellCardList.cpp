@@ -133,6 +133,7 @@ void Brimwell::buildCardListParts() {
         Stations->setVisible(on);
         layoutControls();
     });
+    buildEncodingMenu(view);
 
     QMenu* file = menuBar()->findChild<QMenu*>(QStringLiteral("mFile"));
     mFileRecent = new QMenu(QStringLiteral("Recent &Decks"), file);

@@ -27,6 +27,8 @@ void Brimwell::DataFileList1_Click() {
         const int top = DataFileList1->verticalScrollBar()->value();
         const int left = DataFileList1->horizontalScrollBar()->value();
         dlg->OK_Click();
+        // A refused store keeps its values open, for them to be put right first.
+        if (dlg->isVisible()) return;
         if (index >= 0 && ListIndex() != index)
             DataFileList1->selectionModel()->setCurrentIndex(cards()->index(index),
                                                              QItemSelectionModel::ClearAndSelect);
@@ -52,7 +54,9 @@ void Brimwell::showClickedLine(int index, bool openEditor) {
         return;
     }
 
-    const CardLine::LineDescription d = CardLine::describeLine(line, catalogue());
+    // Described by byte columns, as HEC-1 reads them; the editor decodes each field.
+    const CardLine::LineDescription d =
+        CardLine::describeLine(QString::fromLatin1(m_deck->lineView(index)), catalogue());
     if (d.layout == CardLine::Layout::None) return;
     if (d.layout == CardLine::Layout::Fields) (d.fixed ? Fixed : Free)->setChecked(true);
     // The card's entry becomes the catalogue's current one, which the viewer follows.

@@ -8,7 +8,6 @@
 
 #include "app/Brimwell.h"
 #include "core/document/Deck.h"
-#include "core/document/DeckChars.h"
 #include "core/session/DeckSession.h"
 #include "core/undo/DeckUndo.h"
 #include "core/undo/LineCommands.h"
@@ -145,9 +144,10 @@ void Brimwell::mPasteLines_Click() {
     if (!linesHaveFocus() || !deckMayChange()) return;
     const int at = ListIndex() < 0 ? m_deck->count() : ListIndex();
     const QString text = QApplication::clipboard()->text();
-    if (const QString bad = DeckChars::Unstorable(text); !bad.isEmpty()) {
-        m_platform.prompt->message(this, DeckChars::RefusalMessage(bad), QStringLiteral("Brimwell"),
-                                   Prompt::Buttons::Ok, Prompt::Icon::Warning);
+    if (const QString bad = m_deck->codec().unstorable(text); !bad.isEmpty()) {
+        m_platform.prompt->message(this, m_deck->codec().refusalMessage(bad),
+                                   QStringLiteral("Brimwell"), Prompt::Buttons::Ok,
+                                   Prompt::Icon::Warning);
         return;
     }
     storeOpenEdit();

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "app/Brimwell.h"
+#include "core/document/Deck.h"
 #include "core/session/DeckSession.h"
 #include "core/util/Prompt.h"
 
@@ -47,7 +48,14 @@ void Brimwell::openDeck(const QString& path) {
         loadOutputInWordProcessor(path);
         return;
     }
-    if (m_session->open(path) == DeckSession::LoadStatus::Loaded) rememberDeck(path);
+    // The deck's own code page before its lines are shown; a file not opened leaves the deck
+    // as it was, its code page too.
+    const DeckCodec before = m_deck->codec();
+    useRememberedCodec(path);
+    if (m_session->open(path) == DeckSession::LoadStatus::Loaded)
+        rememberDeck(path);
+    else
+        m_deck->setCodec(before);
 }
 
 bool Brimwell::FileSave(QString& DataFile) {
@@ -70,7 +78,10 @@ bool Brimwell::mFileSaveAs_Click() {
     d.title = tr("Save As");
     const std::optional<QString> chosen = showHec1files(d);
     if (!chosen) return false;
-    return m_session->saveAs(*chosen);
+    if (!m_session->saveAs(*chosen)) return false;
+    // The deck under its new name keeps its code page.
+    RememberCodec(m_platform.settingsFile, fileName(), m_deck->codec());
+    return true;
 }
 
 void Brimwell::mFileOpen_Click() {

@@ -16,6 +16,7 @@
 RunResults* Brimwell::runResults() {
     if (!m_runResults) {
         m_runResults = m_placer->manage(new RunResults(*m_platform.prompt, this));
+        m_runResults->setCodec(&m_deck->codec());
         connect(m_runResults, &RunResults::showInDeck, this, &Brimwell::showStationInDeck);
         connect(m_runResults, &RunResults::showOutputLines, this, &Brimwell::showOutputLines);
         linkNetworkAndResults();
@@ -30,8 +31,12 @@ void Brimwell::showStationInDeck(const QString& station) {
 
 void Brimwell::showListingCardInDeck(int listingNumber) {
     // The card's printed text decides, not its number alone.
+    // The listing's cards are read one character a byte: the deck's lines are given so too.
+    QStringList asRead;
+    asRead.reserve(m_deck->count());
+    for (int i = 0; i < m_deck->count(); ++i) asRead << QString::fromLatin1(m_deck->lineView(i));
     const ListingPlace::Place place =
-        ListingPlace::Find(m_deck->lines(), lister()->listing(), listingNumber);
+        ListingPlace::Find(asRead, lister()->listing(), listingNumber);
     QString missing;
     switch (place.kind) {
         case ListingPlace::Kind::Found:

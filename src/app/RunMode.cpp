@@ -10,6 +10,7 @@
 #include "core/check/CardRules.h"
 #include "core/check/CheckCommand.h"
 #include "core/check/DeckChecker.h"
+#include "core/document/DeckCodec.h"
 #include "core/document/DeckFile.h"
 #include "core/run/Hec1Program.h"
 #include "core/run/ProgramKind.h"
@@ -71,8 +72,8 @@ QStringList CheckDecks(const Check::CardRules& rules, const QStringList& absolut
 
 }  // namespace
 
-int RunDecks(const QStringList& decks, int jobs, const QString& csv, bool force, QTextStream& out,
-             QTextStream& err) {
+int RunDecks(const QStringList& decks, int jobs, const QString& csv, bool force,
+             const DeckCodec& codec, QTextStream& out, QTextStream& err) {
     const QString program = QStringLiteral("brimwell");
     const auto fail = [&](const QString& message) {
         err << program << ": " << message << '\n';
@@ -148,8 +149,13 @@ int RunDecks(const QStringList& decks, int jobs, const QString& csv, bool force,
         });
         return job;
     });
+    // The station name as the deck's code page reads the output's bytes.
+    const auto recoded = [&codec](DeckResult r) {
+        r.lastStation = codec.recode(r.lastStation);
+        return r;
+    };
     QObject::connect(&batch, &RunBatch::deckFinished, [&](const DeckResult& r) {
-        lines << ResultLine(r) << '\n';
+        lines << ResultLine(recoded(r)) << '\n';
         lines.flush();
     });
     StopSignals stopSignals;
@@ -165,7 +171,9 @@ int RunDecks(const QStringList& decks, int jobs, const QString& csv, bool force,
 
     int status = batch.allNormal() ? 0 : 1;
     if (!csv.isEmpty()) {
-        const QByteArray table = CsvTable(batch.results());
+        QList<DeckResult> results;
+        for (const DeckResult& r : batch.results()) results << recoded(r);
+        const QByteArray table = CsvTable(results);
         QString error;
         bool written = false;
         if (tableToStdout) {

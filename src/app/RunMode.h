@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class DeckCodec;
 class QTextStream;
 
 // decks: as typed. jobs: how many run at once, 0 for one per processor. csv: a file for the
@@ -15,5 +16,6 @@ class QTextStream;
 // Prints one line per deck to out as its run ends, problems to err. The exit status: 0 when
 // every deck ran and ended normally, 1 when one did not, 2 when the table cannot be written
 // or the decks cannot be checked.
-int RunDecks(const QStringList& decks, int jobs, const QString& csv, bool force, QTextStream& out,
-             QTextStream& err);
+// codec: what the outputs' station names are in.
+int RunDecks(const QStringList& decks, int jobs, const QString& csv, bool force,
+             const DeckCodec& codec, QTextStream& out, QTextStream& err);

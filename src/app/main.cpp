@@ -7,6 +7,7 @@
 #include "app/RunMode.h"
 #include "core/check/CheckCommand.h"
 #include "core/cli/CommandLine.h"
+#include "core/document/DeckCodec.h"
 #include "core/network/NetworkCommand.h"
 #include "core/runs/CompareCommand.h"
 #include "core/util/CardUtil.h"
@@ -18,6 +19,12 @@ QStringList RawArguments(int argc, char** argv) {
     QStringList args;
     for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     return args;
+}
+
+// The code page --encoding named (ParseCommandLine made sure there is one); Latin-1 without.
+DeckCodec Codec(const brimwell::CommandLine& cl) {
+    return cl.encoding.isEmpty() ? DeckCodec()
+                                 : DeckCodec::ForName(cl.encoding).value_or(DeckCodec());
 }
 
 // The modes without a window; returns the exit status.
@@ -34,12 +41,12 @@ int RunWithoutWindow(const brimwell::CommandLine& cl) {
             return 2;
         case Mode::Run: {
             QTextStream out(stdout), err(stderr);
-            return RunDecks(cl.runDecks, cl.jobs, cl.csv, cl.force, out, err);
+            return RunDecks(cl.runDecks, cl.jobs, cl.csv, cl.force, Codec(cl), out, err);
         }
         case Mode::Check: {
             QTextStream out(stdout), err(stderr);
             // The card files are the ones beside the program, as the window reads them.
-            return Check::RunCheckCommand(cl.deckPaths, CardUtil::AppFolder(), out, err);
+            return Check::RunCheckCommand(cl.deckPaths, CardUtil::AppFolder(), out, err, Codec(cl));
         }
         case Mode::Network: {
             QTextStream out(stdout), err(stderr);
@@ -49,7 +56,7 @@ int RunWithoutWindow(const brimwell::CommandLine& cl) {
         case Mode::Compare: {
             QTextStream out(stdout), err(stderr);
             return RunsCommand::Compare(cl.compareFiles, cl.compareRuns, cl.csv, RunStore(), out,
-                                        err);
+                                        err, Codec(cl));
         }
         case Mode::History: {
             QTextStream out(stdout), err(stderr);

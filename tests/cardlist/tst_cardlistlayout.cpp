@@ -11,6 +11,7 @@ class TestCardListLayout : public QObject {
     Q_OBJECT
   private slots:
     void editInSightRedrawsWithoutLayout();
+    void twoByteCharactersFillTwoColumns();
 };
 
 void TestCardListLayout::editInSightRedrawsWithoutLayout() {
@@ -41,6 +42,32 @@ void TestCardListLayout::editInSightRedrawsWithoutLayout() {
     QApplication::processEvents();
     QCOMPARE(view.longestLine(), 204);
     QVERIFY(view.horizontalScrollBar()->maximum() > range);
+}
+
+// In Shift_JIS 東京 is four bytes: the X after it is in column 9, as HEC-1 and the ruler count,
+// drawn where the X after four letters is.
+void TestCardListLayout::twoByteCharactersFillTwoColumns() {
+    Deck deck;
+    deck.setCodec(*DeckCodec::ForName(QStringLiteral("Shift_JIS")));
+    deck.loadBytes("KM  \x93\x8c\x8b\x9eX\r\nKM  abcdX\r\nKM  abcdY\r\n");
+    CardListView view;
+    QFont mono(QStringLiteral("Monospace"), 10);
+    mono.setStyleHint(QFont::TypeWriter);
+    view.setFont(mono);  // as the main window's list: columns are cells of a fixed pitch
+    view.setDeck(&deck);
+    view.resize(600, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QImage image = view.viewport()->grab().toImage();
+    const qreal dpr = image.devicePixelRatio();
+    const auto cellOf = [&](int row, int column) {
+        const QRect line = view.visualRect(view.model()->index(row, 0));
+        const QRectF c(view.columnX(column), line.top(),
+                       view.columnX(column + 1) - view.columnX(column), line.height());
+        return image.copy(QRectF(c.topLeft() * dpr, c.size() * dpr).toAlignedRect());
+    };
+    QCOMPARE(cellOf(0, 9), cellOf(1, 9));
+    QVERIFY(cellOf(1, 9) != cellOf(2, 9));  // the cells tell one letter from another
 }
 
 QTEST_MAIN(TestCardListLayout)

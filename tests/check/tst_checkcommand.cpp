@@ -21,6 +21,8 @@ class TestCheckCommand : public QObject {
     void missingCardFiles();
     void programWithoutDisplay();
     void helpDescribesCheck();
+    void encodingOption_data();
+    void encodingOption();
 
   private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -176,6 +178,55 @@ void TestCheckCommand::helpDescribesCheck() {
     const QString help = QString::fromUtf8(p->readAllStandardOutput());
     QVERIFY2(help.contains(QStringLiteral("--check")), qPrintable(help));
     QVERIFY2(help.contains(QStringLiteral("DECK:LINE:COLUMN: error: MESSAGE")), qPrintable(help));
+}
+
+// A Shift_JIS deck: 東京 (Tokyo) as the title, the station and a drainage area that is no number.
+const QByteArray kShiftJis =
+    "ID  \x93\x8c\x8b\x9e\nIT    15 01JAN99    1200     300\n"
+    "KK\x93\x8c\x8b\x9e\nBA  \x93\x8c\x8b\x9e\nZZ\n";
+
+void TestCheckCommand::encodingOption_data() {
+    QTest::addColumn<QStringList>("options");  // "DECK" stands for the deck's path
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");  // a line of standard output, after the deck's name
+    QTest::addColumn<QString>("err");  // what standard error holds; empty: nothing
+    QTest::newRow("Shift_JIS: the quote read as such")
+        << QStringList{"--check", "--encoding", "Shift_JIS", "DECK"} << 1
+        << u":4:5: error: '東京' in field 1 (TAREA) is not a number; HEC-1 cannot read it"_qs << "";
+    QTest::newRow("an alias, as --encoding=NAME")
+        << QStringList{"--check", "--encoding=sjis", "DECK"} << 1 << u"'東京'"_qs << "";
+    // Latin-1 reads the lead bytes as control characters and shows them as '?'.
+    QTest::newRow("Latin-1 by default")
+        << QStringList{"--check", "DECK"} << 1
+        << QStringLiteral(":4:5: error: '%1' in field 1").arg(QString(4, u'?')) << "";
+    QTest::newRow("unknown name") << QStringList{"--check", "--encoding", "klingon-8", "DECK"} << 2
+                                  << ""
+                                  << "no code page is called \"klingon-8\"";
+    QTest::newRow("unknown name with --run")
+        << QStringList{"--run", "DECK", "--encoding", "EBCDIC-XX"} << 2 << ""
+        << "no code page is called \"EBCDIC-XX\"";
+    QTest::newRow("unknown name with --compare")
+        << QStringList{"--compare", "DECK", "DECK", "--encoding", "nope"} << 2 << ""
+        << "no code page is called \"nope\"";
+    QTest::newRow("without a mode that reads")
+        << QStringList{"--encoding", "EUC-KR", "DECK"} << 2 << ""
+        << "--encoding goes with --check";
+}
+
+void TestCheckCommand::encodingOption() {
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const QString deck = write(QStringLiteral("TOKYO.DAT"), kShiftJis);
+    options.replaceInStrings(QStringLiteral("DECK"), deck);
+    std::unique_ptr<QProcess> p(StartWithoutDisplay(options));
+    QVERIFY(p->waitForFinished(30000));
+    QCOMPARE(p->exitCode(), status);
+    const QString stdOut = QString::fromUtf8(p->readAllStandardOutput());
+    const QString stdErr = QString::fromUtf8(p->readAllStandardError());
+    QVERIFY2(out.isEmpty() ? stdOut.isEmpty() : stdOut.contains(out), qPrintable(stdOut));
+    QVERIFY2(err.isEmpty() ? stdErr.isEmpty() : stdErr.contains(err), qPrintable(stdErr));
 }
 
 void TestCheckCommand::findingsSummary_data() {

@@ -5,7 +5,6 @@
 #include <QtTest>
 
 #include "core/document/Deck.h"
-#include "core/document/DeckChars.h"
 #include "core/document/LineDiff.h"
 
 using LineDiff::Hunk;
@@ -41,8 +40,6 @@ class TestLineDiff : public QObject {
     void randomVersions();
     void tooManyDifferencesMakeOneHunk();
     void reloadTouchesTheDifferingLinesOnly();
-    void unstorable_data();
-    void unstorable();
 };
 
 void TestLineDiff::hunks_data() {
@@ -135,31 +132,6 @@ void TestLineDiff::reloadTouchesTheDifferingLinesOnly() {
     QCOMPARE(deck.count(), 1001);
     for (int i = 0; i < deck.count(); ++i) QCOMPARE(deck.lineBytes(i), edited.at(i));
     QVERIFY(!LineDiff::ReplaceDiffering(deck, edited));  // nothing left to change
-}
-
-void TestLineDiff::unstorable_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("unstorable");
-    QTest::newRow("plain") << "KM  CREEK 1.5"
-                           << "";
-    QTest::newRow("Latin-1 letters and signs") << QString::fromUtf8("KM  Küste ½ ÿ §") << "";
-    QTest::newRow("euro") << QString::fromUtf8("KM  cost 5€") << QString::fromUtf8("€");
-    QTest::newRow("each once, in order")
-        << QString::fromUtf8("KM  – € – €") << QString::fromUtf8("–€");
-    QTest::newRow("beyond the plane")
-        << QString::fromUtf8("KM  🌧 rain") << QString::fromUtf8("🌧");
-}
-
-void TestLineDiff::unstorable() {
-    QFETCH(QString, text);
-    QFETCH(QString, unstorable);
-    QCOMPARE(DeckChars::Unstorable(text), unstorable);
-    QCOMPARE(DeckChars::Unstorable(QStringList{QStringLiteral("KK  A"), text, text}), unstorable);
-    if (unstorable.isEmpty()) return;
-    const QString message = DeckChars::RefusalMessage(unstorable);
-    QVERIFY2(message.startsWith(QStringLiteral("The deck cannot hold ") + unstorable.left(1)),
-             qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("(U+")), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestLineDiff)

@@ -38,6 +38,7 @@ class TestRunComparison : public QObject {
     void deckDifference_data();
     void deckDifference();
     void keptRunsCompared();
+    void stationNamesInTheDecksCodePage();
 
   private:
     QTemporaryDir m_tmp;
@@ -225,6 +226,33 @@ void TestRunComparison::keptRunsCompared() {
     QCOMPARE(o.split('\n', Qt::SkipEmptyParts),
              QStringList({"2026-05-06 09:40  normal end  SUB1 1015 cfs at 1.75 h",
                           "2026-05-06 09:30  normal end  SUB1 812 cfs at 1.5 h"}));
+}
+
+// An output of a Shift_JIS deck: its station SUB1 named 千代 (four bytes, as wide as SUB1).
+void TestRunComparison::stationNamesInTheDecksCodePage() {
+    const QByteArray chiyo = "\x90\xe7\x91\xe3";
+    const QString a = m_tmp.filePath("chiyo-a.out"), b = m_tmp.filePath("chiyo-b.out");
+    WriteBytes(a, ReadBytes(Fixture("one-station.out")).replace("SUB1", chiyo));
+    WriteBytes(b, RaisedPeak().replace("SUB1", chiyo));
+    const DeckCodec sjis = *DeckCodec::ForName(QStringLiteral("Shift_JIS"));
+
+    RunOutput read = ReadRunOutput(ReadBytes(a));
+    QVERIFY(read.summary && !read.summary->rows.empty());
+    QCOMPARE(read.summary->rows.front().station, QString::fromLatin1(chiyo));
+    RecodeRunOutput(read, sjis);
+    QCOMPARE(read.summary->rows.front().station, u"千代"_qs);
+    for (const HydrographTable& t : read.hydrographs) QCOMPARE(t.station, u"千代"_qs);
+
+    for (const bool withCodec : {true, false}) {
+        QString o, e;
+        QTextStream os(&o), es(&e);
+        QCOMPARE(RunsCommand::Compare({a, b}, {}, {}, RunStore(m_tmp.filePath("h")), os, es,
+                                      withCodec ? sjis : DeckCodec()),
+                 0);
+        os.flush();
+        QVERIFY2(o.startsWith(withCodec ? u"千代"_qs : QString::fromLatin1(chiyo)), qPrintable(o));
+        QVERIFY2(o.contains(QStringLiteral("+203")), qPrintable(o));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRunComparison)

@@ -161,10 +161,18 @@ std::optional<Found> Find(const Deck& deck, const QString& needle, Match from, D
                           Qt::CaseSensitivity cs) {
     const int count = deck.count();
     if (needle.isEmpty() || count <= 0) return std::nullopt;
-    const std::optional<QByteArray> bytes = NeedleBytes(needle, cs);
+    // In another code page the needle is looked for as its bytes there, and a match spans
+    // them: columns are byte columns, as the ruler's. Case folds in Latin-1 only.
+    const DeckCodec& codec = deck.codec();
+    if (!codec.isLatin1()) {
+        if (!codec.unstorable(needle).isEmpty()) return std::nullopt;
+        cs = Qt::CaseSensitive;
+    }
+    const std::optional<QByteArray> bytes =
+        codec.isLatin1() ? NeedleBytes(needle, cs) : std::optional(codec.encode(needle));
     if (!bytes) return std::nullopt;
     DeckSearch search(deck, *bytes, cs);
-    const qsizetype length = needle.size();
+    const qsizetype length = bytes->size();
     const bool inside = from.line >= 0 && from.line < count;
     const int at = int(from.line);
     std::optional<Match> found;

@@ -7,10 +7,11 @@
 
 namespace {
 
-QString StationName(QByteArrayView kk) {
-    const QString rest = QString::fromLatin1(kk.sliced(2));
-    if (rest.contains(u',')) return rest.section(u',', 1, 1).trimmed();
-    return rest.left(6).trimmed();
+QString StationName(const DeckCodec& codec, QByteArrayView kk) {
+    // Columns 3-8 are bytes: cut before decoding, so a two-byte name counts as HEC-1 counts.
+    const QByteArrayView rest = kk.sliced(2);
+    if (rest.contains(',')) return codec.decode(rest).section(u',', 1, 1).trimmed();
+    return codec.decode(rest.first(std::min<qsizetype>(6, rest.size()))).trimmed();
 }
 
 void ReadLines(const Deck& deck, int first, int end, QList<StationOutline::Station>& out) {
@@ -18,10 +19,10 @@ void ReadLines(const Deck& deck, int first, int end, QList<StationOutline::Stati
     for (int i = first; i < end; ++i) {
         const QByteArrayView line = deck.lineView(i);
         if (line.startsWith("KK")) {
-            out.append({i, StationName(line), {}});
+            out.append({i, StationName(deck.codec(), line), {}});
         } else if (line.startsWith("KM") && out.size() > own) {
             StationOutline::Station& s = out.last();
-            const QString text = QString::fromLatin1(line.sliced(2)).trimmed();
+            const QString text = deck.codec().decode(line.sliced(2)).trimmed();
             if (!text.isEmpty())
                 s.remark += (s.remark.isEmpty() ? QString() : QStringLiteral("\n")) + text;
         }
@@ -34,6 +35,7 @@ StationOutline::StationOutline(const Deck& deck, QObject* parent)
     : QAbstractListModel(parent), m_deck(deck) {
     connect(&deck, &Deck::changed, this, &StationOutline::follow);
     connect(&deck, &Deck::reset, this, &StationOutline::refresh);
+    connect(&deck, &Deck::codecChanged, this, &StationOutline::refresh);
     m_stations = Read(deck);
 }
 

@@ -35,7 +35,7 @@ QString FindingsSummary(int errors, int warnings) {
 }
 
 int RunCheckCommand(const QStringList& decks, const QString& dataFolder, QTextStream& out,
-                    QTextStream& err) {
+                    QTextStream& err, const DeckCodec& codec) {
     if (decks.isEmpty()) {
         err << "brimwell: --check needs at least one deck\n";
         err.flush();
@@ -61,7 +61,7 @@ int RunCheckCommand(const QStringList& decks, const QString& dataFolder, QTextSt
         lines.loadBytes(std::move(read.bytes));
         for (const Finding& f : checker.checkOnce(lines)) {
             out << deck << ':' << f.line + 1 << ':' << f.column << ": " << SeverityName(f.severity)
-                << ": " << f.message << '\n';
+                << ": " << codec.recode(f.message) << '\n';
             errors = errors || f.severity == Severity::Error;
         }
     }

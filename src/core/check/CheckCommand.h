@@ -8,6 +8,7 @@
 #include <QTextStream>
 
 #include "core/check/Finding.h"
+#include "core/document/DeckCodec.h"
 
 namespace Check {
 
@@ -20,7 +21,9 @@ QString FindingsSummary(int errors, int warnings);
 
 // Exit status: 0 when no deck has an error, 1 when one has, 2 when a deck (or the card files
 // in dataFolder: COEDHEC1.HPG and CARDFIELDS.TXT) cannot be read; each such file is named on err.
+// codec: what the decks' text is in, for the pieces of cards the messages quote; the columns
+// are byte columns whatever it is.
 int RunCheckCommand(const QStringList& decks, const QString& dataFolder, QTextStream& out,
-                    QTextStream& err);
+                    QTextStream& err, const DeckCodec& codec = DeckCodec());
 
 }  // namespace Check

@@ -32,11 +32,11 @@ QVariant FindingsModel::data(const QModelIndex& index, int role) const {
                 case SeverityColumn:
                     return SeverityName(f.severity);
                 case MessageColumn:
-                    return f.message;
+                    return m_check.shownMessage(f);
             }
             return {};
         case Qt::ToolTipRole:
-            return index.column() == MessageColumn ? QVariant(f.message) : QVariant();
+            return index.column() == MessageColumn ? QVariant(m_check.shownMessage(f)) : QVariant();
         case Qt::TextAlignmentRole:
             return index.column() == LineColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
                                                 : QVariant();

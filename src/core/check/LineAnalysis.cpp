@@ -470,10 +470,10 @@ QString Shown(QByteArrayView bytes) {
     constexpr qsizetype kLongest = 30;
     const bool cut = bytes.size() > kLongest;
     QString s = QString::fromLatin1(bytes.first(cut ? kLongest : bytes.size()));
+    // Bytes from 0x80 stay one character each: whoever shows the message reads them in the
+    // deck's code page (DeckCodec::recode), where they may be halves of one character.
     for (QChar& ch : s)
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7f ||
-            (ch.unicode() >= 0x80 && ch.unicode() < 0xa0))
-            ch = u'?';
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7f) ch = u'?';
     if (cut) s += QStringLiteral("...");
     return s;
 }

@@ -41,8 +41,8 @@ QString ByteOrderMarkAtStart();
 // A station name kept in LineFacts::name, as text.
 QString StationName(std::uint64_t name);
 
-// A piece of a deck line for a message: Latin-1, control characters shown as '?', long
-// pieces cut.
+// A piece of a deck line for a message: one character a byte (DeckCodec::recode reads it in
+// the deck's code page), control characters below 0x80 shown as '?', long pieces cut.
 QString Shown(QByteArrayView bytes);
 
 }  // namespace Check

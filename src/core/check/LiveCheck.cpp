@@ -10,6 +10,8 @@
 namespace Check {
 
 LiveCheck::LiveCheck(const Deck& deck, QObject* parent) : QObject(parent), m_deck(deck) {
+    // The same findings, their quotes read anew.
+    connect(&deck, &Deck::codecChanged, this, &LiveCheck::findingsChanged);
     connect(&deck, &Deck::linesReplaced, this, [this](int first, int n) { changed(first, n, n); });
     connect(&deck, &Deck::linesInserted, this, [this](int first, int n) { changed(first, 0, n); });
     connect(&deck, &Deck::linesRemoved, this, [this](int first, int n) { changed(first, n, 0); });
@@ -81,10 +83,14 @@ std::optional<Severity> LiveCheck::worstOn(int line) const {
     return Severity::Warning;
 }
 
+QString LiveCheck::shownMessage(const Finding& f) const {
+    return m_deck.codec().recode(f.message);
+}
+
 QString LiveCheck::messagesOn(int line) const {
     const auto [from, to] = onLine(line);
     QStringList messages;
-    for (int i = from; i < to; ++i) messages << m_findings[i].message;
+    for (int i = from; i < to; ++i) messages << shownMessage(m_findings[i]);
     return messages.join(u'\n');
 }
 

@@ -45,6 +45,8 @@ class LiveCheck : public QObject {
     std::optional<Severity> worstOn(int line) const;
     // Every message on a line, one a line of text.
     QString messagesOn(int line) const;
+    // A finding's message as shown: the deck text it quotes read in the deck's code page.
+    QString shownMessage(const Finding& f) const;
 
   signals:
     void findingsChanged();

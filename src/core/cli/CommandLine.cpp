@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include "core/document/DeckCodec.h"
 #include "core/util/Version.h"
 
 namespace brimwell {
@@ -95,6 +96,14 @@ CommandLine ParseCommandLine(const QStringList& argv) {
         QStringLiteral("Lists the kept runs of the deck named, newest first: date and time, "
                        "status, the last station's peak and its time."));
     parser.addOptions({compare, runsOption, history});
+    const QCommandLineOption encoding(
+        QStringLiteral("encoding"),
+        QStringLiteral("With --check, --run or --compare: the code page the decks' text and the "
+                       "outputs' station names are in, such as windows-1252, Shift_JIS or EUC-KR "
+                       "(default ISO-8859-1, Latin-1). Columns stay byte columns. An unknown name "
+                       "is an error (exit status 2)."),
+        QStringLiteral("NAME"));
+    parser.addOption(encoding);
     parser.addPositionalArgument(QStringLiteral("deck"),
                                  QStringLiteral("The deck to open (with --run: the decks to run)."),
                                  QStringLiteral("[deck]"));
@@ -112,6 +121,8 @@ CommandLine ParseCommandLine(const QStringList& argv) {
             cl.runAsked = true;
         else if (args[i] == u"--network" || args[i].startsWith(u"--network-format"))
             cl.networkAsked = true;
+        else if (args[i] == u"--check" || args[i].startsWith(u"--encoding"))
+            cl.checkAsked = true;
         if (args[i] == u"--runs") {
             runsGiven = true;
             args.removeAt(i);
@@ -136,6 +147,18 @@ CommandLine ParseCommandLine(const QStringList& argv) {
         cl.mode = CommandLine::Mode::Version;
         cl.text = QStringLiteral("Brimwell ") + VersionText() + u'\n';
         return cl;
+    }
+    if (parser.isSet(encoding)) {
+        cl.encoding = parser.value(encoding);
+        if (!parser.isSet(check) && !parser.isSet(run) && !parser.isSet(compare))
+            cl.error = QStringLiteral("--encoding goes with --check, --run and --compare.");
+        else if (!DeckCodec::ForName(cl.encoding))
+            cl.error = QStringLiteral("--encoding: no code page is called \"%1\" (such as %2).")
+                           .arg(cl.encoding, DeckCodec::Offered().join(QStringLiteral(", ")));
+        if (!cl.error.isEmpty()) {
+            cl.mode = CommandLine::Mode::Error;
+            return cl;
+        }
     }
     if (parser.isSet(run)) {
         cl.runDecks = parser.positionalArguments();
@@ -242,8 +265,8 @@ bool RunsWithoutDisplay(CommandLine::Mode mode) {
 }
 
 bool RunsWithoutDisplay(const CommandLine& cl) {
-    return RunsWithoutDisplay(cl.mode) ||
-           (cl.mode == CommandLine::Mode::Error && (cl.runAsked || cl.networkAsked));
+    return RunsWithoutDisplay(cl.mode) || (cl.mode == CommandLine::Mode::Error &&
+                                           (cl.runAsked || cl.networkAsked || cl.checkAsked));
 }
 
 }  // namespace brimwell

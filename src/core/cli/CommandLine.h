@@ -43,10 +43,15 @@ struct CommandLine {
     // reported without a display too.
     bool runAsked = false;
     bool networkAsked = false;  // the same for --network
+    bool checkAsked = false;    // and for --check or --encoding
     // Mode::Compare: the two outputs, or the deck (compareRuns then holds two run selectors).
     // Mode::History: the deck.
     QStringList compareFiles;
     QStringList compareRuns;
+    // --encoding NAME with --check, --run and --compare: the code page the decks' text and the
+    // outputs' station names are read in (Latin-1 when not given). A name no converter takes
+    // is an error.
+    QString encoding;
 };
 
 // argv as QCoreApplication::arguments() gives it: the program itself first.

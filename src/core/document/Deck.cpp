@@ -59,7 +59,7 @@ QStringList Deck::lines(int first, int n) const {
     QStringList out;
     if (first < 0 || n <= 0 || first + n > count()) return out;
     out.reserve(n);
-    for (int i = first; i < first + n; ++i) out.append(QString::fromLatin1(lineView(i)));
+    for (int i = first; i < first + n; ++i) out.append(m_codec.decode(lineView(i)));
     return out;
 }
 
@@ -138,25 +138,33 @@ bool Deck::replaceLine(int i, const QString& text) {
     return replaceLines(i, {text});
 }
 
-namespace {
-
-QByteArrayList ToBytes(const QStringList& texts) {
+QByteArrayList Deck::toBytes(const QStringList& texts) const {
     QByteArrayList bytes;
     bytes.reserve(texts.size());
-    for (const QString& t : texts) bytes.append(t.toLatin1());
+    for (const QString& t : texts) bytes.append(m_codec.encode(t));
     return bytes;
 }
 
-}  // namespace
+bool Deck::replaceLineBytes(int i, const QByteArray& bytes) {
+    if (i < 0 || i >= count()) return false;
+    return splice(i, 1, {bytes});
+}
+
+void Deck::setCodec(const DeckCodec& codec) {
+    if (codec == m_codec) return;
+    m_codec = codec;
+    if (count() > 0) m_model->rowsChanged(0, count() - 1);
+    emit codecChanged();
+}
 
 bool Deck::replaceLines(int first, const QStringList& texts) {
     if (texts.isEmpty() || first < 0 || first + texts.size() > count()) return false;
-    return splice(first, int(texts.size()), ToBytes(texts));
+    return splice(first, int(texts.size()), toBytes(texts));
 }
 
 bool Deck::insertLines(int at, const QStringList& texts) {
     if (texts.isEmpty() || at < 0 || at > count()) return false;
-    return splice(at, 0, ToBytes(texts));
+    return splice(at, 0, toBytes(texts));
 }
 
 bool Deck::removeLines(int first, int n) {
@@ -353,7 +361,7 @@ bool Deck::loadBytes(QByteArray fileBytes) {
 }
 
 bool Deck::setLines(const QStringList& lines) {
-    return load(ToBytes(lines));
+    return load(toBytes(lines));
 }
 
 Deck::Edit::Edit(Deck& deck, const QString& text) : m_deck(deck), m_outer(deck.m_editDepth == 0) {

@@ -4,10 +4,12 @@
 // read or saved. Every change of the lines goes through here and is announced once it is made,
 // so that the card list, the editors and whatever follows the deck see the same lines.
 //
-// Lines are kept as the file's Latin-1 bytes: the file as read in one buffer with an index of
-// where each line lies, and lines written since in a store of their own, so that a deck of a
-// million lines loads, shows, edits and saves without a heap block or a decoding per line.
-// A character typed beyond Latin-1 is stored as '?'. Indexes run from 0.
+// Lines are kept as the file's bytes: the file as read in one buffer with an index of where
+// each line lies, and lines written since in a store of their own, so that a deck of a million
+// lines loads, shows, edits and saves without a heap block or a decoding per line. The text of
+// a line is its bytes decoded through the deck's codec (Latin-1 unless chosen otherwise), and
+// text written is encoded through it; a character the code page cannot hold is stored as '?'.
+// Indexes run from 0.
 //
 // The changed flag: every change of lines sets it, unless a HoldChangedFlag is alive (a caller
 // that sets the flag itself, or deliberately not). A write that leaves every byte as it was is
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "core/document/DeckChange.h"
+#include "core/document/DeckCodec.h"
 #include "core/document/DeckText.h"
 
 class QAbstractListModel;
@@ -33,7 +36,7 @@ class Deck : public QObject {
 
     int count() const { return int(m_spans.size()); }
     bool isEmpty() const { return m_spans.empty(); }
-    QString line(int i) const { return QString::fromLatin1(lineView(i)); }
+    QString line(int i) const { return m_codec.decode(lineView(i)); }
     QByteArray lineBytes(int i) const { return lineView(i).toByteArray(); }
     // The bytes of line i where the deck keeps them: valid until the deck next changes.
     QByteArrayView lineView(int i) const {
@@ -58,6 +61,9 @@ class Deck : public QObject {
     // a change asked for while the list model is telling its views of another one (a view
     // reacting to it): the views must see each change whole before the next begins.
     bool replaceLine(int i, const QString& text);
+    // The same with the line's bytes as they are to be written (the field editor composes
+    // byte columns itself).
+    bool replaceLineBytes(int i, const QByteArray& bytes);
     // Replaces the lines from first on, one for each text; only the lines whose bytes differ
     // count as replaced (the signal spans the first to the last of them).
     bool replaceLines(int first, const QStringList& texts);
@@ -84,6 +90,11 @@ class Deck : public QObject {
     bool loadBytes(QByteArray fileBytes);
     bool setLines(const QStringList& lines);
     bool clear() { return load({}); }
+
+    // The code page the lines' text is in. A new one changes no byte: the lines are shown
+    // decoded anew (codecChanged, and the model's rows all changed).
+    const DeckCodec& codec() const { return m_codec; }
+    void setCodec(const DeckCodec& codec);
 
     QString fileName() const { return m_fileName; }
     void setFileName(const QString& name);
@@ -164,6 +175,7 @@ class Deck : public QObject {
     // from. Said once, by the save that made the name.
     void renamedWithoutBlanks(const QString& from, const QString& to);
     void changedFlagChanged(bool changed);
+    void codecChanged();
 
   private:
     class ListModel;
@@ -171,6 +183,7 @@ class Deck : public QObject {
     // lines written since (pos < 0).
     using Span = DeckText::LineSpan;
     void markChanged();
+    QByteArrayList toBytes(const QStringList& texts) const;
     bool splice(int first, int nRemove, QByteArrayList after);
     bool equalAt(int i, QByteArrayView bytes) const { return lineView(i) == bytes; }
     Span store(QByteArrayView bytes);
@@ -185,6 +198,7 @@ class Deck : public QObject {
     QString m_fileName;
     Written m_written;
     QByteArray m_lineEnd = "\r\n";
+    DeckCodec m_codec;
     bool m_changed = false;
     int m_flagHolds = 0;
     bool m_busy = false;

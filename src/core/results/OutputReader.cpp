@@ -844,6 +844,21 @@ bool ReadRunOutputFile(const QString& path, RunOutput* out, QString* error) {
     return true;
 }
 
+void RecodeRunOutput(RunOutput& output, const DeckCodec& codec) {
+    if (codec.isLatin1()) return;
+    for (ListingCard& c : output.listing) c.text = codec.recode(c.text);
+    if (output.summary)
+        for (SummaryRow& r : output.summary->rows) r.station = codec.recode(r.station);
+    if (output.ratios)
+        for (RatioRow& r : output.ratios->rows) r.station = codec.recode(r.station);
+    for (HydrographTable& t : output.hydrographs) {
+        t.station = codec.recode(t.station);
+        t.plan = codec.recode(t.plan);
+        t.ratio = codec.recode(t.ratio);
+    }
+    for (QString& l : output.lastLines) l = codec.recode(l);
+}
+
 Hydrograph DecodeHydrograph(const RunOutput& output, const HydrographTable& table) {
     Hydrograph h;
     h.station = table.station;

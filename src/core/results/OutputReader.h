@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include "core/document/DeckCodec.h"
 #include "core/results/RunOutput.h"
 
 // Any bytes give a result. The hydrograph tables are only located here; their rows are
@@ -15,6 +16,10 @@ RunOutput ReadRunOutput(QByteArray bytes);
 
 // Reads the file; false with the reason in error when it cannot be read.
 bool ReadRunOutputFile(const QString& path, RunOutput* out, QString* error = nullptr);
+
+// The texts read from the output (station names, plans, listed cards, the last lines), read
+// one character a byte, as the code page reads those bytes.
+void RecodeRunOutput(RunOutput& output, const DeckCodec& codec);
 
 Hydrograph DecodeHydrograph(const RunOutput& output, const HydrographTable& table);
 

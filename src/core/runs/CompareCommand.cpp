@@ -73,7 +73,7 @@ int SelectRun(const std::vector<KeptRun>& newestFirst, const QString& selector) 
 }
 
 int Compare(const QStringList& files, const QStringList& runs, const QString& csv,
-            const RunStore& history, QTextStream& out, QTextStream& err) {
+            const RunStore& history, QTextStream& out, QTextStream& err, const DeckCodec& codec) {
     Side a, b;
     if (runs.isEmpty()) {
         if (!ReadSide(files.value(0), &a, err) || !ReadSide(files.value(1), &b, err)) return 1;
@@ -93,6 +93,7 @@ int Compare(const QStringList& files, const QStringList& runs, const QString& cs
         if (ia < ib) std::swap(ia, ib);  // the earlier run is A
         if (!ReadKept(kept[size_t(ia)], &a, err) || !ReadKept(kept[size_t(ib)], &b, err)) return 1;
     }
+    for (Side* s : {&a, &b}) RecodeRunOutput(s->output, codec);
     for (const Side* s : {&a, &b}) {
         if (!s->output.summary || s->output.summary->rows.empty()) {
             err << kProgram << ": " << tr("%1 has no runoff summary").arg(s->name) << '\n';

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "core/document/DeckCodec.h"
 #include "core/runs/RunStore.h"
 
 namespace RunsCommand {
@@ -16,9 +17,10 @@ namespace RunsCommand {
 // earlier of the two first. One line per station on out (ComparisonLines); with csv, the
 // comparison is written there as well. Exit status 0; 1 when an output cannot be read, has no
 // runoff summary or is in other units (said on err); 2 when the CSV file cannot be written
-// or a run is not found.
+// or a run is not found. codec: what the outputs' station names are in.
 int Compare(const QStringList& files, const QStringList& runs, const QString& csv,
-            const RunStore& history, QTextStream& out, QTextStream& err);
+            const RunStore& history, QTextStream& out, QTextStream& err,
+            const DeckCodec& codec = DeckCodec());
 
 // The deck's kept runs, newest first: "YYYY-MM-DD HH:MM  STATUS  STATION PEAK UNIT at TIME h".
 // Exit status 0 (also with no runs, said on err).

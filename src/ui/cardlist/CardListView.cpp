@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/cardlist/CardColumns.h"
 #include "core/cardlist/LineLengths.h"
@@ -65,6 +67,10 @@ class CardListView::Delegate : public QStyledItemDelegate {
         const auto cell = [&](qsizetype start, qsizetype length) {
             return QRectF(x0 + start * cw, r.top(), length * cw, r.height());
         };
+        // Columns are the bytes HEC-1 reads: in a code page of two-byte characters each
+        // character goes to the column of its first byte and a two-byte one fills two.
+        const std::vector<qsizetype> columns = ByteColumns(text);
+        const auto column = [&](qsizetype i) { return columns.empty() ? i : columns[size_t(i)]; };
 
         if (selected) {
             p->fillRect(band, option.palette.color(group, QPalette::Highlight));
@@ -75,8 +81,10 @@ class CardListView::Delegate : public QStyledItemDelegate {
         if (!v.m_highlight.isEmpty()) {
             for (qsizetype at = text.indexOf(v.m_highlight, 0, v.m_highlightCase); at >= 0;
                  at = text.indexOf(v.m_highlight, at + 1, v.m_highlightCase)) {
-                const bool current = v.m_currentMatch.line == row && v.m_currentMatch.column == at;
-                p->fillRect(cell(at, v.m_highlight.size()), current ? kCurrentMatch : kMatch);
+                const qsizetype from = column(at), to = column(at + v.m_highlight.size());
+                const bool current =
+                    v.m_currentMatch.line == row && v.m_currentMatch.column == from;
+                p->fillRect(cell(from, to - from), current ? kCurrentMatch : kMatch);
             }
         }
         if (v.m_decorated) {
@@ -97,8 +105,12 @@ class CardListView::Delegate : public QStyledItemDelegate {
         // the painter's quick path, and a line may be far longer than the list is wide.
         const qsizetype first = std::max<qsizetype>(0, qsizetype(std::floor((gutter - x0) / cw)));
         const qsizetype end = std::min<qsizetype>(
-            text.size(), std::max<qsizetype>(0, qsizetype(std::ceil((viewWidth - x0) / cw))));
-        if (!v.m_decorated) {
+            columns.empty() ? text.size() : columns.back(),
+            std::max<qsizetype>(0, qsizetype(std::ceil((viewWidth - x0) / cw))));
+        if (!columns.empty()) {
+            drawByColumns(p, text, columns, first, end, x0, baseline, cell,
+                          selected ? ink : kTabMark);
+        } else if (!v.m_decorated) {
             if (first < end)
                 p->drawText(QPointF(x0 + first * cw, baseline),
                             first == 0 && end == text.size() ? text : text.mid(first, end - first));
@@ -109,6 +121,54 @@ class CardListView::Delegate : public QStyledItemDelegate {
     }
 
   private:
+    // The byte column each character of text starts at (one more entry: the end), for a line
+    // of a code page of several bytes a character that holds such characters; empty when
+    // every character is one column.
+    std::vector<qsizetype> ByteColumns(const QString& text) const {
+        const Deck* deck = m_view->m_deck;
+        if (!deck || !deck->codec().isMultiByte() ||
+            std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+            return {};
+        std::vector<qsizetype> columns(size_t(text.size()) + 1);
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            columns[size_t(i)] = at;
+            const QChar c = text[i];
+            if (c.isHighSurrogate() && i + 1 < text.size()) {
+                columns[size_t(++i)] = at;
+                at += deck->codec().byteLength(text.mid(i - 1, 2));
+            } else {
+                at += c.unicode() < 0x80 ? 1 : deck->codec().byteLength(QString(c));
+            }
+        }
+        columns.back() = at;
+        return columns;
+    }
+
+    // The same as drawDecoratedText, a character at a time at its byte column.
+    template <class Cell>
+    void drawByColumns(QPainter* p, const QString& text, const std::vector<qsizetype>& columns,
+                       qsizetype first, qsizetype end, qreal x0, qreal baseline, const Cell& cell,
+                       const QColor& tabColor) const {
+        const CardListView& v = *m_view;
+        const bool boldId = v.m_decorated && !text.startsWith(u'*');
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype col = columns[size_t(i)];
+            if (col >= end) break;
+            const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            if (columns[size_t(i + n)] > first) {
+                if (text[i] == u'\t') {
+                    if (v.m_decorated) drawTab(p, cell(col, 1), tabColor);
+                } else {
+                    if (boldId && i < 2) p->setFont(v.m_boldFont);
+                    p->drawText(QPointF(x0 + col * v.m_charWidth, baseline), text.mid(i, n));
+                    if (boldId && i < 2) p->setFont(v.font());
+                }
+            }
+            i += n - 1;
+        }
+    }
+
     // Columns first..end - 1 of the line: the card ID in bold, the rest in runs between tabs,
     // each tab a mark in its column. Every text drawn costs a shaping pass, so a line is two
     // runs unless it holds tabs.
@@ -189,6 +249,7 @@ void CardListView::setDeck(Deck* deck) {
     delete m_lengths;
     m_lengths = nullptr;
     setModel(deck->model());
+    m_deck = deck;
     m_lengths = new LineLengths(*deck, this);
     connect(m_lengths, &LineLengths::longestChanged, this, &CardListView::longestChanged);
     longestChanged();

@@ -105,6 +105,7 @@ class CardListView : public QListView {
     QFont m_numberFont;
     qreal m_numberWidth = 8;  // one digit of m_numberFont
     LineLengths* m_lengths = nullptr;
+    const Deck* m_deck = nullptr;
     MarkProvider m_marks;
     QString m_highlight;
     Qt::CaseSensitivity m_highlightCase = Qt::CaseInsensitive;

@@ -10,7 +10,7 @@
 #include <QValidator>
 #include <limits>
 
-#include "core/document/DeckChars.h"
+#include "core/document/DeckCodec.h"
 
 // Keeps an edit from making the text longer than the box allows. Pastes are cut to fit
 // before they are inserted (FieldBox::pasteFitting), so undo keeps them; any other insertion
@@ -24,19 +24,32 @@ class TypingLimit : public QValidator {
 
     State validate(QString& input, int& pos) const override {
         if (m_box->m_setting) return Acceptable;
-        // Stored as Latin-1 bytes, such a character would be lost: refused as it comes in.
-        if (const QString bad = DeckChars::Unstorable(input); !bad.isEmpty()) {
+        // Stored in the deck's code page, such a character would be lost: refused as it comes.
+        const DeckCodec latin1;
+        const DeckCodec& codec = m_box->m_codec ? *m_box->m_codec : latin1;
+        // Only what comes in: a U+FFFD standing for half of a two-byte character at the field's
+        // edge is there already, and the rest of the box stays editable around it.
+        QString bad = codec.unstorable(input);
+        bad.removeIf([this](QChar c) { return m_box->m_before.contains(c); });
+        if (!bad.isEmpty()) {
             m_box->refuseCharacters(bad);
             return Invalid;
         }
-        if (input.size() <= m_box->allowedLength()) return Acceptable;
-        const qsizetype excess = input.size() - m_box->allowedLength();
-        if (excess > pos) return Invalid;
-        const QString fitted = QString(input).remove(pos - excess, excess);
+        const qsizetype allowed = m_box->allowedLength();
+        if (m_box->measure(input) <= allowed) return Acceptable;
+        // Characters go from just before the cursor until the rest fits; never half of one.
+        QString fitted = input;
+        qsizetype at = pos;
+        while (at > 0 && m_box->measure(fitted) > allowed) {
+            const qsizetype n = at > 1 && fitted[at - 1].isLowSurrogate() ? 2 : 1;
+            fitted.remove(at - n, n);
+            at -= n;
+        }
+        if (m_box->measure(fitted) > allowed) return Invalid;
         // Nothing of the insertion fits: refused whole, the box and its undo as they were.
         if (fitted == m_box->m_before) return Invalid;
         input = fitted;
-        pos -= int(excess);
+        pos = int(at);
         return Acceptable;
     }
 
@@ -54,7 +67,7 @@ FieldBox::FieldBox(QWidget* parent) : QLineEdit(parent) {
 }
 
 void FieldBox::refuseCharacters(const QString& unstorable) {
-    const QString message = DeckChars::RefusalMessage(unstorable);
+    const QString message = (m_codec ? *m_codec : DeckCodec()).refusalMessage(unstorable);
     if (isVisible()) QToolTip::showText(mapToGlobal(QPoint(0, height())), message, this);
     emit refused(message);
 }
@@ -63,9 +76,13 @@ void FieldBox::setTypingLimit(int limit) {
     m_limit = limit;
 }
 
+qsizetype FieldBox::measure(const QString& text) const {
+    return m_codec && m_codec->isMultiByte() ? m_codec->byteLength(text) : text.size();
+}
+
 void FieldBox::setText(const QString& text) {
     m_setting = true;
-    m_programLength = int(text.size());
+    m_programLength = int(measure(text));
     QLineEdit::setText(text);
     m_setting = false;
 }
@@ -73,9 +90,12 @@ void FieldBox::setText(const QString& text) {
 void FieldBox::pasteFitting(QClipboard::Mode mode) {
     if (isReadOnly()) return;
     const QString clip = QGuiApplication::clipboard()->text(mode);
-    const qsizetype room = allowedLength() - (text().size() - selectedText().size());
+    const qsizetype room = allowedLength() - (measure(text()) - measure(selectedText()));
     if (room <= 0 || clip.isEmpty()) return;
-    insert(clip.left(room));
+    // The longest start of the clipboard that fits, in whole characters.
+    qsizetype n = std::min(clip.size(), room);
+    while (n > 0 && (measure(clip.left(n)) > room || clip[n - 1].isHighSurrogate())) --n;
+    if (n > 0) insert(clip.left(n));
 }
 
 void FieldBox::contextMenuEvent(QContextMenuEvent* e) {

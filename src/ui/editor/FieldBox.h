@@ -4,12 +4,18 @@
 #include <QLineEdit>
 #include <algorithm>
 
+class DeckCodec;
+
 // A value box of the field editor.
 //
 // Its typing limit limits typing only: a value put in by the program (a free-format value of
 // nine characters, a long station line) arrives whole and is read back whole, where
 // QLineEdit::setMaxLength would cut it. The user may edit such a value but not make it grow;
 // other values may grow up to the limit. A paste longer than the room left pastes what fits.
+//
+// With a code page of several bytes a character (the deck's codec), limits and lengths count
+// the bytes the text takes there, as HEC-1's columns do; a character the code page cannot hold
+// is refused as it comes in.
 //
 // Enter moves the focus to the next control, as Tab does, and never closes the window.
 class FieldBox : public QLineEdit {
@@ -18,6 +24,10 @@ class FieldBox : public QLineEdit {
     explicit FieldBox(QWidget* parent = nullptr);
 
     void setTypingLimit(int limit);
+    // The code page the box's text is stored in; not owned, outlives the box. Latin-1 without.
+    void setCodec(const DeckCodec* codec) { m_codec = codec; }
+    // How long text is in the box's terms: bytes in the code page.
+    qsizetype measure(const QString& text) const;
     int typingLimit() const { return m_limit; }
 
     // Puts text into the box whole, however long. Hides QLineEdit::setText so that every
@@ -46,6 +56,7 @@ class FieldBox : public QLineEdit {
     void refuseCharacters(const QString& unstorable);
     int m_limit = 32767;
     int m_programLength = 0;  // length of the text the program last put in
+    const DeckCodec* m_codec = nullptr;
     bool m_setting = false;
     QString m_before;  // the text as it was before the edit being judged
 };

@@ -17,6 +17,7 @@
 #include "core/editor/CardLine.h"
 #include "core/series/SeriesCards.h"
 #include "core/util/CardGeometry.h"
+#include "core/util/Prompt.h"
 #include "ui/editor/FieldBox.h"
 #include "ui/kit/MainServices.h"
 #include "ui/kit/Twips.h"
@@ -80,8 +81,8 @@ QString WholeLineText(const QString& id) {
 
 }  // namespace
 
-Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_deck(deck), m_main(main) {
+Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, Prompt& prompt, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_deck(deck), m_main(main), m_prompt(prompt) {
     setObjectName(QStringLiteral("Hec1Edit"));
     setWindowTitle(QStringLiteral("Brimwell Field Editor"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -99,6 +100,7 @@ Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
 
     Field[0] = Named<FieldBox>(QStringLiteral("Field0"), this);
     Field[0]->setTypingLimit(kWholeLineLimit);
+    Field[0]->setCodec(&m_deck.codec());
     Field[0]->setFont(UiKit::Arial(7.8));
     SetBase(Field[0], buttonFace);
     PlaceTwips(Field[0], 0, 1680, 6375, 315);
@@ -117,6 +119,7 @@ Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
 
         FieldBox* field = Named<FieldBox>(QStringLiteral("Field%1").arg(i), this);
         field->setTypingLimit(CardGeometry::FieldWidth(i));
+        field->setCodec(&m_deck.codec());
         field->setFont(UiKit::Arial(7.8));
         PlaceTwips(field, 840, top, 800, 288);
         Field[i] = field;
@@ -241,6 +244,8 @@ Hec1Edit::Hec1Edit(Deck& deck, MainServices& main, QWidget* parent)
 
 void Hec1Edit::ClearFields(int layout) {
     m_beyond.clear();
+    m_openedBytes = {};
+    m_openedText = {};
     for (FieldBox* f : Field) {
         f->setText(QString());
         f->hide();
@@ -273,7 +278,7 @@ void Hec1Edit::showLine(int index, const CardLine::LineDescription& line) {
     CardID->setText(line.cardId);
     if (line.layout == Layout::WholeLine) {
         ClearFields(0);
-        Field[0]->setText(line.text);
+        showBytes(0, line.text);
         if (line.typingLimit > 0) Field[0]->setTypingLimit(line.typingLimit);
         placeWholeLineAtFieldRow();
         WholeLineCaption->setText(WholeLineText(line.cardId));
@@ -287,7 +292,7 @@ void Hec1Edit::showLine(int index, const CardLine::LineDescription& line) {
         ClearFields(1);
         for (int i = 1; i <= CardGeometry::kFieldCount; ++i) {
             const CardLine::FieldDescription& f = line.fields[i - 1];
-            Field[i]->setText(f.value);
+            showBytes(i, f.value);
             Var[i]->setText(f.name);
             showDescription(Des[i], f.description);
         }
@@ -371,14 +376,65 @@ void Hec1Edit::showDescription(QPlainTextEdit* box, const QString& text) {
                                          lines.toHtmlEscaped() + QStringLiteral("</p>"));
 }
 
-QString Hec1Edit::composedLine() const {
+void Hec1Edit::showBytes(int box, const QString& bytes) {
+    const QByteArray raw = bytes.toLatin1();
+    const DeckCodec& codec = m_deck.codec();
+    m_openedBytes[size_t(box)] = bytes;
+    m_openedText[size_t(box)] = codec.decode(raw);
+    Field[box]->setText(m_openedText[size_t(box)]);
+    // Half of a two-byte character at a field's edge shows as U+FFFD; left alone it keeps its
+    // byte, and the tooltip says why the box looks so.
+    Field[box]->setToolTip(
+        codec.decodesCleanly(raw)
+            ? QString()
+            : tr("These columns hold bytes that are no whole %1 character (%2); they are kept "
+                 "unless the value is changed.")
+                  .arg(codec.name(), QString::fromLatin1(raw.toHex(' ').toUpper())));
+}
+
+QByteArray Hec1Edit::composedBytes(QString* why) const {
+    const DeckCodec& codec = m_deck.codec();
+    // A box as it was opened gives back its bytes, whatever they decode to.
+    const auto bytesOf = [&](int box, QString* refusal) -> QString {
+        const QString text = Field[box]->text();
+        if (text == m_openedText[size_t(box)]) return m_openedBytes[size_t(box)];
+        if (const QString bad = codec.unstorable(text); !bad.isEmpty()) {
+            if (refusal->isEmpty()) *refusal = codec.refusalMessage(bad);
+            return {};
+        }
+        return QString::fromLatin1(codec.encode(text));
+    };
+    QString refusal;
     const QString id = CardID->text();
-    if (!Field[0]->isHidden()) return CardLine::ComposeWholeLine(id, Field[0]->text());
-    QStringList values;
-    for (int i = 1; i <= 10; ++i) values.append(Field[i]->text());
-    values += m_beyond;
-    return Fixed->isChecked() ? CardLine::ComposeFixedKeepingAll(id, values)
-                              : CardLine::ComposeFreeKeepingAll(id, values);
+    QString line;
+    if (!Field[0]->isHidden()) {
+        line = CardLine::ComposeWholeLine(id, bytesOf(0, &refusal));
+    } else {
+        QStringList values;
+        for (int i = 1; i <= 10; ++i) {
+            values.append(bytesOf(i, &refusal));
+            // A fixed value too long for its columns would lose its first bytes, and with them
+            // maybe half of a character: in a code page of two-byte characters it is refused.
+            const qsizetype width = values.last().trimmed().size();
+            if (refusal.isEmpty() && Fixed->isChecked() && codec.isMultiByte() &&
+                width > CardGeometry::FieldWidth(i))
+                refusal = tr("Field %1 takes %2 bytes in %3; its columns hold %4. Nothing was "
+                             "changed.")
+                              .arg(i)
+                              .arg(width)
+                              .arg(codec.name())
+                              .arg(CardGeometry::FieldWidth(i));
+        }
+        values += m_beyond;
+        line = Fixed->isChecked() ? CardLine::ComposeFixedKeepingAll(id, values)
+                                  : CardLine::ComposeFreeKeepingAll(id, values);
+    }
+    if (why) *why = refusal;
+    return refusal.isEmpty() ? line.toLatin1() : QByteArray();
+}
+
+QString Hec1Edit::composedLine() const {
+    return m_deck.codec().decode(composedBytes(nullptr));
 }
 
 QStringList Hec1Edit::boxState() const {
@@ -395,26 +451,33 @@ bool Hec1Edit::edited() const {
     return m_editOpen && boxState() != m_opened;
 }
 
-void Hec1Edit::SaveData() {
-    if (!m_editOpen || !m_main.deckMayChange()) return;
-    if (CardID->text() == QLatin1String("ZZ")) return;  // the end card is never written back
+bool Hec1Edit::SaveData() {
+    if (!m_editOpen || !m_main.deckMayChange()) return true;
+    if (CardID->text() == QLatin1String("ZZ")) return true;  // the end card is never written back
     const int index = m_editIndex;
-    if (index < 0 || index >= m_deck.count()) return;
+    if (index < 0 || index >= m_deck.count()) return true;
     // A line nobody changed keeps its bytes: composing it again would realign its columns,
     // split values that run over a column edge and drop what lies past column 80.
-    if (!edited()) return;
+    if (!edited()) return true;
+    QString why;
+    const QByteArray bytes = composedBytes(&why);
+    if (!why.isEmpty()) {
+        m_prompt.message(this, why, windowTitle(), Prompt::Buttons::Ok, Prompt::Icon::Warning);
+        return false;
+    }
     {
         // A store that changes bytes sets the changed flag, also on the way to another command.
         Deck::Edit edit(m_deck, tr("field edit on line %1").arg(index + 1));
-        m_deck.replaceLine(index, composedLine());
+        m_deck.replaceLineBytes(index, bytes);
     }
     m_main.lineStored(index);
+    return true;
 }
 
 void Hec1Edit::OK_Click() {
     // The store sets the flag when it changes a byte; OK on an untouched line is no change.
-    SaveData();
-    hide();
+    // A refused store keeps the window open on the values, for them to be put right.
+    if (SaveData()) hide();
 }
 
 void Hec1Edit::CancelEdit_Click() {

@@ -9,6 +9,7 @@
 class Deck;
 class FieldBox;
 class MainServices;
+class Prompt;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -20,11 +21,15 @@ class QRadioButton;
 // fields, each with the field's variable name and description beside it. OK composes the line
 // again and puts it back into the deck in place of the line that was opened.
 //
+// Fields are byte columns of the line: each box shows its field's bytes decoded through the
+// deck's codec, and storing encodes each changed box again; a box left as it was keeps its
+// bytes. A store that the code page or the field's width cannot take is refused with a message.
+//
 // An edit is open from openEdit() until the window is hidden, by whatever means.
 class Hec1Edit : public QWidget {
     Q_OBJECT
   public:
-    Hec1Edit(Deck& deck, MainServices& main, QWidget* parent);
+    Hec1Edit(Deck& deck, MainServices& main, Prompt& prompt, QWidget* parent);
 
     QLabel* CardID = nullptr;
     QPlainTextEdit* CardDescription = nullptr;
@@ -48,8 +53,8 @@ class Hec1Edit : public QWidget {
     // then makes that line current. Does nothing without an open edit, while it is already
     // running (the current-line change calls back in), for a "ZZ" card, or when no box was
     // changed since the line was opened (the line keeps its bytes). A store sets the deck's
-    // changed flag.
-    void SaveData();
+    // changed flag. False when the store was refused (the message said why).
+    bool SaveData();
     // Whether an edit is open and its boxes (or, in the field layout, the format) differ from
     // what the line was opened with.
     bool edited() const;
@@ -58,7 +63,9 @@ class Hec1Edit : public QWidget {
     void CancelEdit_Click();
 
     // Fills the boxes with the line at index as described and opens the edit on it. A line
-    // with nothing to open (Layout::None) leaves the window as it is.
+    // with nothing to open (Layout::None) leaves the window as it is. The description is of
+    // the line's bytes, one character a byte (QString::fromLatin1 of them), so that its values
+    // are byte columns; each box shows its value decoded.
     void showLine(int index, const CardLine::LineDescription& line);
     // Shows the window on the line at index, whose content is in the boxes already.
     void openEdit(int index);
@@ -74,6 +81,8 @@ class Hec1Edit : public QWidget {
     static void showDescription(QPlainTextEdit* box, const QString& text);
     // The text that is put back at the open edit's index.
     QString composedLine() const;
+    // Its bytes; empty with why set when the store cannot be made.
+    QByteArray composedBytes(QString* why) const;
 
   signals:
     // EditSeries was pressed on the line (the edit stored first, the window hidden).
@@ -93,15 +102,20 @@ class Hec1Edit : public QWidget {
     // the buttons under them.
     void layoutRows();
     void showColumns();
+    // Puts the field's bytes (one character a byte) into box, decoded.
+    void showBytes(int box, const QString& bytes);
     QStringList boxState() const;
     void followEdit(int index);
     void dropEdit();
 
     Deck& m_deck;
     MainServices& m_main;
+    Prompt& m_prompt;
     bool m_editOpen = false;
     int m_editIndex = -1;
     int m_height = 0;
     QStringList m_opened;  // boxState() when the edit was opened
-    QStringList m_beyond;  // a free line's values past the tenth
+    QStringList m_beyond;  // a free line's values past the tenth, one character a byte
+    // What each box was opened with: its bytes (one character a byte) and their text.
+    std::array<QString, 11> m_openedBytes, m_openedText;
 };

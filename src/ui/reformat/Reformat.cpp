@@ -18,7 +18,6 @@
 #include <type_traits>
 
 #include "core/document/Deck.h"
-#include "core/document/DeckChars.h"
 #include "core/reformat/PasteCheck.h"
 #include "core/series/SeriesCards.h"
 #include "core/undo/DeckStep.h"
@@ -336,9 +335,9 @@ void Reformat::OK_Click() {
     if (lines.isEmpty()) return;
     for (QString& l : lines)
         if (l.endsWith(u'\r')) l.chop(1);
-    if (const QString bad = DeckChars::Unstorable(lines); !bad.isEmpty()) {
-        m_prompt.message(this, DeckChars::RefusalMessage(bad), windowTitle(), Prompt::Buttons::Ok,
-                         Prompt::Icon::Warning);
+    if (const QString bad = m_deck.codec().unstorable(lines); !bad.isEmpty()) {
+        m_prompt.message(this, m_deck.codec().refusalMessage(bad), windowTitle(),
+                         Prompt::Buttons::Ok, Prompt::Icon::Warning);
         return;
     }
     if (!Problems->toPlainText().isEmpty() &&

@@ -297,6 +297,11 @@ bool RunResults::loadFile(const QString& outputFile, std::optional<RunoffSummary
 
 void RunResults::showOutput(RunOutput output, const QString& outputFile,
                             std::optional<RunoffSummary> earlier) {
+    if (m_codec) {
+        RecodeRunOutput(output, *m_codec);
+        if (earlier)
+            for (SummaryRow& r : earlier->rows) r.station = m_codec->recode(r.station);
+    }
     m_output = std::move(output);
     m_file = outputFile;
     m_earlier = std::move(earlier);
@@ -781,6 +786,7 @@ void RunResults::compareWith(RunOutput other, const QString& otherName,
                              const std::optional<QByteArray>& otherDeck,
                              const std::optional<QByteArray>& thisDeck,
                              const std::optional<QDateTime>& otherTime) {
+    if (m_codec) RecodeRunOutput(other, *m_codec);
     m_other = std::move(other);
     m_otherTime = otherTime;
     m_otherName = otherName;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/document/DeckCodec.h"
 #include "core/results/RunOutput.h"
 #include "core/results/SummaryChange.h"
 #include "core/runs/RunComparison.h"
@@ -33,6 +34,9 @@ class RunResults : public QWidget {
 
     // Shows what the output says. earlier: the summary of the run before, when it was kept.
     // The stations plotted stay chosen where the new output has them.
+    // The code page the deck's text is in (the deck owns it), in which the outputs' station
+    // names are read; Latin-1 without.
+    void setCodec(const DeckCodec* codec) { m_codec = codec; }
     void showOutput(RunOutput output, const QString& outputFile,
                     std::optional<RunoffSummary> earlier = std::nullopt);
     // Reads the file and shows it; a file that cannot be read is said so in the status line.
@@ -111,6 +115,7 @@ class RunResults : public QWidget {
     void showDifference();
 
     Prompt& m_prompt;
+    const DeckCodec* m_codec = nullptr;
     RunOutput m_output;
     QString m_file;
     std::optional<RunoffSummary> m_earlier;
