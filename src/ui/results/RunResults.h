@@ -23,8 +23,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QSortFilterProxyModel;
-class QStandardItemModel;
 class QTableView;
+class ResultsTable;
 
 class RunResults : public QWidget {
     Q_OBJECT
@@ -92,6 +92,7 @@ class RunResults : public QWidget {
     void outputShown();
 
   private:
+    // The summary's rows, and its stations chosen again; replot() plots them.
     void fillSummary();
     void fillRatios();
     void showStatus(const QString& readError = {});
@@ -118,9 +119,9 @@ class RunResults : public QWidget {
     std::vector<std::optional<Hydrograph>> m_decoded;  // by table
     std::vector<Hydrograph> m_plotted;
     QStringList m_plottedStations;
-    QStandardItemModel* m_summaryModel = nullptr;
+    ResultsTable* m_summaryModel = nullptr;
     QSortFilterProxyModel* m_summarySort = nullptr;
-    QStandardItemModel* m_ratioModel = nullptr;
+    ResultsTable* m_ratioModel = nullptr;
     QSortFilterProxyModel* m_ratioSort = nullptr;
     // The comparison: the other run's output, its name ("run of 14:02"), its hydrographs.
     QString m_deckPath;
@@ -132,5 +133,6 @@ class RunResults : public QWidget {
     RunComparison m_comparison;
     std::vector<std::optional<Hydrograph>> m_otherDecoded;
     std::optional<QByteArray> m_otherDeck, m_thisDeck;
-    bool m_filling = false;
+    bool m_filling = false;         // CompareWith
+    bool m_fillingSummary = false;  // its stations being chosen
 };
