@@ -4,19 +4,26 @@
 //   ReadOutput           read the file and find everything in it (tables located, not decoded)
 //   ReadOutputAndTables  the same, then decode every table's ordinates as well
 //   Plot/N               plot N ordinates and draw the chart
-//   ResultsWindow        the Results window shown with the file: read, summary filled, drawn
+//   ResultsWindow        what the user waits for: the hidden window asked to show the file,
+//                        then read, filled, shown, laid out and drawn
+// The repetitions of all of them are shuffled together and their medians compared.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <vector>
 
+#include "ShuffledRepetitions.h"
 #include "core/results/OutputReader.h"
 #include "ui/kit/Platform.h"
 #include "ui/results/HydrographChart.h"
@@ -25,7 +32,7 @@
 namespace {
 
 QString g_file;
-std::map<std::string, double> g_seconds;  // mean real time of each benchmark
+std::map<std::string, std::vector<double>> g_seconds;  // each repetition's mean real time
 
 constexpr int kStations = 860, kOrdinates = 1000;
 
@@ -118,15 +125,36 @@ void ReadOutputAndTables(benchmark::State& state) {
     }
 }
 
+// Counts the paint events of the widgets watched, to know the window was drawn.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 void ResultsWindow(benchmark::State& state) {
     DefaultPlatform platform;
     RunResults window(*platform.platform.prompt);
     window.resize(1000, 700);
-    window.show();
-    QApplication::processEvents();
+    PaintCounter counter;
+    window.SummaryTable->viewport()->installEventFilter(&counter);
+    window.Plot->viewport()->installEventFilter(&counter);
     for (auto _ : state) {
+        state.PauseTiming();
+        window.hide();
+        QApplication::processEvents();
+        counter.paints = 0;
+        state.ResumeTiming();
+        // As the main window does: load, then show.
         if (!window.loadFile(g_file)) std::abort();
+        window.show();
         QApplication::processEvents();  // laid out and drawn
+        if (counter.paints < 2) std::abort();
     }
 }
 
@@ -169,20 +197,31 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0)
                 g_seconds[r.run_name.function_name +
-                          (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] =
-                    r.real_accumulated_time / double(r.iterations);
+                          (r.run_name.args.empty() ? "" : "/" + r.run_name.args)]
+                    .push_back(r.real_accumulated_time / double(r.iterations));
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 }  // namespace
 
-BENCHMARK(ReadAndDecode)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(ReadOutput)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(ReadOutputAndTables)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(ResultsWindow)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(Plot)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ReadAndDecode)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
+BENCHMARK(ReadOutput)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
+BENCHMARK(ReadOutputAndTables)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
+BENCHMARK(ResultsWindow)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
+BENCHMARK(Plot)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->Repetitions(9);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -191,23 +230,28 @@ int main(int argc, char** argv) {
     g_file = dir.filePath("big.out");
     MakeOutputFile(g_file);
     std::printf("output file: %.1f MB\n", double(QFile(g_file).size()) / (1 << 20));
-    benchmark::Initialize(&argc, argv);
+    InitializeShuffled(argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [](const char* what, const char* base, const char* target) {
-        if (g_seconds.count(what) && g_seconds[base] > 0)
-            std::printf("  %-36s %6.2f x  (%s)\n", what, g_seconds[what] / g_seconds[base], target);
+    std::map<std::string, double> median;
+    for (const auto& [name, runs] : g_seconds) median[name] = Median(runs);
+    const auto ratio = [&](const char* what, const char* base, const char* target) {
+        if (median.count(what) && median[base] > 0)
+            std::printf("  %-36s %6.2f x  (%s)\n", what, median[what] / median[base], target);
     };
-    std::printf("\nRatios to reading and decoding the same file (%.1f ms):\n",
-                g_seconds["ReadAndDecode"] * 1e3);
+    std::printf("\nRatios of the medians to reading and decoding the same file (%.1f ms):\n",
+                median["ReadAndDecode"] * 1e3);
     ratio("ReadOutput", "ReadAndDecode", "target <= 1.5");
     ratio("ReadOutputAndTables", "ReadAndDecode", "every ordinate decoded; no target");
     ratio("ResultsWindow", "ReadAndDecode", "the window shown with the file");
-    if (g_seconds.count("ResultsWindow") && g_seconds["PlainRead"] > 0)
+    if (median.count("ResultsWindow") && median["PlainRead"] > 0)
         std::printf("  %-36s %6.2f x  (a plain read of the bytes, %.1f ms; target <= 1.5)\n",
-                    "ResultsWindow", g_seconds["ResultsWindow"] / g_seconds["PlainRead"],
-                    g_seconds["PlainRead"] * 1e3);
-    std::printf("Ratio of plotting 100,000 ordinates to plotting 10,000:\n");
+                    "ResultsWindow", median["ResultsWindow"] / median["PlainRead"],
+                    median["PlainRead"] * 1e3);
+    if (median.count("ReadOutput") && median["PlainRead"] > 0)
+        std::printf("  %-36s %6.2f x  (a plain read of the bytes; the reader alone)\n",
+                    "ReadOutput", median["ReadOutput"] / median["PlainRead"]);
+    std::printf("Ratio of the medians of plotting 100,000 ordinates to plotting 10,000:\n");
     ratio("Plot/100000", "Plot/10000", "target <= 12");
     benchmark::Shutdown();
     return 0;

@@ -2,6 +2,7 @@
 // that are no output at all.
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/results/OutputReader.h"
@@ -77,6 +78,36 @@ void CheckInvariants(const RunOutput& out) {
     }
 }
 
+// Everything the reader found, as text, to compare two readings.
+QString Digest(const RunOutput& out) {
+    QStringList s{QStringLiteral("lines %1 end %2 at %3 units %4 year %5")
+                      .arg(out.lineCount)
+                      .arg(out.endedNormally)
+                      .arg(out.endLine)
+                      .arg(int(out.units))
+                      .arg(out.startYear.value_or(-1))};
+    for (const ListingCard& c : out.listing)
+        s << QStringLiteral("card %1 %2 %3").arg(c.number).arg(c.line).arg(c.text);
+    if (out.summary) {
+        s << QStringLiteral("summary %1").arg(out.summary->complete);
+        for (const SummaryRow& r : out.summary->rows) s << Row(r) + u' ' + QString::number(r.line);
+    }
+    if (out.ratios)
+        for (const RatioRow& r : out.ratios->rows)
+            s << QStringLiteral("ratio %1 %2 %3").arg(r.station).arg(r.plan).arg(r.line);
+    for (const HydrographTable& t : out.hydrographs) {
+        s << QStringLiteral("table %1 %2 %3 %4 %5")
+                 .arg(t.station, t.columns.join(u','))
+                 .arg(t.line)
+                 .arg(t.rows)
+                 .arg(t.halves);
+        for (const auto& [from, to] : t.spans) s << QStringLiteral("span %1 %2").arg(from).arg(to);
+    }
+    s << QStringLiteral("last from %1").arg(out.firstLastLine) << out.lastLines;
+    s << AllNotes(out.notes);
+    return s.join(u'\n');
+}
+
 }  // namespace
 
 class TestOutputReader : public QObject {
@@ -98,6 +129,9 @@ class TestOutputReader : public QObject {
     void linesAsInViewer();
     void oddBytes_data();
     void oddBytes();
+    void fileAsBytes_data();
+    void fileAsBytes();
+    void fileThatCannotBeRead();
 };
 
 void TestOutputReader::summary_data() {
@@ -459,6 +493,57 @@ void TestOutputReader::oddBytes() {
     if (bytes.contains("ID  *** NORMAL")) QVERIFY(!out.endedNormally);
     if (!note.isEmpty())
         QVERIFY2(AllNotes(out.notes).contains(note), qPrintable(AllNotes(out.notes)));
+}
+
+// A file is read in pieces; where the pieces part must not matter.
+void TestOutputReader::fileAsBytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    // Many copies of a run with tables, so that pieces part lines anywhere in them.
+    QByteArray many;
+    while (many.size() < 3 * kOutputPiece) many += Fixture("routing.out");
+    // The byte at the end of the first piece.
+    const auto atPieceEnd = [](QByteArray b, const QByteArray& ending) {
+        b.replace(kOutputPiece - 1, ending.size(), ending);
+        return b;
+    };
+    QByteArray lines;
+    while (lines.size() < 2 * kOutputPiece) lines += "  12 JAN 0100    1      5.\n";
+    QTest::newRow("smaller than a piece") << Fixture("reservoir.out");
+    QTest::newRow("several pieces") << many;
+    QTest::newRow("CR LF parted by a piece's end") << atPieceEnd(many, "\r\n");
+    QTest::newRow("a lone CR at a piece's end") << atPieceEnd(lines, "\rx");
+    QTest::newRow("CR line ends only") << QByteArray(many).replace('\n', '\r');
+    QTest::newRow("a line longer than a piece") << Fixture("one-station.out") +
+                                                       QByteArray(2 * kOutputPiece, 'x') + '\n' +
+                                                       Fixture("one-station.out");
+    QTest::newRow("no line end at the end") << many.left(many.size() - 1);
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestOutputReader::fileAsBytes() {
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("run.out"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    f.close();
+    RunOutput read;
+    QString error;
+    QVERIFY2(ReadRunOutputFile(path, &read, &error), qPrintable(error));
+    QCOMPARE(read.bytes, bytes);
+    const RunOutput expected = ReadRunOutput(bytes);
+    QCOMPARE(Digest(read), Digest(expected));
+}
+
+void TestOutputReader::fileThatCannotBeRead() {
+    QTemporaryDir dir;
+    RunOutput out;
+    QString error;
+    QVERIFY(!ReadRunOutputFile(dir.filePath(QStringLiteral("missing.out")), &out, &error));
+    QVERIFY(!error.isEmpty());
+    error.clear();
+    QVERIFY(!ReadRunOutputFile(dir.path(), &out, &error));  // a folder
+    QVERIFY(!error.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestOutputReader)

@@ -38,6 +38,9 @@ Q_DECLARE_METATYPE(RunoffSummary)
 class TestResultsText : public QObject {
     Q_OBJECT
   private slots:
+    void valueText_data();
+    void valueText();
+    void printedValues();
     void changes_data();
     void changes();
     void csvField_data();
@@ -45,6 +48,42 @@ class TestResultsText : public QObject {
     void summaryCsv();
     void hydrographsCsv();
 };
+
+// Values are written as Qt writes them with 12 significant digits, whichever way is taken.
+void TestResultsText::valueText_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 812.0 << "812";
+    QTest::newRow("decimals") << 13.5 << "13.5";
+    QTest::newRow("negative") << -0.25 << "-0.25";
+    QTest::newRow("not exact in binary") << 0.1 << "0.1";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("twelve digits") << 123456789012.0 << "123456789012";
+    QTest::newRow("thirteen digits: an exponent") << 1234567890123.0 << "1.23456789012e+12";
+    QTest::newRow("a tie at the twelfth digit") << 727849189516500.0 << "7.27849189517e+14";
+    QTest::newRow("small") << 0.00001 << "1e-05";
+    QTest::newRow("rounded to twelve digits") << 2.0 / 3.0 << "0.666666666667";
+}
+
+void TestResultsText::valueText() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(ValueText(value), text);
+    QCOMPARE(ValueText(value), QString::number(value, 'g', 12));
+}
+
+// Every value an output prints with up to three decimals, and the changes between them.
+void TestResultsText::printedValues() {
+    for (int k = -20000; k <= 200000; ++k)
+        for (const double v : {k / 1.0, k / 10.0, k / 100.0, k / 1000.0}) {
+            QCOMPARE(ValueText(v), QString::number(v, 'g', 12));
+            const double change = v - 13.57;
+            const double r = std::round(change * 1e6) / 1e6;
+            QCOMPARE(ChangeText(change), (r > 0 ? QStringLiteral("+") : QString()) +
+                                             QString::number(r == 0 ? 0.0 : r, 'g', 12));
+        }
+}
 
 void TestResultsText::changes_data() {
     QTest::addColumn<RunoffSummary>("earlier");

@@ -1,10 +1,11 @@
 #include "core/results/OutputReader.h"
 
+#include <QFile>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <string>
 
 #include "core/util/FileKind.h"
@@ -46,17 +47,20 @@ char Upper(char c) {
 // end starts no further line.
 class LineWalker {
   public:
-    LineWalker(const char* p, qsizetype begin, qsizetype end) : m_p(p), m_pos(begin), m_end(end) {}
+    LineWalker(const char* p, qsizetype begin, qsizetype end)
+        : m_p(p), m_pos(begin), m_end(end), m_lf(-1), m_cr(find('\r', begin)) {}
     bool next(View* line, qsizetype* start) {
         if (m_pos >= m_end) return false;
         const qsizetype from = m_pos;
-        const void* lf = std::memchr(m_p + from, '\n', size_t(m_end - from));
-        qsizetype stop = lf ? static_cast<const char*>(lf) - m_p : m_end;
-        qsizetype after = lf ? stop + 1 : m_end;
-        if (const void* cr = std::memchr(m_p + from, '\r', size_t(stop - from))) {
-            const qsizetype at = static_cast<const char*>(cr) - m_p;
-            if (at + 1 != stop) after = at + 1;
-            stop = at;
+        // The next LF and CR are kept, so that no byte is searched twice: most outputs have
+        // no CR at all, and one with lone CRs would be searched to its end for an LF each line.
+        if (m_lf < from) m_lf = find('\n', from);
+        qsizetype stop = m_lf;
+        qsizetype after = stop < m_end ? stop + 1 : m_end;
+        if (m_cr < stop) {
+            if (m_cr + 1 != stop) after = m_cr + 1;
+            stop = m_cr;
+            m_cr = find('\r', after);
         }
         m_pos = after;
         *line = View(m_p + from, stop - from);
@@ -66,8 +70,14 @@ class LineWalker {
     qsizetype pos() const { return m_pos; }
 
   private:
+    qsizetype find(char c, qsizetype from) const {
+        const void* at = from < m_end ? std::memchr(m_p + from, c, size_t(m_end - from)) : nullptr;
+        return at ? static_cast<const char*>(at) - m_p : m_end;
+    }
+
     const char* m_p;
     qsizetype m_pos, m_end;
+    qsizetype m_lf, m_cr;  // the first at or after m_pos, or m_end
 };
 
 enum class Control { None, Page, Continue };
@@ -234,7 +244,11 @@ std::optional<int> ItYear(View card) {
 class Reader {
   public:
     explicit Reader(RunOutput& out) : m_out(out) {}
-    void run();
+    // Reads the lines that end before upTo, which is the file's end or just after an LF: the
+    // bytes before it may be all that is in m_out.bytes yet.
+    void feed(qsizetype upTo);
+    // The rest of the bytes, then what is known only at the end.
+    void finish();
 
   private:
     enum class Section { None, Listing, Runoff, Ratio };
@@ -290,20 +304,27 @@ class Reader {
     struct Kept {
         qsizetype index, start, size;
     };
-    std::deque<Kept> m_last;
+    void keep(qsizetype index, qsizetype start, qsizetype size) {
+        m_last[size_t(m_kept++ & (kRound - 1))] = {index, start, size};
+    }
+    static constexpr int kLastLines = 12, kRound = 16;
+    std::array<Kept, kRound> m_last;  // the last lines that are not blank, round
+    qsizetype m_kept = 0;
+    qsizetype m_pos = 0, m_index = 0;  // where feed goes on, and the index of that line
 };
 
-constexpr int kLastLines = 12;
-
-void Reader::run() {
-    const char* p = m_out.bytes.constData();
-    LineWalker walk(p, 0, m_out.bytes.size());
+void Reader::feed(qsizetype upTo) {
+    LineWalker walk(m_out.bytes.constData(), m_pos, upTo);
     View raw;
-    qsizetype start = 0, index = 0;
-    while (walk.next(&raw, &start)) {
-        line(raw, start, index);
-        ++index;
-    }
+    qsizetype start = 0;
+    while (walk.next(&raw, &start)) line(raw, start, m_index++);
+    m_pos = walk.pos();
+}
+
+void Reader::finish() {
+    feed(m_out.bytes.size());
+    const char* p = m_out.bytes.constData();
+    const qsizetype index = m_index;
     m_out.lineCount = index;
     closeTable();
     // Cut off inside a summary when the file ends in one.
@@ -319,18 +340,27 @@ void Reader::run() {
                                  : UnitSystem::Unknown;
     }
     if (m_out.summary) m_out.summary->units = m_out.units;
-    if (!m_last.empty()) m_out.firstLastLine = m_last.front().index;
-    for (const Kept& k : m_last) m_out.lastLines << QString::fromLatin1(p + k.start, k.size);
+    for (qsizetype k = std::max<qsizetype>(0, m_kept - kLastLines); k < m_kept; ++k) {
+        const Kept& kept = m_last[size_t(k & (kRound - 1))];
+        if (m_out.lastLines.isEmpty()) m_out.firstLastLine = kept.index;
+        m_out.lastLines << QString::fromLatin1(p + kept.start, kept.size);
+    }
 }
 
 void Reader::line(View raw, qsizetype start, qsizetype index) {
     View body;
     const Control control = SplitControl(raw, &body);
-    const qsizetype first = FirstNonBlank(body);
-    if (first >= 0) {
-        m_last.push_back({index, start, raw.size()});
-        if (m_last.size() > kLastLines) m_last.pop_front();
+    // Inside a table nothing else needs reading, and most of a long output is tables: a row
+    // goes the short way.
+    if (m_table != -1 && control == Control::None && IsTableRow(body)) {
+        keep(index, start, raw.size());
+        if (m_tableTo == m_tableFrom) m_tableFrom = start;
+        m_tableTo = start + raw.size();
+        if (m_table >= 0) ++m_out.hydrographs[size_t(m_table)].rows;
+        return;
     }
+    const qsizetype first = FirstNonBlank(body);
+    if (first >= 0) keep(index, start, raw.size());
 
     if (control == Control::Page) {
         closeTable();
@@ -344,15 +374,7 @@ void Reader::line(View raw, qsizetype start, qsizetype index) {
     }
     if (first < 0) return;
 
-    // Inside a table nothing else needs reading, and most of a long output is tables.
     if (m_table != -1) {
-        if (control != Control::Continue && IsTableRow(body)) {
-            const qsizetype end = start + raw.size();
-            if (m_tableTo == m_tableFrom) m_tableFrom = start;
-            m_tableTo = end;
-            if (m_table >= 0) ++m_out.hydrographs[size_t(m_table)].rows;
-            return;
-        }
         if (OnlyStarsAndBlanks(body)) return;
         closeTable();
     }
@@ -833,14 +855,47 @@ void Reader::closeTable() {
 RunOutput ReadRunOutput(QByteArray bytes) {
     RunOutput out;
     out.bytes = std::move(bytes);
-    Reader(out).run();
+    Reader(out).finish();
     return out;
 }
 
 bool ReadRunOutputFile(const QString& path, RunOutput* out, QString* error) {
-    QByteArray bytes;
-    if (!FileKind::ReadRegularFile(path, &bytes, error)) return false;
-    *out = ReadRunOutput(std::move(bytes));
+    const auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    // A pipe would block the read for ever.
+    if (const QString why = FileKind::NotRegularReason(path); !why.isEmpty()) return fail(why);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return fail(f.errorString());
+    // Read a piece at a time into the one buffer, each piece's lines read while the piece is
+    // still in the cache: a large output read whole first would be fetched from memory twice.
+    const qint64 size = f.size();
+    RunOutput read;
+    read.bytes = QByteArray(qsizetype(size), Qt::Uninitialized);
+    Reader reader(read);
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = f.read(read.bytes.data() + got, std::min(kOutputPiece, size - got));
+        if (n < 0) return fail(f.errorString());
+        if (n == 0) break;
+        const char* p = read.bytes.constData();
+        const qsizetype from = qsizetype(got);
+        got += n;
+        qsizetype lf = qsizetype(got);
+        while (lf > from && p[lf - 1] != '\n') --lf;
+        if (lf > from) reader.feed(lf);
+    }
+    const QByteArray more = f.readAll();
+    if (f.error() != QFileDevice::NoError) return fail(f.errorString());
+    if (got != size || !more.isEmpty()) {
+        // The file changed its size while it was read: what was read is read again whole.
+        QByteArray bytes = read.bytes.left(qsizetype(got)) + more;
+        *out = ReadRunOutput(std::move(bytes));
+        return true;
+    }
+    reader.finish();
+    *out = std::move(read);
     return true;
 }
 

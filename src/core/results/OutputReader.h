@@ -14,8 +14,11 @@
 // decoded by DecodeHydrograph when they are wanted.
 RunOutput ReadRunOutput(QByteArray bytes);
 
-// Reads the file; false with the reason in error when it cannot be read.
+// Reads the file; false with the reason in error when it cannot be read. The result is that of
+// ReadRunOutput on the file's bytes; they are read in pieces of kOutputPiece bytes, each
+// piece's lines read while it is still in the cache.
 bool ReadRunOutputFile(const QString& path, RunOutput* out, QString* error = nullptr);
+constexpr qint64 kOutputPiece = 256 << 10;
 
 // The texts read from the output (station names, plans, listed cards, the last lines), read
 // one character a byte, as the code page reads those bytes.

@@ -1,6 +1,7 @@
 #include "core/results/ResultsText.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 #include <map>
 
@@ -19,15 +20,34 @@ UnitNames UnitNamesOf(UnitSystem units) {
     return {unknown, unknown, unknown};
 }
 
+namespace {
+
+// QString::number(v, 'g', 12), faster for the values of an output. Their shortest digits that
+// read back are few, and std::to_chars gives those without Qt's big-number arithmetic; a value
+// of more than 12 such digits may round a tie otherwise, and zero drops its sign: Qt does those.
+QString General12(double v) {
+    char b[40];
+    const auto shortest = std::to_chars(b, b + sizeof b, v, std::chars_format::scientific);
+    int digits = 0;
+    for (const char* c = b; c < shortest.ptr && *c != 'e'; ++c) digits += *c >= '0' && *c <= '9';
+    if (v != 0 && shortest.ec == std::errc() && digits <= 12) {
+        const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::general, 12);
+        if (r.ec == std::errc()) return QString::fromLatin1(b, r.ptr - b);
+    }
+    return QString::number(v, 'g', 12);
+}
+
+}  // namespace
+
 QString ValueText(const std::optional<double>& v) {
-    return v ? QString::number(*v, 'g', 12) : QString();
+    return v ? General12(*v) : QString();
 }
 
 QString ChangeText(const std::optional<double>& v) {
     if (!v) return {};
     // Differences of printed decimals carry binary noise: round to what was printed.
     const double r = std::round(*v * 1e6) / 1e6;
-    return (r > 0 ? QStringLiteral("+") : QString()) + QString::number(r == 0 ? 0.0 : r, 'g', 12);
+    return (r > 0 ? QStringLiteral("+") : QString()) + General12(r == 0 ? 0.0 : r);
 }
 
 QStringList SummaryHeads(UnitSystem units, bool withChanges) {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QImageWriter>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QSvgGenerator>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -31,13 +31,13 @@
 #include "core/util/Prompt.h"
 #include "core/util/SafeWrite.h"
 #include "ui/results/HydrographChart.h"
+#include "ui/results/ResultsTable.h"
 
 namespace {
 
-constexpr int kSortRole = Qt::UserRole;
-constexpr int kStationRole = Qt::UserRole + 1;
-// False for a row of a station with a hydrograph table only: it has no summary to export.
-constexpr int kSummaryRowRole = Qt::UserRole + 2;
+constexpr int kSortRole = ResultsTable::kSortRole;
+constexpr int kStationRole = ResultsTable::kStationRole;
+constexpr int kSummaryRowRole = ResultsTable::kSummaryRowRole;
 
 const QString kTitle = QStringLiteral("Results");
 const QString kWhatIsPrinted =
@@ -62,13 +62,6 @@ class SummarySort : public QSortFilterProxyModel {
         return QString::compare(x.toString(), y.toString(), Qt::CaseInsensitive) < 0;
     }
 };
-
-QStandardItem* Cell(const QString& text, const QVariant& sort) {
-    auto* item = new QStandardItem(text);
-    item->setEditable(false);
-    item->setData(sort, kSortRole);
-    return item;
-}
 
 // The value at i for sorting, none when it was not read.
 QVariant SortValue(const std::vector<std::optional<double>>& values, size_t i) {
@@ -121,16 +114,19 @@ QPushButton* Button(const QString& name, const QString& caption, QWidget* parent
 }
 
 // Each column as wide as its widest cell, as resizeColumnsToContents makes it: the text of every
-// cell is measured, but the item layout (margins, style) once a column, on its widest cell; Qt
-// would lay out every cell.
+// cell is measured, each text once (most values repeat), but the item layout (margins, style)
+// once a column, on its widest cell; Qt would lay out every cell.
 void FitColumns(QTableView* view) {
     const QAbstractItemModel* m = view->model();
     const QFontMetrics fm(view->font());
+    QHash<QString, int> widths;
     for (int c = 0; c < m->columnCount(); ++c) {
         int widest = -1, row = -1;
         for (int r = 0; r < m->rowCount(); ++r) {
-            const int w = fm.horizontalAdvance(m->index(r, c).data().toString());
-            if (w > widest) widest = w, row = r;
+            const QString text = m->index(r, c).data().toString();
+            auto at = widths.constFind(text);
+            if (at == widths.cend()) at = widths.insert(text, fm.horizontalAdvance(text));
+            if (*at > widest) widest = *at, row = r;
         }
         int width = view->horizontalHeader()->sectionSizeHint(c);
         if (row >= 0)
@@ -165,12 +161,12 @@ RunResults::RunResults(Prompt& prompt, QWidget* parent) : QWidget(parent), m_pro
     ReadNotes->setMaximumHeight(90);
 
     SummaryTable = MakeTable(QStringLiteral("Summary"), this);
-    m_summaryModel = new QStandardItemModel(this);
+    m_summaryModel = new ResultsTable(kPeakFlow, this);
     m_summarySort = new SummarySort(this);
     m_summarySort->setSourceModel(m_summaryModel);
     SummaryTable->setModel(m_summarySort);
     RatioTable = MakeTable(QStringLiteral("RatioSummary"), this);
-    m_ratioModel = new QStandardItemModel(this);
+    m_ratioModel = new ResultsTable(2, this);
     m_ratioSort = new SummarySort(this);
     m_ratioSort->setSourceModel(m_ratioModel);
     RatioTable->setModel(m_ratioSort);
@@ -255,8 +251,10 @@ RunResults::RunResults(Prompt& prompt, QWidget* parent) : QWidget(parent), m_pro
     top->addWidget(split, 1);
     top->addLayout(buttons);
 
-    connect(SummaryTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &RunResults::replot);
+    // Filling the summary chooses its stations; whoever fills it plots them once it is done.
+    connect(SummaryTable->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_fillingSummary) replot();
+    });
     connect(SummaryTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { mShowInDeck->setEnabled(!currentStation().isEmpty()); });
     connect(mShowInDeck, &QAction::triggered, this, [this] {
@@ -385,7 +383,6 @@ void RunResults::showNotes() {
 void RunResults::fillSummary() {
     const bool comparing = m_other && m_comparison.comparable;
     const bool changes = !comparing && m_changes && m_changes->comparable;
-    m_summaryModel->clear();
     QStringList heads = SummaryHeads(m_output.units, changes);
     // The other run's columns come right after the peak's, where they are seen at once.
     constexpr int kCompared = kPeakTime + 1;
@@ -397,48 +394,55 @@ void RunResults::fillSummary() {
                                QStringLiteral("Change %")};
         for (qsizetype k = 0; k < more.size(); ++k) heads.insert(kCompared + k, more[k]);
     }
-    m_summaryModel->setHorizontalHeaderLabels(heads);
+    const qsizetype columns = heads.size();
+    std::vector<ResultsTable::Row> rows;
+    const auto sortOf = [](const std::optional<double>& v) {
+        return v ? QVariant(*v) : QVariant();
+    };
+    // The comparison's cells, inserted at kCompared.
+    const auto addCompared = [&](ResultsTable::Row& row, const StationComparison& c) {
+        const QStringList text{ValueText(c.peakA), ValueText(c.timeA), ChangeText(c.change),
+                               c.percent ? QString::number(*c.percent, 'f', 1) : QString()};
+        const QVariantList sort{sortOf(c.peakA), sortOf(c.timeA), sortOf(c.change),
+                                sortOf(c.percent)};
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            row.text.insert(kCompared + k, text[k]);
+            row.sort.insert(kCompared + k, sort[k]);
+        }
+    };
+    // Empty cells up to the last column.
+    const auto fill = [columns](ResultsTable::Row& row) {
+        while (row.text.size() < columns) row.text << QString();
+        row.sort.resize(columns);
+    };
     // This output's summary rows in order, each with its comparison.
     std::vector<const StationComparison*> compared;
     if (comparing)
         for (const StationComparison& c : m_comparison.rows)
             if (c.in != StationComparison::In::EarlierOnly) compared.push_back(&c);
-    const auto comparedCells = [](const StationComparison* c) {
-        const auto cell = [](const std::optional<double>& v, const QString& text) {
-            return Cell(text, v ? QVariant(*v) : QVariant());
-        };
-        return QList<QStandardItem*>{
-            cell(c->peakA, ValueText(c->peakA)), cell(c->timeA, ValueText(c->timeA)),
-            cell(c->change, ChangeText(c->change)),
-            cell(c->percent, c->percent ? QString::number(*c->percent, 'f', 1) : QString())};
-    };
     std::set<QString> listed;
     if (m_output.summary) {
-        const auto& rows = m_output.summary->rows;
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const SummaryRow& r = rows[i];
+        const auto& summary = m_output.summary->rows;
+        rows.reserve(summary.size());
+        for (size_t i = 0; i < summary.size(); ++i) {
+            const SummaryRow& r = summary[i];
             const PeakChange* change = changes ? &m_changes->rows[i] : nullptr;
-            const QStringList text = SummaryCells(r, change);
-            QList<QStandardItem*> items;
-            items << Cell(text[kOperation], text[kOperation]) << Cell(r.station, r.station);
-            for (int c = kPeakFlow; c <= kMaxStageTime; ++c) {
-                const auto v = SummaryValue(r, c);
-                items << Cell(text[c], v ? QVariant(*v) : QVariant());
-            }
+            ResultsTable::Row row;
+            row.text = SummaryCells(r, change);
+            row.sort.reserve(columns);
+            row.sort << row.text[kOperation] << r.station;
+            for (int c = kPeakFlow; c <= kMaxStageTime; ++c) row.sort << sortOf(SummaryValue(r, c));
             if (change) {
-                const auto sortOf = [&](const std::optional<double>& v) {
+                const auto changeSort = [&](const std::optional<double>& v) {
                     return change->isNew || !v ? QVariant() : QVariant(*v);
                 };
-                items << Cell(text[kFlowChange], sortOf(change->flow))
-                      << Cell(text[kTimeChange], sortOf(change->time));
+                row.sort << changeSort(change->flow) << changeSort(change->time);
             }
-            if (comparing && i < compared.size()) {
-                const QList<QStandardItem*> more = comparedCells(compared[i]);
-                for (qsizetype k = 0; k < more.size(); ++k) items.insert(kCompared + k, more[k]);
-            }
-            items[0]->setData(r.station, kStationRole);
-            items[0]->setData(true, kSummaryRowRole);
-            m_summaryModel->appendRow(items);
+            if (comparing && i < compared.size()) addCompared(row, *compared[i]);
+            fill(row);
+            row.station = r.station;
+            row.summary = true;
+            rows.push_back(std::move(row));
             listed.insert(r.station);
         }
     }
@@ -446,32 +450,29 @@ void RunResults::fillSummary() {
     if (comparing)
         for (const StationComparison& c : m_comparison.rows) {
             if (c.in != StationComparison::In::EarlierOnly) continue;
-            QList<QStandardItem*> items{
-                Cell(QStringLiteral("only in the %1").arg(m_otherName), QString()),
-                Cell(c.station, c.station), Cell(QString(), QVariant()),
-                Cell(QString(), QVariant())};
-            items << comparedCells(&c);
-            while (items.size() < m_summaryModel->columnCount())
-                items << Cell(QString(), QVariant());
-            items[0]->setData(c.station, kStationRole);
-            items[0]->setData(true, kSummaryRowRole);
-            m_summaryModel->appendRow(items);
+            ResultsTable::Row row;
+            row.text = QStringList{QStringLiteral("only in the %1").arg(m_otherName), c.station,
+                                   QString(), QString()};
+            row.sort = QVariantList{QString(), c.station, QVariant(), QVariant()};
+            addCompared(row, c);
+            fill(row);
+            row.station = c.station;
+            row.summary = true;
+            rows.push_back(std::move(row));
             listed.insert(c.station);
         }
     // Stations with a table but no summary row (a summary cut off or missing) can still be
     // plotted; their values stay empty.
     for (const HydrographTable& t : m_output.hydrographs) {
         if (!listed.insert(t.station).second) continue;
-        QList<QStandardItem*> items{Cell(QString(), QVariant()), Cell(t.station, t.station)};
-        const int columns = m_summaryModel->columnCount();
-        for (int c = 2; c < columns; ++c) items << Cell(QString(), QVariant());
-        items[0]->setData(t.station, kStationRole);
-        items[0]->setData(false, kSummaryRowRole);
-        m_summaryModel->appendRow(items);
+        ResultsTable::Row row;
+        row.text = QStringList{QString(), t.station};
+        row.sort = QVariantList{QVariant(), t.station};
+        fill(row);
+        row.station = t.station;
+        rows.push_back(std::move(row));
     }
-    for (int c = kPeakFlow; c < m_summaryModel->columnCount(); ++c)
-        for (int r = 0; r < m_summaryModel->rowCount(); ++r)
-            m_summaryModel->item(r, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_summaryModel->setRows(std::move(heads), std::move(rows));
     SummaryTable->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_summarySort->sort(-1);
     FitColumns(SummaryTable);
@@ -491,6 +492,7 @@ void RunResults::fillSummary() {
     }
     if (first < 0 && m_summarySort->rowCount() > 0) first = 0;
     QItemSelectionModel* selection = SummaryTable->selectionModel();
+    m_fillingSummary = true;
     if (!keep.isEmpty()) {
         selection->setCurrentIndex(keep.first().topLeft(), QItemSelectionModel::NoUpdate);
         selection->select(keep, QItemSelectionModel::ClearAndSelect);
@@ -498,6 +500,7 @@ void RunResults::fillSummary() {
         selection->setCurrentIndex(m_summarySort->index(first, 0),
                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
+    m_fillingSummary = false;
     mShowInDeck->setEnabled(!currentStation().isEmpty());
     // A multi-ratio run prints the multi-ratio summary in place of the runoff summary.
     ExportSummary->setEnabled((m_output.summary && !m_output.summary->rows.empty()) ||
@@ -505,24 +508,24 @@ void RunResults::fillSummary() {
 }
 
 void RunResults::fillRatios() {
-    m_ratioModel->clear();
     RatioTable->setVisible(m_output.ratios.has_value());
-    if (!m_output.ratios) return;
-    const QStringList heads = RatioHeads(*m_output.ratios, m_output.units);
-    m_ratioModel->setHorizontalHeaderLabels(heads);
-    const size_t count = size_t(heads.size() - 4) / 2;
-    for (const RatioRow& r : m_output.ratios->rows) {
-        const QStringList text = RatioCells(r, count);
-        QList<QStandardItem*> items{Cell(text[0], text[0]), Cell(text[1], text[1]),
-                                    Cell(text[2], r.area ? QVariant(*r.area) : QVariant()),
-                                    Cell(text[3], double(r.plan))};
-        for (size_t i = 0; i < count; ++i)
-            items << Cell(text[int(4 + 2 * i)], SortValue(r.peakFlow, i))
-                  << Cell(text[int(5 + 2 * i)], SortValue(r.peakTime, i));
-        for (int c = 2; c < items.size(); ++c)
-            items[c]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_ratioModel->appendRow(items);
+    if (!m_output.ratios) {
+        m_ratioModel->clear();
+        return;
     }
+    QStringList heads = RatioHeads(*m_output.ratios, m_output.units);
+    const size_t count = size_t(heads.size() - 4) / 2;
+    std::vector<ResultsTable::Row> rows;
+    for (const RatioRow& r : m_output.ratios->rows) {
+        ResultsTable::Row row;
+        row.text = RatioCells(r, count);
+        row.sort = QVariantList{row.text[0], row.text[1], r.area ? QVariant(*r.area) : QVariant(),
+                                double(r.plan)};
+        for (size_t i = 0; i < count; ++i)
+            row.sort << SortValue(r.peakFlow, i) << SortValue(r.peakTime, i);
+        rows.push_back(std::move(row));
+    }
+    m_ratioModel->setRows(std::move(heads), std::move(rows));
     RatioTable->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_ratioSort->sort(-1);
     RatioTable->resizeColumnsToContents();

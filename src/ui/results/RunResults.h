@@ -24,8 +24,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QSortFilterProxyModel;
-class QStandardItemModel;
 class QTableView;
+class ResultsTable;
 
 class RunResults : public QWidget {
     Q_OBJECT
@@ -96,6 +96,7 @@ class RunResults : public QWidget {
     void outputShown();
 
   private:
+    // The summary's rows, and its stations chosen again; replot() plots them.
     void fillSummary();
     void fillRatios();
     void showStatus(const QString& readError = {});
@@ -126,9 +127,9 @@ class RunResults : public QWidget {
     std::vector<Hydrograph> m_otherPlotted;
     QString m_plotName, m_otherPlotName;
     QStringList m_plottedStations;
-    QStandardItemModel* m_summaryModel = nullptr;
+    ResultsTable* m_summaryModel = nullptr;
     QSortFilterProxyModel* m_summarySort = nullptr;
-    QStandardItemModel* m_ratioModel = nullptr;
+    ResultsTable* m_ratioModel = nullptr;
     QSortFilterProxyModel* m_ratioSort = nullptr;
     // The comparison: the other run's output, its name ("run of 14:02"), its hydrographs.
     QString m_deckPath;
@@ -140,5 +141,6 @@ class RunResults : public QWidget {
     RunComparison m_comparison;
     std::vector<std::optional<Hydrograph>> m_otherDecoded;
     std::optional<QByteArray> m_otherDeck, m_thisDeck;
-    bool m_filling = false;
+    bool m_filling = false;         // CompareWith
+    bool m_fillingSummary = false;  // its stations being chosen
 };
