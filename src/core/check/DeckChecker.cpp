@@ -1,7 +1,6 @@
 #include "core/check/DeckChecker.h"
 
 #include <algorithm>
-#include <span>
 
 #include "core/check/CardRules.h"
 #include "core/check/LineAnalysis.h"
@@ -510,10 +509,10 @@ struct DeckChecker::Impl {
 
     // kkName(line): the station name of the KK at that line.
     template <typename NameAt>
-    void report(const Record& r, std::span<const Finding> local, int line, const State& before,
+    void report(const Record& r, const std::vector<Finding>* local, int line, const State& before,
                 const NameAt& kkName, QList<Finding>& out) const {
-        if (r.marks & MRead) {
-            for (Finding f : local) {
+        if ((r.marks & MRead) && local) {
+            for (Finding f : *local) {
                 f.line = line;
                 if (line == 0 && f.rule == QLatin1String(kByteOrderMarkRule))
                     f.message = ByteOrderMarkAtStart();
@@ -594,10 +593,7 @@ struct DeckChecker::Impl {
                 for (std::size_t k = 0; k < b.recs.size(); ++k) {
                     const Record& r = b.recs[k];
                     if (r.counted)
-                        report(r,
-                               r.local ? std::span<const Finding>(*r.local)
-                                       : std::span<const Finding>(),
-                               starts[bi] + int(k), before, nameAt, out);
+                        report(r, r.local.get(), starts[bi] + int(k), before, nameAt, out);
                     before = r.after;
                 }
             } else {
@@ -661,7 +657,7 @@ struct DeckChecker::Impl {
             step(s, r);
             // The report of a line that closes a station names that station: the KK before.
             if (HasFindings(r) || (!scratch.empty() && (r.marks & MRead)))
-                report(r, scratch, i, s, nameAt, found);
+                report(r, scratch.empty() ? nullptr : &scratch, i, s, nameAt, found);
             if (r.facts.special == Special::KK) lastKK = r.facts.name;
             s = r.after;
         }

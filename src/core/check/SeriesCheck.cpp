@@ -8,7 +8,6 @@
 #include <span>
 
 #include "core/check/LineAnalysis.h"
-#include "core/document/Deck.h"
 #include "core/series/SeriesCards.h"
 #include "core/series/SeriesRules.h"
 #include "core/util/CardGeometry.h"
@@ -387,16 +386,6 @@ void SeriesCheck::append(QList<Finding>& out) const {
 }
 
 void SeriesCheck::FindAll(int count, const LineAt& line, QList<Finding>& out) {
-    FindAllIn(count, line, out);
-}
-
-void SeriesCheck::FindAll(const Deck& deck, QList<Finding>& out) {
-    FindAllIn(
-        deck.count(), [&deck](int i) { return deck.lineView(i); }, out);
-}
-
-template <typename LineFn>
-void SeriesCheck::FindAllIn(int count, const LineFn& line, QList<Finding>& out) {
     SeriesCheck check;
     check.begin(false);
     for (int i = 0; i < count; ++i) check.next(line(i), nullptr);

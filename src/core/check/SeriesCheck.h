@@ -19,8 +19,6 @@
 
 #include "core/check/Finding.h"
 
-class Deck;
-
 namespace Check {
 
 struct LineFields;
@@ -43,7 +41,6 @@ class SeriesCheck {
     void append(QList<Finding>& out) const;
     // Appends the findings checkAll and append give, keeping only the stations that have some.
     static void FindAll(int count, const LineAt& line, QList<Finding>& out);
-    static void FindAll(const Deck& deck, QList<Finding>& out);
     // Stations read by the last check or update, for tests.
     int lastRead() const { return m_read; }
 
@@ -98,8 +95,6 @@ class SeriesCheck {
 
     template <typename LineFn>
     static Segment Scan(int count, const LineFn& line, int start, const State& in);
-    template <typename LineFn>
-    static void FindAllIn(int count, const LineFn& line, QList<Finding>& out);
     static void Append(const Segment& seg, bool anyPrecipitation, QList<Finding>& out);
     void keep(Segment seg);
 
