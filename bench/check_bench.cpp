@@ -8,15 +8,17 @@
 //   one-pass check (--check's) / read and split
 //   re-check after one edit / full check (target <= 0.01), for a changed value, an inserted
 //   and a removed line
+// each from the medians of shuffled repetitions (--benchmark_repetitions to change how many).
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <map>
+#include <optional>
 
 #include "BenchDeck.h"
+#include "ShuffledRepetitions.h"
 #include "core/check/CardRules.h"
 #include "core/check/DeckChecker.h"
 #include "core/document/DeckFile.h"
@@ -109,17 +111,6 @@ void RecheckInsertRemove(benchmark::State& state) {
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,27 +124,30 @@ int main(int argc, char** argv) {
     g_rules = &*rules;
     MakeDeck(200000);
 
-    benchmark::RegisterBenchmark("check/baseline_read_split", BaselineReadSplit)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("check/full", FullCheck)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("check/once", OnceCheck)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("check/recheck_value", RecheckValue)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("check/recheck_insert_remove", RecheckInsertRemove)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    const auto reg = [](const char* name, auto fn) {
+        return benchmark::RegisterBenchmark(name, fn)
+            ->Unit(benchmark::kMicrosecond)
+            ->Repetitions(9);
+    };
+    reg("check/baseline_read_split", BaselineReadSplit);
+    reg("check/full", FullCheck);
+    reg("check/once", OnceCheck);
+    reg("check/recheck_value", RecheckValue);
+    reg("check/recheck_insert_remove", RecheckInsertRemove);
+    InitializeShuffled(argc, argv);
+    RepetitionTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& s = reporter.seconds;
-    const double full = s["check/full"];
-    std::printf("\nchecking %lld lines: %.2f x reading and splitting them (target <= 1.0)\n",
-                static_cast<long long>(g_lines.size()), full / s["check/baseline_read_split"]);
+    const auto m = [&](const char* name) { return reporter.median(name); };
+    const double full = m("check/full");
+    std::printf("\nMedians of shuffled repetitions, each against its baseline in this run:\n");
+    std::printf("checking %lld lines: %.2f x reading and splitting them (target <= 1.0)\n",
+                static_cast<long long>(g_lines.size()), full / m("check/baseline_read_split"));
     std::printf("one-pass check: %.2f x reading and splitting them\n",
-                s["check/once"] / s["check/baseline_read_split"]);
+                m("check/once") / m("check/baseline_read_split"));
     std::printf("re-check after changing one value: %.5f x a full check (target <= 0.01)\n",
-                s["check/recheck_value"] / full);
+                m("check/recheck_value") / full);
     std::printf(
         "re-check after inserting or removing a line: %.5f x a full check (target <= 0.01)\n",
-        s["check/recheck_insert_remove"] / 2 / full);
+        m("check/recheck_insert_remove") / 2 / full);
     return 0;
 }

@@ -1,7 +1,8 @@
 // The checks of series and stations: each rule on small decks and their near misses, the
 // decks of a falling pattern, unequal reservoir series, a falling elevation and a runoff station
 // without a loss card beside their valid twins, and the same findings after edits as from a
-// check of the whole deck.
+// check of the whole deck; the numbers the line analysis reads for the series checks, in each
+// form a value takes, against the series checks reading them alone.
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -47,6 +48,8 @@ class TestSeriesRules : public QObject {
     void runoffIncomplete() { compare(); }
     void heldOutDecks_data();
     void heldOutDecks();
+    void valueForms_data();
+    void valueForms();
     void updatesAgreeWithAWholeCheck();
     void oneEditReadsOneStation();
 
@@ -231,6 +234,47 @@ void TestSeriesRules::heldOutDecks() {
 
 // Random edits of a deck of stations with series: after each, the checker's update gives what a
 // check of the whole deck gives.
+// The checker hands the series checks the numbers its line analysis read in fixed columns; a
+// form the two read differently (a tab, a sign for an exponent, a format switch only one of
+// them takes) must still come out as the series checks read it alone.
+void TestSeriesRules::valueForms_data() {
+    columns();
+    // fallsAt: the line of a falling pattern found, 0 for none.
+    const auto row = [](const char* name, const QByteArray& lines, int fallsAt) {
+        QTest::newRow(name) << kRunoff + lines
+                            << (fallsAt
+                                    ? QStringList{QString("%1:1:E:series-decreasing").arg(fallsAt)}
+                                    : QStringList{});
+    };
+    row("plain decimals", "PC     0     0.2     0.5     0.4       1\n", 8);
+    row("signs and bare points", "PC    +0     +.2      .5     0.4     +1.\n", 8);
+    row("exponents", "PC     0    2E-1    5D-1   4.E-1       1\n", 8);
+    // Sixteen digits are more than a short decimal holds exactly: read the long way.
+    row("sixteen digits", "*FREE\nPC 0 0.2 0.5000000000000000 0.4 1\n*FIX\n", 9);
+    row("a blank field reads as zero", "PC     0     0.2             0.4       1\n", 8);
+    row("a sign for an exponent is no number here", "PC     0     0.2     0.5     4-1       1\n",
+        0);
+    // The series checks take a tab for no blank: the value is no number to them.
+    row("a tab before a value", "PC     0     0.2     0.5\t    0.4       1\n", 0);
+    row("comma-separated", "PC,0,0.2,0.5,0.4,1\n", 8);
+    // *FREEDOM is no switch to the line analysis, but the series checks read on in free format.
+    row("a switch only the series checks take", "*FREEDOM\nPC 0 0.2 0.5 0.4 1\n*FIX\n", 9);
+    row("the pattern rises", "PC     0     0.2     0.5     0.6       1\n", 0);
+}
+
+void TestSeriesRules::valueForms() {
+    QFETCH(QByteArray, deck);
+    QFETCH(QStringList, expected);
+    const QByteArrayList lines = Lines(deck + "ZZ\n");
+    Check::DeckChecker checker(ShippedRules());
+    QList<Finding> alone;
+    Check::SeriesCheck::FindAll(
+        int(lines.size()), [&](int i) { return QByteArrayView(lines.at(i)); }, alone);
+    QCOMPARE(Short(alone), expected);
+    QCOMPARE(SeriesOnly(checker.checkAll(lines)), expected);
+    QCOMPARE(SeriesOnly(checker.checkOnce(lines)), expected);
+}
+
 void TestSeriesRules::updatesAgreeWithAWholeCheck() {
     const QByteArrayList pieces{
         "KK  SUB",

@@ -210,9 +210,9 @@ struct DeckChecker::Impl {
         }
     }
 
-    void analyse(Record& r, QByteArrayView line, bool free) {
+    void analyse(Record& r, QByteArrayView line, bool free, LineFields* fields = nullptr) {
         scratch.clear();
-        AnalyseLine(rules, line, free, r.facts, scratch);
+        AnalyseLine(rules, line, free, r.facts, scratch, fields);
         r.readFree = free;
         if (scratch.empty())
             r.local.reset();
@@ -314,6 +314,8 @@ struct DeckChecker::Impl {
         while (blocks.size() < needed) blocks.push_back(std::make_unique<Block>());
         std::vector<std::pair<std::uint64_t, int>> stations;  // name, line
         State s;
+        LineFields fields;
+        series.begin();
         for (std::size_t bi = 0; bi < needed; ++bi) {
             Block& b = *blocks[bi];
             const int from = int(bi) * kBlockLines;
@@ -324,7 +326,9 @@ struct DeckChecker::Impl {
             b.flagged = 0;
             for (int i = from; i < to; ++i) {
                 Record& r = b.recs[std::size_t(i - from)];
-                analyse(r, line(i), s.flags & SFree);
+                const auto& bytes = line(i);
+                analyse(r, bytes, s.flags & SFree, &fields);
+                series.next(bytes, &fields);
                 step(s, r);
                 s = r.after;
                 if (const std::uint64_t key = StationKey(r)) {
@@ -335,6 +339,7 @@ struct DeckChecker::Impl {
             }
             b.names.finish();
         }
+        series.end();
         rebuildStarts();
         // Every station after the first of its name.
         std::sort(stations.begin(), stations.end());
@@ -623,39 +628,44 @@ struct DeckChecker::Impl {
 
     // What checkAll and collect give, in one pass that keeps nothing per line: for a check
     // whose result is all that is wanted. Leaves the checker as if nothing had been checked.
-    // seriesOf(out) appends the series findings.
-    template <typename LineFn, typename SeriesFn>
-    QList<Finding> checkOnce(int count, const LineFn& line, const SeriesFn& seriesOf, Work& work) {
+    template <typename LineFn>
+    QList<Finding> checkOnce(int count, const LineFn& line, Work& work) {
         blocks.clear();
         starts.clear();
         series = SeriesCheck();
         valid = false;
         total = std::max(count, 0);
-        QList<Finding> out;
-        seriesOf(out);
         work = {total, total};
-        if (total == 0) {
-            out.append(EmptyDeck());
-            return out;
-        }
+        if (total == 0) return {EmptyDeck()};
+        SeriesCheck stations;  // only those with findings
+        stations.begin(false);
+        QList<Finding> found;
         StationSet seen;
         State s;
         Record r;
+        LineFields fields;
         std::uint64_t lastKK = 0;  // the name of the latest KK
         const auto nameAt = [&lastKK](int) { return lastKK; };
         for (int i = 0; i < total; ++i) {
+            const auto& bytes = line(i);
             scratch.clear();
-            AnalyseLine(rules, line(i), s.flags & SFree, r.facts, scratch);
+            AnalyseLine(rules, bytes, s.flags & SFree, r.facts, scratch, &fields);
+            stations.next(bytes, &fields);
             r.marks = 0;
             if (const std::uint64_t key = StationKey(r))
                 if (!seen.insert(key)) r.marks = MDup;
             step(s, r);
             // The report of a line that closes a station names that station: the KK before.
             if (HasFindings(r) || (!scratch.empty() && (r.marks & MRead)))
-                report(r, scratch.empty() ? nullptr : &scratch, i, s, nameAt, out);
+                report(r, scratch.empty() ? nullptr : &scratch, i, s, nameAt, found);
             if (r.facts.special == Special::KK) lastKK = r.facts.name;
             s = r.after;
         }
+        stations.end();
+        // The series findings first, as collect gives them.
+        QList<Finding> out;
+        stations.append(out);
+        out.append(std::move(found));
         finish(s, lastKK, out);
         return out;
     }
@@ -667,34 +677,28 @@ DeckChecker::~DeckChecker() = default;
 QList<Finding> DeckChecker::checkAll(const QByteArrayList& lines) {
     d->checkAll(
         int(lines.size()), [&](int i) { return QByteArrayView(lines.at(i)); }, m_work);
-    d->series.checkAll(int(lines.size()), [&](int i) { return QByteArrayView(lines.at(i)); });
     return d->collect();
 }
 
 QList<Finding> DeckChecker::checkAll(const Deck& deck) {
     d->checkAll(
         deck.count(), [&](int i) { return deck.lineView(i); }, m_work);
-    d->series.checkAll(deck.count(), [&](int i) { return deck.lineView(i); });
     return d->collect();
 }
 
 QList<Finding> DeckChecker::checkAll(int count, const LineAt& line) {
     d->checkAll(count, line, m_work);
-    d->series.checkAll(count, line);
     return d->collect();
 }
 
 QList<Finding> DeckChecker::checkOnce(const QByteArrayList& lines) {
-    const auto line = [&](int i) { return QByteArrayView(lines.at(i)); };
     return d->checkOnce(
-        int(lines.size()), line,
-        [&](QList<Finding>& out) { SeriesCheck::FindAll(int(lines.size()), line, out); }, m_work);
+        int(lines.size()), [&](int i) { return QByteArrayView(lines.at(i)); }, m_work);
 }
 
 QList<Finding> DeckChecker::checkOnce(const Deck& deck) {
     return d->checkOnce(
-        deck.count(), [&](int i) { return deck.lineView(i); },
-        [&](QList<Finding>& out) { SeriesCheck::FindAll(deck, out); }, m_work);
+        deck.count(), [&](int i) { return deck.lineView(i); }, m_work);
 }
 
 QList<Finding> DeckChecker::update(const QByteArrayList& lines, int firstChanged, int removedCount,
@@ -702,9 +706,8 @@ QList<Finding> DeckChecker::update(const QByteArrayList& lines, int firstChanged
     const auto line = [&](int i) { return QByteArrayView(lines.at(i)); };
     if (!d->update(int(lines.size()), line, firstChanged, removedCount, insertedCount, m_work))
         d->checkAll(int(lines.size()), line, m_work);
-    d->series.update(
-        int(lines.size()), [&](int i) { return QByteArrayView(lines.at(i)); }, firstChanged,
-        removedCount, insertedCount);
+    else
+        d->series.update(int(lines.size()), line, firstChanged, removedCount, insertedCount);
     return d->collect();
 }
 
@@ -713,7 +716,8 @@ QList<Finding> DeckChecker::update(const Deck& deck, int firstChanged, int remov
     const auto line = [&](int i) { return deck.lineView(i); };
     if (!d->update(deck.count(), line, firstChanged, removedCount, insertedCount, m_work))
         d->checkAll(deck.count(), line, m_work);
-    d->series.update(deck.count(), line, firstChanged, removedCount, insertedCount);
+    else
+        d->series.update(deck.count(), line, firstChanged, removedCount, insertedCount);
     return d->collect();
 }
 
@@ -721,7 +725,8 @@ QList<Finding> DeckChecker::update(int count, const LineAt& line, int firstChang
                                    int removedCount, int insertedCount) {
     if (!d->update(count, line, firstChanged, removedCount, insertedCount, m_work))
         d->checkAll(count, line, m_work);
-    d->series.update(count, line, firstChanged, removedCount, insertedCount);
+    else
+        d->series.update(count, line, firstChanged, removedCount, insertedCount);
     return d->collect();
 }
 

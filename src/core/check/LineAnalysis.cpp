@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,26 @@ inline bool IsBlank(char c) {
 }
 inline bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// How many blanks p[0..n) begins with. Values are mostly right-aligned in their fields, so
+// eight bytes are looked at together where there are eight.
+int LeadingBlanks(const char* p, int n) {
+    int a = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kLow = 0x7f7f7f7f7f7f7f7full, kHigh = 0x8080808080808080ull;
+        // The high bit of each byte of x that is not 0, with no carry between bytes.
+        const auto nonzero = [](std::uint64_t x) { return (((x & kLow) + kLow) | x) & kHigh; };
+        for (; a + 8 <= n; a += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + a, 8);
+            const std::uint64_t other =
+                nonzero(w ^ 0x2020202020202020ull) & nonzero(w ^ 0x0909090909090909ull);
+            if (other) return a + std::countr_zero(other) / 8;
+        }
+    }
+    while (a < n && IsBlank(p[a])) ++a;
+    return a;
 }
 
 // Columns of field f (1-10) in the line, 0-based, end exclusive.
@@ -76,13 +97,32 @@ std::string WithoutBlanks(const char* p, int n) {
 }
 
 // Judges the text p[0..n) of field f (0-based) as HEC-1 reads it; blanks at its ends do not count.
-Value Judge(const CardInfo& c, int f, const char* p, int n, int offset) {
-    int a = 0, b = n;
-    while (a < b && IsBlank(p[a])) ++a;
+// number, when given, gets the value of a plain decimal (and is left invalid for anything else).
+Value Judge(const CardInfo& c, int f, const char* p, int n, int offset,
+            PlainDecimal* number = nullptr) {
+    if (number) *number = {};
+    const int a = LeadingBlanks(p, n);
+    Value v{offset + a, 0, Verdict::Ok, false};
+    if (a == n) return v;
+    const FieldKind kind = f < kFields ? c.kinds[std::size_t(f)] : FieldKind::Text;
+    if (kind != FieldKind::Text) {
+        // Most values are plain decimals with nothing but blanks after them: read in one go,
+        // for the series checks too.
+        PlainDecimal d;
+        const int len = ReadPlainDecimalPrefix(p + a, n - a, d);
+        if (len > 0) {
+            int e = a + len;
+            while (e < n && IsBlank(p[e])) ++e;
+            if (e == n) {
+                v.size = len;
+                if (number) *number = d;
+                return v;
+            }
+        }
+    }
+    int b = n;
     while (b > a && IsBlank(p[b - 1])) --b;
-    Value v{offset + a, b - a, Verdict::Ok, false};
-    if (a == b || f >= kFields) return v;
-    const FieldKind kind = c.kinds[std::size_t(f)];
+    v.size = b - a;
     if (kind == FieldKind::Text) return v;
     const char* q = p + a;
     const int len = b - a;
@@ -183,9 +223,10 @@ void ReportValue(Reporter& r, const CardInfo& c, int f, const char* p, const Val
                   .arg(text, label, hint));
 }
 
-void CheckTab(Reporter& r, const char* p, int n, bool fixedColumns) {
+// Whether the line has a tab.
+bool CheckTab(Reporter& r, const char* p, int n, bool fixedColumns) {
     const void* tab = std::memchr(p, '\t', std::size_t(n));
-    if (!tab) return;
+    if (!tab) return false;
     const int column = int(static_cast<const char*>(tab) - p) + 1;
     if (fixedColumns)
         r.add(column, Severity::Warning, "tab",
@@ -198,6 +239,7 @@ void CheckTab(Reporter& r, const char* p, int n, bool fixedColumns) {
               QStringLiteral("a tab in column %1: HEC-1 may not take a tab for a blank between "
                              "values")
                   .arg(column));
+    return true;
 }
 
 // Text from column 81 on. severity: how much it matters on this card.
@@ -324,7 +366,7 @@ int SplitFree(const char* p, int n, bool commasOnly, Value* values) {
 }
 
 void AnalyseFields(Reporter& r, const CardInfo& c, const char* p, int n, bool freeFormat,
-                   Value* values) {
+                   Value* values, LineFields* fields) {
     const bool commaLed = !freeFormat && n > 2 && p[2] == ',';
     if (freeFormat || commaLed) {
         CheckTab(r, p, n, false);
@@ -337,14 +379,24 @@ void AnalyseFields(Reporter& r, const CardInfo& c, const char* p, int n, bool fr
         return;
     }
 
-    CheckTab(r, p, n, true);
+    const bool tab = CheckTab(r, p, n, true);
     const int lim = std::min(n, kColumns);
+    // A tab is a blank here but not to the series checks: they read such a line themselves.
+    LineFields::Field* out = fields && !tab ? fields->fields : nullptr;
+    int read = 0;
     for (int f = 1; f <= kFields; ++f) {
         const int s = FieldStart(f);
         if (s >= lim) break;
         const int e = std::min(FieldEnd(f), lim);
-        values[f - 1] = Judge(c, f - 1, p + s, e - s, s);
+        Value& v = values[f - 1];
+        v = Judge(c, f - 1, p + s, e - s, s, out ? &out[f - 1].number : nullptr);
+        if (out) {
+            out[f - 1].start = v.start;
+            out[f - 1].size = v.size;
+        }
+        read = f;
     }
+    if (out) fields->count = read;
 
     // The card ID always takes columns 1-2; a value begun in column 3 matters only when what
     // is left of it in field 1 cannot be read.
@@ -398,7 +450,7 @@ void AnalyseFields(Reporter& r, const CardInfo& c, const char* p, int n, bool fr
         r.add(ls + 1, severity, "field-boundary", message);
         left.reported = right.reported = true;
     }
-    for (int f = 0; f < kFields; ++f)
+    for (int f = 0; f < read; ++f)
         // Most values are fine: the call is for the few that are not.
         if (!values[f].reported && values[f].verdict != Verdict::Ok)
             ReportValue(r, c, f, p, values[f], true);
@@ -419,18 +471,22 @@ void CheckCombineCount(Reporter& r, const char* p, int n, bool freeFormat, const
                                    "3-8: HEC-1 reads a blank as zero"));
         return;
     }
-    std::string text(p + v.start, std::size_t(v.size));
-    std::replace(text.begin(), text.end(), 'D', 'E');
-    std::replace(text.begin(), text.end(), 'd', 'E');
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) return;  // a form strtod does not know ("2.+0")
-    const QString shown = Piece(p, v.start, v.size);
+    double value = 0;
+    if (const PlainDecimal d = ReadPlainDecimal(p + v.start, v.size); d.valid()) {
+        value = d.value();
+    } else {
+        std::string text(p + v.start, std::size_t(v.size));
+        std::replace(text.begin(), text.end(), 'D', 'E');
+        std::replace(text.begin(), text.end(), 'd', 'E');
+        char* end = nullptr;
+        value = std::strtod(text.c_str(), &end);
+        if (end != text.c_str() + text.size()) return;  // a form strtod does not know ("2.+0")
+    }
     if (!std::isfinite(value) || value < 0 || value != std::floor(value)) {
         r.add(column, Severity::Error, "hc-count",
               QStringLiteral("HC combines '%1' hydrographs, which is not a whole number: HEC-1 "
                              "combines whole hydrographs")
-                  .arg(shown));
+                  .arg(Piece(p, v.start, v.size)));
         return;
     }
     if (value == 0) {
@@ -492,8 +548,9 @@ QString ByteOrderMarkAtStart() {
 }
 
 void AnalyseLine(const CardRules& rules, QByteArrayView line, bool freeFormat, LineFacts& facts,
-                 std::vector<Finding>& findings) {
+                 std::vector<Finding>& findings, LineFields* fields) {
     facts = LineFacts();
+    if (fields) fields->count = -1;
     if (line.size() == 1 && line[0] == '\x1a') {
         facts.kind = LineKind::DosEnd;
         return;
@@ -561,7 +618,7 @@ void AnalyseLine(const CardRules& rules, QByteArrayView line, bool freeFormat, L
         return;
     }
     Value values[kFields];
-    AnalyseFields(r, c, p, n, freeFormat, values);
+    AnalyseFields(r, c, p, n, freeFormat, values, fields);
     if (facts.special == Special::HC) CheckCombineCount(r, p, n, freeFormat, values[0], facts);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/check/Finding.h"
+#include "core/check/PlainDecimal.h"
 
 namespace Check {
 
@@ -29,9 +30,23 @@ struct LineFacts {
     bool operator==(const LineFacts&) const = default;
 };
 
-// Appends the line's findings (line number 0; the caller sets it).
+// The fields of a card as the analysis read them in fixed columns, for the series checks, which
+// would otherwise read the same numbers again: each field that starts before the line's end,
+// where its text lies once blanks are trimmed, and its value when it is a plain decimal.
+struct LineFields {
+    struct Field {
+        int start = 0;  // in the line
+        int size = 0;   // 0: blank
+        PlainDecimal number;
+    };
+    int count = -1;  // -1: the line was not read so (no fields, free format, a tab in it)
+    Field fields[10];
+};
+
+// Appends the line's findings (line number 0; the caller sets it). fields, when given, gets
+// the line's fields.
 void AnalyseLine(const CardRules& rules, QByteArrayView line, bool freeFormat, LineFacts& facts,
-                 std::vector<Finding>& findings);
+                 std::vector<Finding>& findings, LineFields* fields = nullptr);
 
 // The rule of a line that begins with a UTF-8 byte-order mark; its message names the file's start
 // when the line is the first (ByteOrderMarkAtStart).

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "core/document/Deck.h"
+#include "core/check/LineAnalysis.h"
 #include "core/series/SeriesCards.h"
 #include "core/series/SeriesRules.h"
 #include "core/util/CardGeometry.h"
@@ -79,33 +79,10 @@ bool Blank(char c) {
 bool ReadNumber(const char* p, int n, double& value) {
     value = 0;
     if (n == 0) return true;
-    {
-        // Most values are short decimals: digits and a point, read exactly as strtod would
-        // (an integer below 2^53 divided by an exact power of ten rounds once).
-        static constexpr double kTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        int j = 0;
-        const bool minus = p[0] == '-';
-        if (p[0] == '-' || p[0] == '+') ++j;
-        std::int64_t mantissa = 0;
-        int digits = 0, fraction = -1;
-        for (; j < n; ++j) {
-            const char c = p[j];
-            if (c >= '0' && c <= '9') {
-                if (++digits > 15) break;  // too long to be exact here: strtod reads it
-                mantissa = mantissa * 10 + (c - '0');
-                if (fraction >= 0) ++fraction;
-            } else if (c == '.' && fraction < 0) {
-                fraction = 0;
-            } else {
-                break;
-            }
-        }
-        if (j == n && digits > 0 && digits <= 15) {
-            value = double(mantissa) / kTen[std::max(fraction, 0)];
-            if (minus) value = -value;
-            return true;
-        }
+    // Most values are short decimals, read without strtod.
+    if (const PlainDecimal d = ReadPlainDecimal(p, n); d.valid()) {
+        value = d.value();
+        return true;
     }
     char buf[64];
     if (n >= int(sizeof buf)) return false;
@@ -118,9 +95,10 @@ bool ReadNumber(const char* p, int n, double& value) {
 }
 
 // The values of a series card in the form Series::FormatOf gives it, appended to out up to the
-// last one written; returns how many, and clears numbers when one is no number.
-int ReadCard(const char* p, int n, bool freeState, std::vector<double>& out, bool& numbers,
-             bool& fixed) {
+// last one written; returns how many, and clears numbers when one is no number. fields: the
+// line's fields as the line analysis read them, or null.
+int ReadCard(const char* p, int n, bool freeState, const LineFields* fields,
+             std::vector<double>& out, bool& numbers) {
     const std::size_t before = out.size();
     std::size_t filled = before;  // out's size after the last value written
     auto add = [&](const char* v, int len) {
@@ -131,16 +109,25 @@ int ReadCard(const char* p, int n, bool freeState, std::vector<double>& out, boo
         out.push_back(d);
         if (len > 0) filled = out.size();
     };
-    bool commas = false;
-    for (int j = 2; j < n && !commas; ++j) commas = p[j] == ',';
-    fixed = !freeState && !(n > 2 && p[2] == ',');
-    if (fixed) {
+    const bool fixed = !freeState && !(n > 2 && p[2] == ',');
+    if (fixed && fields && fields->count >= 0) {
+        for (int f = 0; f < fields->count; ++f) {
+            const LineFields::Field& v = fields->fields[f];
+            double d = 0;
+            if (v.number.valid())
+                d = v.number.value();
+            else if (!ReadNumber(p + v.start, v.size, d))
+                numbers = false;
+            out.push_back(d);
+            if (v.size > 0) filled = out.size();
+        }
+    } else if (fixed) {
         for (int f = 1; f <= CardGeometry::kFieldCount; ++f) {
             const int at = CardGeometry::kIdWidth + CardGeometry::FieldOffset(f);
             if (at >= n) break;
             add(p + at, std::min(CardGeometry::FieldWidth(f), n - at));
         }
-    } else if (commas) {
+    } else if (std::find(p + std::min(n, 2), p + n, ',') != p + n) {
         int j = 2;
         while (j < n && Blank(p[j])) ++j;
         if (j < n && p[j] == ',') ++j;
@@ -193,129 +180,158 @@ Finding At(int line, const Series::RowFinding& r) {
 
 }  // namespace
 
+void SeriesCheck::Scanner::start(int line, const State& in, QByteArrayView first) {
+    m_seg = Segment();
+    m_seg.start = line;
+    m_seg.in = in;
+    m_s = in;
+    m_station = !m_s.afterZZ && StartsWithId(first, "KK");
+    m_stationEnded = false;
+    m_area = m_loss = m_transform = m_other = false;
+    m_runId = 0;
+    m_runFirst = -1;
+    m_runValues.clear();
+    m_runNumbers = true;
+    m_paired.clear();
+}
+
+void SeriesCheck::Scanner::endRun() {
+    if (m_runFirst < 0) return;
+    const QString& id = SeriesName(m_runId);
+    const SeriesTraits& traits = TraitsOf(m_runId);
+    // An order needs two values to be broken.
+    if (m_runNumbers && m_runValues.size() >= 2)
+        if (const auto f = Series::OrderFinding(id, m_runValues))
+            m_seg.findings.push_back(At(m_runFirst, *f));
+    if (traits.fixedCount)
+        if (const auto f = Series::CountFinding(id, int(m_runValues.size())))
+            m_seg.findings.push_back(At(m_runFirst, *f));
+    if (m_station && traits.paired &&
+        std::none_of(m_paired.cbegin(), m_paired.cend(),
+                     [&](const Paired& p) { return p.id == id; }))
+        m_paired.append({id, m_runFirst, int(m_runValues.size())});
+    m_runFirst = -1;
+    m_runValues.clear();
+    m_runNumbers = true;
+}
+
+void SeriesCheck::Scanner::endStation() {
+    endRun();
+    if (!m_station) return;
+    for (int k = 1; k < m_paired.size(); ++k)
+        if (m_paired[k].count != m_paired[0].count)
+            m_seg.findings.push_back(
+                At(m_paired[k].line, Series::PairCountFinding(m_paired[k].id, m_paired[k].count,
+                                                              m_paired[0].id, m_paired[0].count)));
+    // A station is meant to compute runoff when it has a transform, or a loss with rain to
+    // lose; one with a BA and less than that is taken as not built yet. Kept only when a part
+    // is missing: a complete station has nothing to report.
+    if (m_area && !m_other && (m_transform || (m_loss && m_s.precipitation)) &&
+        (!m_loss || !m_transform || !m_s.precipitation))
+        m_seg.runoff.push_back({0, !m_loss, !m_transform, !m_s.precipitation});
+}
+
+void SeriesCheck::Scanner::next(QByteArrayView l, const LineFields* fields) {
+    const int i = m_seg.length++;
+    if (m_s.afterZZ) return;  // HEC-1 reads nothing after ZZ
+    if (!l.isEmpty() && l[0] == '*') {
+        // HEC-1 reads past comment and control lines: a series goes on after them.
+        if (l.startsWith("*FREE"))
+            m_s.free = true;
+        else if (l.startsWith("*FIX"))
+            m_s.free = false;
+        return;
+    }
+    const std::uint16_t id = l.size() >= 2 ? Code(l.constData()) : 0;
+    const std::uint8_t f = Flags(id);
+    if (id != m_runId || m_runFirst < 0) {
+        endRun();
+        m_runId = id;
+        if (f & FSeries) m_runFirst = i;
+    }
+    if (m_runFirst >= 0)
+        // As the series editor reads it: blank fields after a card's last value are none.
+        ReadCard(l.constData(), int(l.size()), m_s.free, fields, m_runValues, m_runNumbers);
+    if (id == Code("BA")) m_area = true;
+    if (f) {
+        if (f & FLoss) m_loss = true;
+        if (f & FTransform) m_transform = true;
+        if (f & FPrecipitation) {
+            m_s.precipitation = true;
+            ++m_seg.precipitationCards;
+        }
+        if (f & FOther) m_other = true;
+    }
+    if (id == Code("ZZ")) {
+        endStation();
+        m_stationEnded = true;
+        m_s.afterZZ = true;
+    }
+}
+
+SeriesCheck::Segment SeriesCheck::Scanner::finish() {
+    if (!m_stationEnded) endStation();
+    m_seg.out = m_s;
+    return std::move(m_seg);
+}
+
 template <typename LineFn>
 SeriesCheck::Segment SeriesCheck::Scan(int count, const LineFn& line, int start, const State& in) {
-    Segment seg;
-    seg.start = start;
-    seg.in = in;
-    State s = in;
-    const bool station = !s.afterZZ && StartsWithId(line(start), "KK");
-    bool hasArea = false, hasLoss = false, hasTransform = false, other = false;
-
-    // The run of series cards being read.
-    std::uint16_t runId = 0;
-    int runFirst = -1;
-    // Kept from one station to the next, so that a deck's stations do not allocate it each.
-    static thread_local std::vector<double> runValues;
-    runValues.clear();
-    bool runNumbers = true;
-    struct Paired {
-        QString id;
-        int line;
-        int count;
-    };
-    QList<Paired> paired;  // the first run of each reservoir series, in deck order
-
-    auto endRun = [&] {
-        if (runFirst < 0) return;
-        const QString& id = SeriesName(runId);
-        const int rel = runFirst - start;
-        const SeriesTraits& traits = TraitsOf(runId);
-        // An order needs two values to be broken.
-        if (runNumbers && runValues.size() >= 2)
-            if (const auto f = Series::OrderFinding(id, runValues))
-                seg.findings.push_back(At(rel, *f));
-        if (traits.fixedCount)
-            if (const auto f = Series::CountFinding(id, int(runValues.size())))
-                seg.findings.push_back(At(rel, *f));
-        if (station && traits.paired &&
-            std::none_of(paired.cbegin(), paired.cend(),
-                         [&](const Paired& p) { return p.id == id; }))
-            paired.append({id, rel, int(runValues.size())});
-        runFirst = -1;
-        runValues.clear();
-        runNumbers = true;
-    };
-    auto endStation = [&] {
-        endRun();
-        if (!station) return;
-        for (int k = 1; k < paired.size(); ++k)
-            if (paired[k].count != paired[0].count)
-                seg.findings.push_back(
-                    At(paired[k].line, Series::PairCountFinding(paired[k].id, paired[k].count,
-                                                                paired[0].id, paired[0].count)));
-        // A station is meant to compute runoff when it has a transform, or a loss with rain
-        // to lose; one with a BA and less than that is taken as not built yet.
-        // Kept only when a part is missing: a complete station has nothing to report.
-        if (hasArea && !other && (hasTransform || (hasLoss && s.precipitation)) &&
-            (!hasLoss || !hasTransform || !s.precipitation))
-            seg.runoff.push_back({0, !hasLoss, !hasTransform, !s.precipitation});
-    };
-
-    int i = start;
-    bool stationEnded = false;
-    for (; i < count; ++i) {
+    Scanner scan;
+    scan.start(start, in, line(start));
+    for (int i = start; i < count; ++i) {
         const QByteArrayView l = line(i);
         if (i > start && StartsWithId(l, "KK")) break;
-        if (s.afterZZ) continue;  // HEC-1 reads nothing after ZZ
-        if (!l.isEmpty() && l[0] == '*') {
-            // HEC-1 reads past comment and control lines: a series goes on after them.
-            if (l.startsWith("*FREE"))
-                s.free = true;
-            else if (l.startsWith("*FIX"))
-                s.free = false;
-            continue;
-        }
-        const std::uint16_t id = l.size() >= 2 ? Code(l.constData()) : 0;
-        if (id != runId || runFirst < 0) {
-            endRun();
-            runId = id;
-            if (id && (Flags(id) & FSeries)) runFirst = i;
-        }
-        if (runFirst >= 0) {
-            // As the series editor reads it: blank fields after a card's last value are none.
-            bool fixed = false;
-            ReadCard(l.constData(), int(l.size()), s.free, runValues, runNumbers, fixed);
-        }
-        if (id == Code("BA")) hasArea = true;
-        if (const std::uint8_t f = Flags(id)) {
-            if (f & FLoss) hasLoss = true;
-            if (f & FTransform) hasTransform = true;
-            if (f & FPrecipitation) {
-                s.precipitation = true;
-                ++seg.precipitationCards;
-            }
-            if (f & FOther) other = true;
-        }
-        if (id == Code("ZZ")) {
-            endStation();
-            stationEnded = true;
-            s.afterZZ = true;
-        }
+        scan.next(l, nullptr);
     }
-    if (!stationEnded) endStation();
-    seg.length = i - start;
-    seg.out = s;
-    return seg;
+    return scan.finish();
+}
+
+void SeriesCheck::begin(bool keepAll) {
+    m_segments.clear();
+    m_total = 0;
+    m_read = 0;
+    m_keepAll = keepAll;
+    m_droppedPrecipitation = false;
+    m_scanning = false;
+}
+
+void SeriesCheck::next(QByteArrayView line, const LineFields* fields) {
+    // Each KK starts a station.
+    if (!m_scanning) {
+        m_scan.start(m_total, State(), line);
+        m_scanning = true;
+    } else if (StartsWithId(line, "KK")) {
+        const State s = m_scan.state();
+        keep(m_scan.finish());
+        m_scan.start(m_total, s, line);
+    }
+    m_scan.next(line, fields);
+    ++m_total;
+}
+
+void SeriesCheck::end() {
+    if (m_scanning) keep(m_scan.finish());
+    m_scanning = false;
+}
+
+void SeriesCheck::keep(Segment seg) {
+    ++m_read;
+    if (m_keepAll || !seg.findings.empty() || !seg.runoff.empty())
+        m_segments.push_back(std::move(seg));
+    else if (seg.precipitationCards > 0)
+        m_droppedPrecipitation = true;
 }
 
 void SeriesCheck::checkAll(int count, const LineAt& line) {
-    m_segments.clear();
-    m_total = std::max(count, 0);
-    m_read = 0;
-    State s;
-    for (int pos = 0; pos < m_total;) {
-        Segment seg = Scan(m_total, line, pos, s);
-        pos += seg.length;
-        s = seg.out;
-        m_segments.push_back(std::move(seg));
-        ++m_read;
-    }
+    begin();
+    for (int i = 0; i < count; ++i) next(line(i), nullptr);
+    end();
 }
 
 void SeriesCheck::update(int count, const LineAt& line, int first, int removed, int inserted) {
-    if (m_segments.empty() || first < 0 || removed < 0 || inserted < 0 || first > m_total ||
-        removed > m_total - first || count != m_total - removed + inserted) {
+    if (!m_keepAll || m_segments.empty() || first < 0 || removed < 0 || inserted < 0 ||
+        first > m_total || removed > m_total - first || count != m_total - removed + inserted) {
         checkAll(count, line);
         return;
     }
@@ -364,33 +380,17 @@ void SeriesCheck::update(int count, const LineAt& line, int first, int removed, 
 void SeriesCheck::append(QList<Finding>& out) const {
     // Precipitation counts only in a deck that gives some: without any, it may come from DSS or
     // the deck is a routing study.
-    bool anyPrecipitation = false;
+    bool anyPrecipitation = m_droppedPrecipitation;
     for (const Segment& seg : m_segments) anyPrecipitation |= seg.precipitationCards > 0;
     for (const Segment& seg : m_segments) Append(seg, anyPrecipitation, out);
 }
 
 void SeriesCheck::FindAll(int count, const LineAt& line, QList<Finding>& out) {
-    FindAllIn(count, line, out);
-}
-
-void SeriesCheck::FindAll(const Deck& deck, QList<Finding>& out) {
-    FindAllIn(
-        deck.count(), [&deck](int i) { return deck.lineView(i); }, out);
-}
-
-template <typename LineFn>
-void SeriesCheck::FindAllIn(int count, const LineFn& line, QList<Finding>& out) {
-    std::vector<Segment> kept;
-    bool anyPrecipitation = false;
-    State s;
-    for (int pos = 0; pos < count;) {
-        Segment seg = Scan(count, line, pos, s);
-        pos += seg.length;
-        s = seg.out;
-        anyPrecipitation |= seg.precipitationCards > 0;
-        if (!seg.findings.empty() || !seg.runoff.empty()) kept.push_back(std::move(seg));
-    }
-    for (const Segment& seg : kept) Append(seg, anyPrecipitation, out);
+    SeriesCheck check;
+    check.begin(false);
+    for (int i = 0; i < count; ++i) check.next(line(i), nullptr);
+    check.end();
+    check.append(out);
 }
 
 void SeriesCheck::Append(const Segment& seg, bool anyPrecipitation, QList<Finding>& out) {

@@ -11,28 +11,36 @@
 // move.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "core/check/Finding.h"
 
-class Deck;
-
 namespace Check {
+
+struct LineFields;
 
 class SeriesCheck {
   public:
     using LineAt = std::function<QByteArrayView(int)>;
 
     void checkAll(int count, const LineAt& line);
+    // checkAll for a pass that reads the deck's lines in order anyway: begin(), next() with
+    // each line, end(). fields: the line's fields as the line analysis read them, or null.
+    // Unless keepAll, only the stations with findings are kept: enough for append, not for
+    // an update.
+    void begin(bool keepAll = true);
+    void next(QByteArrayView line, const LineFields* fields);
+    void end();
     // removed lines at first became inserted ones; lines holds the deck as it is now.
     void update(int count, const LineAt& line, int first, int removed, int inserted);
     // Appends the findings, in station order.
     void append(QList<Finding>& out) const;
     // Appends the findings checkAll and append give, keeping only the stations that have some.
     static void FindAll(int count, const LineAt& line, QList<Finding>& out);
-    static void FindAll(const Deck& deck, QList<Finding>& out);
     // Stations read by the last check or update, for tests.
     int lastRead() const { return m_read; }
 
@@ -57,15 +65,47 @@ class SeriesCheck {
         std::vector<Runoff> runoff;
         int precipitationCards = 0;
     };
+    // Reads one station (or the lines before the first) a line at a time.
+    class Scanner {
+      public:
+        void start(int line, const State& in, QByteArrayView first);
+        void next(QByteArrayView l, const LineFields* fields);
+        Segment finish();
+        State state() const { return m_s; }
+
+      private:
+        void endRun();
+        void endStation();
+        struct Paired {
+            QString id;
+            int line;
+            int count;
+        };
+        Segment m_seg;
+        State m_s;
+        bool m_station = false, m_stationEnded = false;
+        bool m_area = false, m_loss = false, m_transform = false, m_other = false;
+        // The run of series cards being read.
+        std::uint16_t m_runId = 0;
+        int m_runFirst = -1;  // counted from the segment's start
+        std::vector<double> m_runValues;
+        bool m_runNumbers = true;
+        QList<Paired> m_paired;  // the first run of each reservoir series, in deck order
+    };
+
     template <typename LineFn>
     static Segment Scan(int count, const LineFn& line, int start, const State& in);
-    template <typename LineFn>
-    static void FindAllIn(int count, const LineFn& line, QList<Finding>& out);
     static void Append(const Segment& seg, bool anyPrecipitation, QList<Finding>& out);
+    void keep(Segment seg);
 
     std::vector<Segment> m_segments;
     int m_total = 0;
     int m_read = 0;
+    // The line by line pass.
+    Scanner m_scan;
+    bool m_scanning = false;
+    bool m_keepAll = true;
+    bool m_droppedPrecipitation = false;  // a station not kept gave precipitation
 };
 
 }  // namespace Check
