@@ -13,7 +13,7 @@ class QTableView;
 class ResultsTable : public QAbstractTableModel {
   public:
     static constexpr int kSortRole = Qt::UserRole;
-    static constexpr int kStationRole = Qt::UserRole + 1;    // column 0 only
+    static constexpr int kStationRole = Qt::UserRole + 1;  // column 0 only
     // False for a row of a station with a hydrograph table only: it has no summary to export.
     static constexpr int kSummaryRowRole = Qt::UserRole + 2;  // column 0 only
 
