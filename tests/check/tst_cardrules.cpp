@@ -15,6 +15,8 @@ class TestCardRules : public QObject {
   private slots:
     void shippedTableCoversTheCatalogue();
     void tableWords();
+    void fieldNames_data();
+    void fieldNames();
     void malformedTable_data();
     void malformedTable();
     void missingFiles();
@@ -65,6 +67,45 @@ void TestCardRules::tableWords() {
     for (int f = 0; f < 10; ++f) QCOMPARE(pr.kinds[std::size_t(f)], FieldKind::Text);
     QVERIFY(rules->card(rules->find('H', 'C')).listed);
     QCOMPARE(rules->unknownInTable(), QStringList{"QQ"});
+}
+
+void TestCardRules::fieldNames_data() {
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<int>("field");  // 1-10 on RS
+    QTest::addColumn<QString>("name");
+    QTest::newRow("trimmed") << "RS.02" << 2 << "ITYP";
+    QTest::newRow("before its card's entry") << "RS.01" << 1 << "NSTPS";
+    QTest::newRow("the first of a tag") << "RS.03" << 3 << "RSVRIC";
+    QTest::newRow("field 10") << "RS.10" << 10 << "LAST";
+    QTest::newRow("field 11 is none") << "RS.11" << 0 << "";
+    QTest::newRow("one digit is none") << "RS.4" << 4 << "";
+    QTest::newRow("no point is none") << "RS:05" << 5 << "";
+    QTest::newRow("lower case is another card") << "rs.06" << 6 << "";
+    QTest::newRow("a longer tag is none") << "RS.07X" << 7 << "";
+}
+
+// Each row's tag is in the catalogue below; field names a field of RS it must (or, with an
+// empty name, must not) name.
+void TestCardRules::fieldNames() {
+    QFETCH(QString, tag);
+    QFETCH(int, field);
+    QFETCH(QString, name);
+    Catalogue c;
+    c.append({"RS.01", "NSTPS", "", ""});
+    c.append({"RS.00", "RS--Storage routing", "", ""});
+    c.append({"RS.02", "  ITYP ", "", ""});
+    c.append({"RS.03", "RSVRIC", "", ""});
+    c.append({"RS.03", "SECOND", "", ""});
+    c.append({"RS.10", "LAST", "", ""});
+    for (const char* other : {"RS.11", "RS.4", "RS:05", "rs.06", "RS.07X"})
+        c.append({QString::fromLatin1(other), QStringLiteral("WRONG"), "", ""});
+    QString error;
+    const std::optional<CardRules> rules = CardRules::Build(c, "RS station routes\n", &error);
+    QVERIFY2(rules, qPrintable(error));
+    QCOMPARE(rules->count(), 1);
+    const Check::CardInfo& rs = rules->card(rules->find('R', 'S'));
+    if (field > 0) QCOMPARE(rs.fieldNames[std::size_t(field - 1)], name);
+    for (const QString& n : rs.fieldNames) QVERIFY2(n != QLatin1String("WRONG"), qPrintable(tag));
 }
 
 void TestCardRules::malformedTable_data() {

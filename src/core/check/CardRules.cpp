@@ -90,13 +90,21 @@ std::optional<CardRules> CardRules::Build(const Catalogue& catalogue, const QByt
         rules.m_index[(a << 8) | b] = std::int16_t(rules.m_cards.size());
         rules.m_cards.push_back(std::move(c));
     }
-    for (CardInfo& c : rules.m_cards) {
-        for (int f = 1; f <= 10; ++f) {
-            const QString tag =
-                QString::fromLatin1(c.id, 2) + QStringLiteral(".%1").arg(f, 2, 10, QChar(u'0'));
-            if (const CatalogueEntry* e = catalogue.find(tag))
-                c.fieldNames[std::size_t(f - 1)] = e->name.trimmed();
-        }
+    // Field names from the entries "XX.01" to "XX.10", the first of a tag counting: one pass
+    // over the catalogue rather than a search of it for every field of every card.
+    std::vector<std::array<bool, 10>> named(rules.m_cards.size());
+    for (const CatalogueEntry& e : catalogue.entries()) {
+        const QString& t = e.tag;
+        if (t.size() != 5 || t[2] != u'.' || t[0].unicode() > 0xff || t[1].unicode() > 0xff)
+            continue;
+        const int d1 = t[3].unicode() - '0', d2 = t[4].unicode() - '0';
+        if (d1 < 0 || d1 > 9 || d2 < 0 || d2 > 9) continue;
+        const int f = d1 * 10 + d2;
+        if (f < 1 || f > 10) continue;
+        const int i = rules.find(uchar(t[0].unicode()), uchar(t[1].unicode()));
+        if (i < 0 || named[std::size_t(i)][std::size_t(f - 1)]) continue;
+        named[std::size_t(i)][std::size_t(f - 1)] = true;
+        rules.m_cards[std::size_t(i)].fieldNames[std::size_t(f - 1)] = e.name.trimmed();
     }
 
     int lineNo = 0;

@@ -82,11 +82,12 @@ bool IsNumber(const char* p, int n) {
 
 enum class Verdict : std::uint8_t { Ok, WordCase, Inner, Bad };
 
+// Left unset where made, as a line's ten are made for every card and most cards fill few.
 struct Value {
-    int start = 0;  // in the line
-    int size = 0;   // 0: blank
-    Verdict verdict = Verdict::Ok;
-    bool reported = false;
+    int start;  // in the line
+    int size;   // 0: blank
+    Verdict verdict;
+    bool reported;
 };
 
 std::string WithoutBlanks(const char* p, int n) {
@@ -96,30 +97,9 @@ std::string WithoutBlanks(const char* p, int n) {
     return s;
 }
 
-// Judges the text p[0..n) of field f (0-based) as HEC-1 reads it; blanks at its ends do not count.
-// number, when given, gets the value of a plain decimal (and is left invalid for anything else).
-Value Judge(const CardInfo& c, int f, const char* p, int n, int offset,
-            PlainDecimal* number = nullptr) {
-    if (number) *number = {};
-    const int a = LeadingBlanks(p, n);
-    Value v{offset + a, 0, Verdict::Ok, false};
-    if (a == n) return v;
-    const FieldKind kind = f < kFields ? c.kinds[std::size_t(f)] : FieldKind::Text;
-    if (kind != FieldKind::Text) {
-        // Most values are plain decimals with nothing but blanks after them: read in one go,
-        // for the series checks too.
-        PlainDecimal d;
-        const int len = ReadPlainDecimalPrefix(p + a, n - a, d);
-        if (len > 0) {
-            int e = a + len;
-            while (e < n && IsBlank(p[e])) ++e;
-            if (e == n) {
-                v.size = len;
-                if (number) *number = d;
-                return v;
-            }
-        }
-    }
+// The rest of Judge, for a value that is not a plain decimal with blanks around it: rare, so
+// kept out of the loop over the fields.
+Value JudgeOther(const CardInfo& c, int f, const char* p, int n, int a, Value v, FieldKind kind) {
     int b = n;
     while (b > a && IsBlank(p[b - 1])) --b;
     v.size = b - a;
@@ -144,6 +124,32 @@ Value Judge(const CardInfo& c, int f, const char* p, int n, int offset,
     }
     v.verdict = Verdict::Bad;
     return v;
+}
+
+// Judges the text p[0..n) of field f (0-based) as HEC-1 reads it; blanks at its ends do not count.
+// number, when given, gets the value of a plain decimal (and is left invalid for anything else).
+inline Value Judge(const CardInfo& c, int f, const char* p, int n, int offset,
+                   PlainDecimal* number = nullptr) {
+    if (number) *number = {};
+    const int a = LeadingBlanks(p, n);
+    const Value v{offset + a, 0, Verdict::Ok, false};
+    if (a == n) return v;
+    const FieldKind kind = f < kFields ? c.kinds[std::size_t(f)] : FieldKind::Text;
+    if (kind != FieldKind::Text) {
+        // Most values are plain decimals with nothing but blanks after them: read in one go,
+        // for the series checks too.
+        PlainDecimal d;
+        const int len = ReadPlainDecimalPrefix(p + a, n - a, d);
+        if (len > 0) {
+            int e = a + len;
+            while (e < n && IsBlank(p[e])) ++e;
+            if (e == n) {
+                if (number) *number = d;
+                return {v.start, len, Verdict::Ok, false};
+            }
+        }
+    }
+    return JudgeOther(c, f, p, n, a, v, kind);
 }
 
 QString Piece(const char* p, int start, int size) {
@@ -618,6 +624,7 @@ void AnalyseLine(const CardRules& rules, QByteArrayView line, bool freeFormat, L
         return;
     }
     Value values[kFields];
+    values[0] = {};  // what HC's count is judged from when the line ends before field 1
     AnalyseFields(r, c, p, n, freeFormat, values, fields);
     if (facts.special == Special::HC) CheckCombineCount(r, p, n, freeFormat, values[0], facts);
 }

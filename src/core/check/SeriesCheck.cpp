@@ -199,8 +199,11 @@ void SeriesCheck::Scanner::endRun() {
     if (m_runFirst < 0) return;
     const QString& id = SeriesName(m_runId);
     const SeriesTraits& traits = TraitsOf(m_runId);
-    // An order needs two values to be broken.
-    if (m_runNumbers && m_runValues.size() >= 2)
+    // An order needs two values to be broken, and no order is broken by values that rise
+    // throughout, as most do: those need not be judged by the series' name.
+    if (m_runNumbers && m_runValues.size() >= 2 &&
+        std::adjacent_find(m_runValues.cbegin(), m_runValues.cend(),
+                           [](double a, double b) { return !(b > a); }) != m_runValues.cend())
         if (const auto f = Series::OrderFinding(id, m_runValues))
             m_seg.findings.push_back(At(m_runFirst, *f));
     if (traits.fixedCount)
@@ -236,6 +239,8 @@ void SeriesCheck::Scanner::next(QByteArrayView l, const LineFields* fields) {
     if (m_s.afterZZ) return;  // HEC-1 reads nothing after ZZ
     if (!l.isEmpty() && l[0] == '*') {
         // HEC-1 reads past comment and control lines: a series goes on after them.
+        // Most are comments: only a line with an F next can be a switch.
+        if (l.size() < 4 || l[1] != 'F') return;
         if (l.startsWith("*FREE"))
             m_s.free = true;
         else if (l.startsWith("*FIX"))
@@ -245,7 +250,7 @@ void SeriesCheck::Scanner::next(QByteArrayView l, const LineFields* fields) {
     const std::uint16_t id = l.size() >= 2 ? Code(l.constData()) : 0;
     const std::uint8_t f = Flags(id);
     if (id != m_runId || m_runFirst < 0) {
-        endRun();
+        if (m_runFirst >= 0) endRun();
         m_runId = id;
         if (f & FSeries) m_runFirst = i;
     }
