@@ -686,11 +686,6 @@ QList<Finding> DeckChecker::checkAll(const Deck& deck) {
     return d->collect();
 }
 
-QList<Finding> DeckChecker::checkAll(int count, const LineAt& line) {
-    d->checkAll(count, line, m_work);
-    return d->collect();
-}
-
 QList<Finding> DeckChecker::checkOnce(const QByteArrayList& lines) {
     return d->checkOnce(
         int(lines.size()), [&](int i) { return QByteArrayView(lines.at(i)); }, m_work);
@@ -718,15 +713,6 @@ QList<Finding> DeckChecker::update(const Deck& deck, int firstChanged, int remov
         d->checkAll(deck.count(), line, m_work);
     else
         d->series.update(deck.count(), line, firstChanged, removedCount, insertedCount);
-    return d->collect();
-}
-
-QList<Finding> DeckChecker::update(int count, const LineAt& line, int firstChanged,
-                                   int removedCount, int insertedCount) {
-    if (!d->update(count, line, firstChanged, removedCount, insertedCount, m_work))
-        d->checkAll(count, line, m_work);
-    else
-        d->series.update(count, line, firstChanged, removedCount, insertedCount);
     return d->collect();
 }
 

@@ -14,7 +14,6 @@
 #include <QByteArrayList>
 #include <QByteArrayView>
 #include <QList>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,13 +33,9 @@ class DeckChecker {
     DeckChecker(const DeckChecker&) = delete;
     DeckChecker& operator=(const DeckChecker&) = delete;
 
-    // Line i of the deck, as its Latin-1 bytes.
-    using LineAt = std::function<QByteArray(int)>;
-
     // Checks the whole deck and returns every finding, in line and column order.
     QList<Finding> checkAll(const QByteArrayList& lines);
     QList<Finding> checkAll(const Deck& deck);
-    QList<Finding> checkAll(int count, const LineAt& line);
     // What checkAll gives, without keeping what an update needs: cheaper in time and memory
     // when the findings are all that is wanted. The next update checks the deck whole.
     QList<Finding> checkOnce(const QByteArrayList& lines);
@@ -57,8 +52,6 @@ class DeckChecker {
     // linesMoved(first, n, to): the span from the lower of first and to, n lines longer than
     // their distance, as replaced; reset(): checkAll(deck).
     QList<Finding> update(const Deck& deck, int firstChanged, int removedCount, int insertedCount);
-    QList<Finding> update(int count, const LineAt& line, int firstChanged, int removedCount,
-                          int insertedCount);
 
     // The findings of the last check.
     QList<Finding> findings() const;
