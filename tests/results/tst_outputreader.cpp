@@ -574,6 +574,7 @@ void TestOutputReader::fileChangedAfterRead() {
     QVERIFY(read.hydrographs.size() > 10);
 #ifdef Q_OS_UNIX
     QVERIFY(read.mapping);  // else this would not test the mapping at all
+    QVERIFY(read.mapping->copy());
 #endif
     // A later time of change, however coarse the file system's clock.
     QTest::qWait(20);
@@ -605,23 +606,16 @@ void TestOutputReader::fileChangedAfterRead() {
         const qsizetype gone = (kept / 65536 + 1) * 65536;
         QCOMPARE(now.sliced(gone), QByteArray(now.size() - gone, '\0'));
     }
-    const bool same = change == Change::Removed;
-    if (read.mapping) QCOMPARE(read.mapping->changed(), !same);
+    if (read.mapping) QCOMPARE(read.mapping->changed(), change != Change::Removed);
+    // The tables are still those of the file as it was read, whatever became of it.
     for (size_t k = 0; k < read.hydrographs.size(); ++k) {
         const Hydrograph h = DecodeHydrograph(read, read.hydrographs[k]);
-        if (same) {
-            const Hydrograph e = DecodeHydrograph(expected, expected.hydrographs[k]);
-            QCOMPARE(h.ordinates.size(), e.ordinates.size());
-            QVERIFY(!h.ordinates.empty());
-            QCOMPARE(Ordinate(h.ordinates.back()), Ordinate(e.ordinates.back()));
-            QVERIFY(h.notes.empty());
-        } else if (read.mapping) {
-            // No bytes of another file taken for this run's: nothing decoded, and why.
-            QVERIFY(h.ordinates.empty());
-            QCOMPARE(h.notes.size(), size_t(1));
-            QVERIFY2(h.notes.front().text.contains(QStringLiteral("changed on disk")),
-                     qPrintable(h.notes.front().text));
-        }
+        const Hydrograph e = DecodeHydrograph(expected, expected.hydrographs[k]);
+        QCOMPARE(h.ordinates.size(), e.ordinates.size());
+        QVERIFY(!h.ordinates.empty());
+        QCOMPARE(Ordinate(h.ordinates.front()), Ordinate(e.ordinates.front()));
+        QCOMPARE(Ordinate(h.ordinates.back()), Ordinate(e.ordinates.back()));
+        QCOMPARE(AllNotes(h.notes), AllNotes(e.notes));
     }
 }
 

@@ -928,20 +928,15 @@ void RecodeRunOutput(RunOutput& output, const DeckCodec& codec) {
     for (QString& l : output.lastLines) l = codec.recode(l);
 }
 
-Hydrograph DecodeHydrograph(const RunOutput& output, const HydrographTable& table) {
+namespace {
+
+Hydrograph DecodeBytes(const RunOutput& output, View bytes, const HydrographTable& table) {
     Hydrograph h;
     h.station = table.station;
     h.plan = table.plan;
     h.ratio = table.ratio;
-    if (output.mapping && output.mapping->changed()) {
-        h.notes.push_back({table.line, QStringLiteral("Station %1: the output file changed on "
-                                                      "disk after it was read; the table is not "
-                                                      "read.")
-                                           .arg(table.station)});
-        return h;
-    }
-    const char* p = output.bytes.constData();
-    const qsizetype size = output.bytes.size();
+    const char* p = bytes.data();
+    const qsizetype size = bytes.size();
     const int width = 4 + int(table.columns.size());
     struct Raw {
         int ordinate, day, month, hrmn;
@@ -1055,6 +1050,27 @@ Hydrograph DecodeHydrograph(const RunOutput& output, const HydrographTable& tabl
                                           "are not read.")
                                .arg(table.station)
                                .arg(badDate)});
+    return h;
+}
+
+}  // namespace
+
+Hydrograph DecodeHydrograph(const RunOutput& output, const HydrographTable& table) {
+    if (!output.mapping) return DecodeBytes(output, output.bytes, table);
+    // The mapping while it still holds the file as read (asked again after, as the file may
+    // change meanwhile), else the copy taken while the window was being filled.
+    if (!output.mapping->changed()) {
+        Hydrograph h = DecodeBytes(output, output.bytes, table);
+        if (!output.mapping->changed()) return h;
+    }
+    if (const QByteArray* copy = output.mapping->copy()) return DecodeBytes(output, *copy, table);
+    Hydrograph h;
+    h.station = table.station;
+    h.plan = table.plan;
+    h.ratio = table.ratio;
+    h.notes.push_back({table.line, QStringLiteral("Station %1: the output file changed on disk "
+                                                  "while it was read; the table is not read.")
+                                       .arg(table.station)});
     return h;
 }
 

@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <system_error>
 
 namespace {
 
@@ -105,10 +107,22 @@ std::shared_ptr<const MappedFile> MappedFile::map(const QFile& file) {
     m->m_fd = own;
     m->m_slot = slot;
     m->m_mtimeNs = ChangeTime(st);
+    MappedFile* raw = m.get();
+    const auto copy = [raw] {
+        raw->m_copy = QByteArray(raw->m_size, Qt::Uninitialized);
+        std::memcpy(raw->m_copy.data(), raw->m_data, size_t(raw->m_size));
+        return !raw->changed();
+    };
+    try {
+        m->m_copied = std::async(std::launch::async, copy).share();
+    } catch (const std::system_error&) {  // no thread to be had: copied when first asked
+        m->m_copied = std::async(std::launch::deferred, copy).share();
+    }
     return m;
 }
 
 MappedFile::~MappedFile() {
+    if (m_copied.valid()) m_copied.wait();
     Slot& s = g_slots[m_slot];
     s.begin.store(0);
     s.end.store(0);
@@ -123,7 +137,15 @@ bool MappedFile::changed() const {
     return fstat(m_fd, &st) != 0 || st.st_size != m_size || ChangeTime(st) != m_mtimeNs;
 }
 
+const QByteArray* MappedFile::copy() const {
+    return m_copied.get() ? &m_copy : nullptr;
+}
+
 #else
+
+const QByteArray* MappedFile::copy() const {
+    return nullptr;
+}
 
 std::shared_ptr<const MappedFile> MappedFile::map(const QFile&) {
     return {};

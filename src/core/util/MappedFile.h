@@ -1,11 +1,13 @@
 #pragma once
 
-// A regular file's bytes mapped read-only, so that a large file is read without copying it
-// into fresh memory. The system lets a mapped file be cut short under the mapping, and a page
-// past its new end would raise SIGBUS: here such a page reads as zeros instead, and changed()
-// tells that the bytes are no longer the file's.
+// A regular file's bytes mapped read-only, so that a large file is read without waiting for a
+// copy into fresh memory. The system lets a mapped file be cut short under the mapping, and a
+// page past its new end would raise SIGBUS: here such a page reads as zeros instead, and
+// changed() tells that the bytes are no longer the file's. A thread of its own copies the bytes
+// meanwhile, for when the file is rewritten in place later.
 
-#include <QtGlobal>
+#include <QByteArray>
+#include <future>
 #include <memory>
 
 class QFile;
@@ -24,6 +26,8 @@ class MappedFile {
     // Whether the file on disk may no longer hold the bytes mapped: it was cut short under the
     // mapping, or its size or time of change differ from when it was mapped.
     bool changed() const;
+    // The copy, once it is done; null when the file changed before it was.
+    const QByteArray* copy() const;
 
   private:
     MappedFile() = default;
@@ -32,4 +36,6 @@ class MappedFile {
     int m_fd = -1;
     int m_slot = -1;  // in the table the SIGBUS handler looks in
     qint64 m_mtimeNs = 0;
+    QByteArray m_copy;
+    std::shared_future<bool> m_copied;
 };
