@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -110,7 +111,13 @@ std::shared_ptr<const MappedFile> MappedFile::map(const QFile& file) {
     MappedFile* raw = m.get();
     const auto copy = [raw] {
         raw->m_copy = QByteArray(raw->m_size, Qt::Uninitialized);
-        std::memcpy(raw->m_copy.data(), raw->m_data, size_t(raw->m_size));
+        // A piece at a time, so that letting the mapping go need not wait for the whole.
+        constexpr qsizetype kPiece = 1 << 20;
+        for (qsizetype at = 0; at < raw->m_size; at += kPiece) {
+            if (raw->m_stop.load()) return false;
+            std::memcpy(raw->m_copy.data() + at, raw->m_data + at,
+                        size_t(std::min(kPiece, raw->m_size - at)));
+        }
         return !raw->changed();
     };
     try {
@@ -122,6 +129,7 @@ std::shared_ptr<const MappedFile> MappedFile::map(const QFile& file) {
 }
 
 MappedFile::~MappedFile() {
+    m_stop.store(true);
     if (m_copied.valid()) m_copied.wait();
     Slot& s = g_slots[m_slot];
     s.begin.store(0);

@@ -7,6 +7,7 @@
 // meanwhile, for when the file is rewritten in place later.
 
 #include <QByteArray>
+#include <atomic>
 #include <future>
 #include <memory>
 
@@ -37,5 +38,6 @@ class MappedFile {
     int m_slot = -1;  // in the table the SIGBUS handler looks in
     qint64 m_mtimeNs = 0;
     QByteArray m_copy;
+    std::atomic<bool> m_stop{false};  // the mapping is let go: the copy is not wanted
     std::shared_future<bool> m_copied;
 };
