@@ -1,6 +1,8 @@
 // The output reader on a 50 MB output file (listing, 860 station tables of 1,000 ordinates,
 // the runoff summary), against reading and decoding the same file; and the plot of 100,000
 // ordinates against the plot of 10,000 (four stations each, drawn into a picture).
+//   PlainRead            read() the whole file into memory: the baseline of the window's load
+//   MappedScan           map the file and find its line ends: the least a mapped read does
 //   ReadOutput           read the file and find everything in it (tables located, not decoded)
 //   ReadOutputAndTables  the same, then decode every table's ordinates as well
 //   Plot/N               plot N ordinates and draw the chart
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -92,6 +95,25 @@ void PlainRead(benchmark::State& state) {
         if (!f.open(QIODevice::ReadOnly)) std::abort();
         const QByteArray bytes = f.readAll();
         benchmark::DoNotOptimize(bytes.constData());
+    }
+}
+
+// The least any reader of a mapped file does: map it and find its line ends.
+void MappedScan(benchmark::State& state) {
+    for (auto _ : state) {
+        QFile f(g_file);
+        if (!f.open(QIODevice::ReadOnly)) std::abort();
+        const qint64 size = f.size();
+        const uchar* p = f.map(0, size);
+        if (!p) std::abort();
+        qsizetype lines = 0;
+        const char* at = reinterpret_cast<const char*>(p);
+        const char* end = at + size;
+        while ((at = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at))))) {
+            ++lines;
+            if (++at == end) break;
+        }
+        benchmark::DoNotOptimize(lines);
     }
 }
 
@@ -215,6 +237,7 @@ BENCHMARK(ReadAndDecode)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitio
 BENCHMARK(ReadOutput)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 BENCHMARK(ReadOutputAndTables)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
+BENCHMARK(MappedScan)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 BENCHMARK(ResultsWindow)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 BENCHMARK(Plot)
     ->Arg(10000)
@@ -251,6 +274,11 @@ int main(int argc, char** argv) {
     if (median.count("ReadOutput") && median["PlainRead"] > 0)
         std::printf("  %-36s %6.2f x  (a plain read of the bytes; the reader alone)\n",
                     "ReadOutput", median["ReadOutput"] / median["PlainRead"]);
+    if (median.count("MappedScan") && median["PlainRead"] > 0)
+        std::printf(
+            "  %-36s %6.2f x  (a plain read of the bytes; mapping them and finding "
+            "the line ends, %.1f ms)\n",
+            "MappedScan", median["MappedScan"] / median["PlainRead"], median["MappedScan"] * 1e3);
     std::printf("Ratio of the medians of plotting 100,000 ordinates to plotting 10,000:\n");
     ratio("Plot/100000", "Plot/10000", "target <= 12");
     benchmark::Shutdown();

@@ -7,6 +7,7 @@
 
 #include "core/results/OutputReader.h"
 #include "core/run/OutputText.h"
+#include "core/util/MappedFile.h"
 
 namespace {
 
@@ -132,6 +133,8 @@ class TestOutputReader : public QObject {
     void fileAsBytes_data();
     void fileAsBytes();
     void fileThatCannotBeRead();
+    void fileChangedAfterRead_data();
+    void fileChangedAfterRead();
 };
 
 void TestOutputReader::summary_data() {
@@ -544,6 +547,76 @@ void TestOutputReader::fileThatCannotBeRead() {
     error.clear();
     QVERIFY(!ReadRunOutputFile(dir.path(), &out, &error));  // a folder
     QVERIFY(!error.isEmpty());
+}
+
+// What the file on disk undergoes while the window still holds what was read from it.
+enum class Change { Removed, CutShort, CutToNothing, Rewritten };
+
+void TestOutputReader::fileChangedAfterRead_data() {
+    QTest::addColumn<Change>("change");
+    QTest::newRow("removed, as before a new run") << Change::Removed;
+    QTest::newRow("cut short inside the tables") << Change::CutShort;
+    QTest::newRow("cut to nothing") << Change::CutToNothing;
+    QTest::newRow("rewritten in place, same size") << Change::Rewritten;
+}
+
+void TestOutputReader::fileChangedAfterRead() {
+    QFETCH(Change, change);
+    QByteArray bytes;
+    while (bytes.size() < 3 * kOutputPiece) bytes += Fixture("routing.out");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("run.out"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite) && f.write(bytes) == bytes.size() && f.flush());
+    RunOutput read;
+    QVERIFY(ReadRunOutputFile(path, &read));
+    const RunOutput expected = ReadRunOutput(bytes);
+    QVERIFY(read.hydrographs.size() > 10);
+#ifdef Q_OS_UNIX
+    QVERIFY(read.mapping);  // else this would not test the mapping at all
+    QVERIFY(read.mapping->copy());
+#endif
+    // A later time of change, however coarse the file system's clock.
+    QTest::qWait(20);
+    constexpr qsizetype kCut = 5000;
+    switch (change) {
+        case Change::Removed:
+            f.close();
+            QVERIFY(QFile::remove(path));
+            break;
+        case Change::CutShort:
+            QVERIFY(f.resize(kCut));
+            break;
+        case Change::CutToNothing:
+            QVERIFY(f.resize(0));
+            break;
+        case Change::Rewritten:
+            QVERIFY(f.seek(0) && f.write(QByteArray(bytes.size(), 'x')) == bytes.size() &&
+                    f.flush());
+            break;
+    }
+    // Every byte can still be read: what the file no longer holds reads as zeros, no SIGBUS.
+    const QByteArray now(read.bytes.constData(), read.bytes.size());
+    if (change == Change::Removed) {
+        QCOMPARE(now, bytes);
+    } else if (change == Change::CutShort || change == Change::CutToNothing) {
+        const qsizetype kept = change == Change::CutShort ? kCut : 0;
+        QCOMPARE(now.left(kept), bytes.left(kept));
+        // Past the page that holds the new end (whatever the page size), nothing is left.
+        const qsizetype gone = (kept / 65536 + 1) * 65536;
+        QCOMPARE(now.sliced(gone), QByteArray(now.size() - gone, '\0'));
+    }
+    if (read.mapping) QCOMPARE(read.mapping->changed(), change != Change::Removed);
+    // The tables are still those of the file as it was read, whatever became of it.
+    for (size_t k = 0; k < read.hydrographs.size(); ++k) {
+        const Hydrograph h = DecodeHydrograph(read, read.hydrographs[k]);
+        const Hydrograph e = DecodeHydrograph(expected, expected.hydrographs[k]);
+        QCOMPARE(h.ordinates.size(), e.ordinates.size());
+        QVERIFY(!h.ordinates.empty());
+        QCOMPARE(Ordinate(h.ordinates.front()), Ordinate(e.ordinates.front()));
+        QCOMPARE(Ordinate(h.ordinates.back()), Ordinate(e.ordinates.back()));
+        QCOMPARE(AllNotes(h.notes), AllNotes(e.notes));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOutputReader)

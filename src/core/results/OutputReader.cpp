@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/util/FileKind.h"
+#include "core/util/MappedFile.h"
 
 QString OperationLabel(Operation op) {
     switch (op) {
@@ -868,6 +869,19 @@ bool ReadRunOutputFile(const QString& path, RunOutput* out, QString* error) {
     if (const QString why = FileKind::NotRegularReason(path); !why.isEmpty()) return fail(why);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return fail(f.errorString());
+    // Mapped, the bytes are the page cache's own: none copied, no fresh memory to fill.
+    if (auto mapped = MappedFile::map(f)) {
+        RunOutput read;
+        read.bytes = QByteArray::fromRawData(mapped->data(), mapped->size());
+        read.mapping = std::move(mapped);
+        Reader(read).finish();
+        if (!read.mapping->changed()) {
+            *out = std::move(read);
+            return true;
+        }
+        // The file changed while it was read: it is read again as it is now.
+        f.seek(0);
+    }
     // Read a piece at a time into the one buffer, each piece's lines read while the piece is
     // still in the cache: a large output read whole first would be fetched from memory twice.
     const qint64 size = f.size();
@@ -914,13 +928,15 @@ void RecodeRunOutput(RunOutput& output, const DeckCodec& codec) {
     for (QString& l : output.lastLines) l = codec.recode(l);
 }
 
-Hydrograph DecodeHydrograph(const RunOutput& output, const HydrographTable& table) {
+namespace {
+
+Hydrograph DecodeBytes(const RunOutput& output, View bytes, const HydrographTable& table) {
     Hydrograph h;
     h.station = table.station;
     h.plan = table.plan;
     h.ratio = table.ratio;
-    const char* p = output.bytes.constData();
-    const qsizetype size = output.bytes.size();
+    const char* p = bytes.data();
+    const qsizetype size = bytes.size();
     const int width = 4 + int(table.columns.size());
     struct Raw {
         int ordinate, day, month, hrmn;
@@ -1034,6 +1050,27 @@ Hydrograph DecodeHydrograph(const RunOutput& output, const HydrographTable& tabl
                                           "are not read.")
                                .arg(table.station)
                                .arg(badDate)});
+    return h;
+}
+
+}  // namespace
+
+Hydrograph DecodeHydrograph(const RunOutput& output, const HydrographTable& table) {
+    if (!output.mapping) return DecodeBytes(output, output.bytes, table);
+    // The mapping while it still holds the file as read (asked again after, as the file may
+    // change meanwhile), else the copy taken while the window was being filled.
+    if (!output.mapping->changed()) {
+        Hydrograph h = DecodeBytes(output, output.bytes, table);
+        if (!output.mapping->changed()) return h;
+    }
+    if (const QByteArray* copy = output.mapping->copy()) return DecodeBytes(output, *copy, table);
+    Hydrograph h;
+    h.station = table.station;
+    h.plan = table.plan;
+    h.ratio = table.ratio;
+    h.notes.push_back({table.line, QStringLiteral("Station %1: the output file changed on disk "
+                                                  "while it was read; the table is not read.")
+                                       .arg(table.station)});
     return h;
 }
 

@@ -15,8 +15,10 @@
 RunOutput ReadRunOutput(QByteArray bytes);
 
 // Reads the file; false with the reason in error when it cannot be read. The result is that of
-// ReadRunOutput on the file's bytes; they are read in pieces of kOutputPiece bytes, each
-// piece's lines read while it is still in the cache.
+// ReadRunOutput on the file's bytes. Where the system allows, the file is mapped and bytes
+// points into the mapping (output.mapping); else it is read in pieces of kOutputPiece bytes,
+// each piece's lines read while it is still in the cache. A mapped file is copied meanwhile
+// on a thread of its own, and DecodeHydrograph reads the copy once the file changed on disk.
 bool ReadRunOutputFile(const QString& path, RunOutput* out, QString* error = nullptr);
 constexpr qint64 kOutputPiece = 256 << 10;
 

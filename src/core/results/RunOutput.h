@@ -7,8 +7,11 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class MappedFile;
 
 enum class UnitSystem { Unknown, English, Metric };
 
@@ -91,6 +94,9 @@ struct Hydrograph {
 
 struct RunOutput {
     QByteArray bytes;  // the file as read
+    // The mapped file that bytes points into, when the file was mapped: a copy of bytes is
+    // good only while this is held.
+    std::shared_ptr<const MappedFile> mapping;
     qsizetype lineCount = 0;
     bool endedNormally = false;
     qsizetype endLine = -1;  // the "NORMAL END OF HEC-1" line
