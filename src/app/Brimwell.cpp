@@ -61,9 +61,11 @@ Brimwell::Brimwell(Platform& platform, QStringList args, QWidget* parent)
 }
 
 Brimwell::~Brimwell() {
-    // The deck check's window reads the findings, which were made before it and so would go
-    // first with the other children.
+    // The deck check's window reads the findings, and the field editor's boxes the deck's code
+    // page as they lose the focus on closing: both were made after what they read and so would
+    // go after it with the other children.
     delete m_deckCheck;
+    delete m_hec1Edit;
 }
 
 QAbstractListModel* Brimwell::cards() const {
