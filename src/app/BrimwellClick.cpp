@@ -45,10 +45,9 @@ void Brimwell::lineStored(int i) {
 
 void Brimwell::showClickedLine(int index, bool openEditor) {
     if (index < 0 || index >= m_deck->count()) return;
-    const QString line = m_deck->line(index);
-
     if (ClickOption2->isChecked()) {
-        const ReformatEngine::ClickedCard card = ReformatEngine::CardForReformat(line);
+        const ReformatEngine::ClickedCard card =
+            ReformatEngine::CardForReformat(m_deck->lineView(index), m_deck->codec());
         (card.fixed ? Fixed : Free)->setChecked(true);
         reformat()->loadCard(card, index);
         return;

@@ -34,6 +34,8 @@ class TestDeckCodec : public QObject {
     void newCodecChangesNoByte();
     void rememberedPerDeck();
     void foundByItsBytes();
+    void foundOnCharacters_data();
+    void foundOnCharacters();
 };
 
 void TestDeckCodec::names_data() {
@@ -246,6 +248,66 @@ void TestDeckCodec::foundByItsBytes() {
     QCOMPARE(f->match.column, 9);
     // Nothing the code page cannot hold is in the deck.
     QVERIFY(!find(u"한"_qs, {}));
+}
+
+void TestDeckCodec::foundOnCharacters_data() {
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QByteArray>("line");  // the deck's one line, as its bytes
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<int>("column");  // -1: not found
+    QTest::addColumn<int>("length");
+    // 0x83 0x41 is katakana A, 0x83 0x61 katakana di: their trail bytes are ASCII 'A' and 'a'.
+    const QByteArray kana("KM  \x83\x41 x\x83\x61 TOKYO");
+    QTest::newRow("sjis ASCII in a trail byte") << "Shift_JIS" << kana << "A" << true << -1 << 0;
+    QTest::newRow("sjis ASCII in a trail byte, any case")
+        << "Shift_JIS" << kana << "a" << false << -1 << 0;
+    QTest::newRow("sjis letters in either case")
+        << "Shift_JIS" << kana << "tokyo" << false << 11 << 5;
+    QTest::newRow("sjis case matters") << "Shift_JIS" << kana << "tokyo" << true << -1 << 0;
+    QTest::newRow("sjis two-byte character not folded")
+        << "Shift_JIS" << QByteArray("KM  \x83\x61") << u"ア"_qs << false << -1 << 0;
+    QTest::newRow("sjis two-byte character with its own bytes")
+        << "Shift_JIS" << kana << u"xヂ t"_qs << false << 7 << 5;
+    QTest::newRow("sjis match from inside a character")
+        << "Shift_JIS" << QByteArray("KM\x83\x41\x83\x41") << u"Aア"_qs << false << -1 << 0;
+    // Half-width katakana A is one byte, 0xB1, which is also a trail byte.
+    QTest::newRow("sjis half-width in a trail byte")
+        << "Shift_JIS" << QByteArray("KM\x83\xb1 \xb1") << u"ｱ"_qs << true << 5 << 1;
+    QTest::newRow("euc-kr letters in either case")
+        << "EUC-KR" << QByteArray("KM  \xbc\xad\xbf\xef Seoul") << "SEOUL" << false << 9 << 5;
+    QTest::newRow("euc-kr case matters")
+        << "EUC-KR" << QByteArray("KM  \xbc\xad\xbf\xef Seoul") << "SEOUL" << true << -1 << 0;
+    QTest::newRow("euc-kr hangul")
+        << "EUC-KR" << QByteArray("KM  \xbc\xad\xbf\xef Seoul") << u"울"_qs << false << 6 << 2;
+    // windows-1252's S and s with caron are 0x8A and 0x9A.
+    QTest::newRow("cp1252 caron letters in either case")
+        << "windows-1252" << QByteArray("KM  \x8akoda") << u"škODA"_qs << false << 4 << 5;
+    QTest::newRow("cp1252 case matters")
+        << "windows-1252" << QByteArray("KM  \x8akoda") << u"škoda"_qs << true << -1 << 0;
+    QTest::newRow("latin-1 as before")
+        << "ISO-8859-1" << QByteArray("KM  \xc9t\xe9") << u"ÉTÉ"_qs << false << 4 << 3;
+}
+
+void TestDeckCodec::foundOnCharacters() {
+    QFETCH(QString, codec);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, needle);
+    QFETCH(bool, matchCase);
+    QFETCH(int, column);
+    QFETCH(int, length);
+    Deck deck;
+    deck.setCodec(Codec(codec.toLatin1().constData()));
+    deck.load({line, "ZZ"});
+    QCOMPARE(deck.lineBytes(0), line);
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    using LineSearch::Direction;
+    for (const Direction d : {Direction::Forward, Direction::Backward}) {
+        const std::optional<LineSearch::Found> f = LineSearch::Find(deck, needle, {}, d, cs);
+        QCOMPARE(f.has_value(), column >= 0);
+        if (!f) continue;
+        QCOMPARE(f->match, (LineSearch::Match{0, column, length}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDeckCodec)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 #include "core/document/Deck.h"
 #include "ui/editor/FieldBox.h"
 #include "ui/editor/Hec1Edit.h"
+#include "ui/reformat/Reformat.h"
 #include "ui/results/RunResults.h"
 
 namespace {
@@ -52,6 +54,9 @@ class TestTextEncoding : public QObject, MainWindowFixture {
     void characterTheCodePageLacksRefused();
     void halfCharacterAtAFieldEdgeKept();
     void valueTooWideForItsColumnsRefused();
+    void refusedStoreOnClick_data();
+    void refusedStoreOnClick();
+    void reformatReadsByteColumnsAndRefusesTwoByteValues();
     void resultsStationShownInDeck();
 
   private:
@@ -236,6 +241,75 @@ void TestTextEncoding::valueTooWideForItsColumnsRefused() {
     TypeText(field(1), u"都庁"_qs);
     ok();
     QCOMPARE(bytesOf(0), Card(w->deck().codec().encode(u"BA  都庁     1.5"_qs)));
+}
+
+void TestTextEncoding::refusedStoreOnClick_data() {
+    QTest::addColumn<bool>("shiftJis");
+    QTest::addColumn<QString>("unstorable");  // put in field 1 of the line being edited
+    QTest::addColumn<QString>("refusal");     // what the message holds
+    QTest::newRow("latin-1, a character it lacks") << false << u"5€"_qs << "(U+20AC)";
+    QTest::newRow("shift_jis, a character it lacks") << true << u"5€"_qs << "(U+20AC)";
+    QTest::newRow("shift_jis, too wide for the columns")
+        << true << u"東京都庁"_qs << "its columns hold 6";
+}
+
+// A store refused on the way to another line keeps the editor on its line, the deck as it was,
+// whatever the code page; each move on asks again until the value is put right.
+void TestTextEncoding::refusedStoreOnClick() {
+    QFETCH(bool, shiftJis);
+    QFETCH(QString, unstorable);
+    QFETCH(QString, refusal);
+    if (shiftJis) useShiftJis();
+    w->deck().setLines({QStringLiteral("BA  ab       1.5"), QStringLiteral("KM  one"),
+                        QStringLiteral("KM  two"), QStringLiteral("ZZ")});
+    const QByteArray before = bytesOf(0);
+    w->showList();
+    clickLine(0);
+    Hec1Edit* dlg = w->hec1EditIfLoaded();
+    QVERIFY(dlg && dlg->isVisible());
+    field(1)->setText(unstorable);
+    for (const int other : {1, 2}) {
+        tp->prompt.answers.push_back(Prompt::Answer::Ok);
+        clickLine(other);
+        QCOMPARE(tp->prompt.shown.size(), other);
+        QVERIFY2(tp->prompt.shown.last().text.contains(refusal),
+                 qPrintable(tp->prompt.shown.last().text));
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(dlg->editIndex(), 0);
+        QCOMPARE(field(1)->text(), unstorable);
+        QCOMPARE(bytesOf(0), before);
+    }
+    // Put right, the move stores it and goes on.
+    field(1)->setText(QStringLiteral("cd"));
+    clickLine(2);
+    QCOMPARE(tp->prompt.shown.size(), 2);
+    QCOMPARE(bytesOf(0), Card("BA    cd     1.5"));
+    QCOMPARE(dlg->editIndex(), 2);
+}
+
+void TestTextEncoding::reformatReadsByteColumnsAndRefusesTwoByteValues() {
+    useShiftJis();
+    // 東京 takes columns 5-8, 12345678 fills field 2.
+    w->deck().setLines({u"BA  東京12345678"_qs, QStringLiteral("ZZ")});
+    const QByteArray before = bytesOf(0);
+    w->showList();
+    QTest::mouseClick(control<QRadioButton>("ClickOption2"), Qt::LeftButton);
+    clickLine(0);
+    Reformat* r = w->reformatIfLoaded();
+    QVERIFY(r && r->isVisible());
+    QCOMPARE(r->findChild<QPlainTextEdit*>(QStringLiteral("PasteText"))->toPlainText(),
+             u"東京 12345678"_qs);
+    QTest::mouseClick(r->findChild<QPushButton*>(QStringLiteral("ReformatButton")), Qt::LeftButton);
+    QVERIFY(r->findChild<QPlainTextEdit*>(QStringLiteral("Reformatted"))
+                ->toPlainText()
+                .startsWith(u"BA   東京.12345678"_qs));
+    tp->prompt.answers.push_back(Prompt::Answer::Ok);
+    QTest::mouseClick(r->findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
+    QCOMPARE(tp->prompt.shown.size(), 1);
+    QVERIFY2(tp->prompt.shown.at(0).text.startsWith(u"東 takes two bytes in Shift_JIS"_qs),
+             qPrintable(tp->prompt.shown.at(0).text));
+    QCOMPARE(w->deck().count(), 2);
+    QCOMPARE(bytesOf(0), before);
 }
 
 // The output of a Shift_JIS deck names its station 千代 (SUB1's place, four bytes): the Results

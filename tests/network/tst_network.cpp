@@ -5,8 +5,10 @@
 
 #include "HeldOutDecks.h"
 #include "core/check/CardRules.h"
+#include "core/document/Deck.h"
 #include "core/document/DeckFile.h"
 #include "core/document/DeckText.h"
+#include "core/network/LiveNetwork.h"
 #include "core/network/NetworkBuilder.h"
 #include "core/network/NetworkExport.h"
 #include "core/network/NetworkLayout.h"
@@ -59,6 +61,7 @@ class TestNetwork : public QObject {
     void gaps_data();
     void gaps();
     void freeFormat();
+    void namesInTheDecksCodePage();
     void update_data();
     void update();
     void tree();
@@ -136,6 +139,40 @@ void TestNetwork::freeFormat() {
     QCOMPARE(LinksOf(n), HeldOutDecks()[4].links);
     QCOMPARE(KindsOf(n), HeldOutDecks()[4].kinds);
     QVERIFY(n.gaps.empty());
+}
+
+void TestNetwork::namesInTheDecksCodePage() {
+    const DeckCodec sjis = *DeckCodec::ForName(QStringLiteral("Shift_JIS"));
+    Deck deck;
+    deck.setCodec(sjis);
+    // 東京's bytes are all in 0x80-0x9F, which Latin-1 shows as control characters; 分水
+    // diverts to ﾀﾞﾑ (three one-byte characters), which retrieves it.
+    deck.setLines({u"ID  T"_qs, u"IT    15 01JAN99    1200     100"_qs, u"KK  東京"_qs,
+                   u"KM  東京の川"_qs, u"BA  1.1"_qs, u"KK  大阪"_qs, u"BA  0.9"_qs, u"KK  合流"_qs,
+                   u"HC     2"_qs, u"KK  分水"_qs, u"DT  ﾀﾞﾑ        0    1000"_qs, u"KK  ﾀﾞﾑ"_qs,
+                   u"DR  ﾀﾞﾑ"_qs, u"ZZ"_qs});
+    Net::LiveNetwork live(deck);
+    live.setRules(Rules());
+    const auto names = [&] {
+        QStringList out;
+        for (const Net::Station& s : live.network().stations) out << s.name;
+        return out;
+    };
+    QCOMPARE(names(), (QStringList{u"東京"_qs, u"大阪"_qs, u"合流"_qs, u"分水"_qs, u"ﾀﾞﾑ"_qs}));
+    QCOMPARE(live.network().stations[0].description, u"東京の川"_qs);
+    QStringList links = LinksOf(live.network());
+    links.sort();
+    QCOMPARE(links, (QStringList{u"分水 => ﾀﾞﾑ"_qs, u"合流 -> 分水"_qs, u"大阪 -> 合流"_qs,
+                                 u"東京 -> 合流"_qs}));
+    // Read again when the code page changes, each byte one character then.
+    deck.setCodec(DeckCodec());
+    QCOMPARE(live.network().stations[0].name, QStringLiteral("????"));
+    QCOMPARE(live.network().stations[4].name, QStringLiteral("\u00c0\u00de\u00d1"));
+    deck.setCodec(sjis);
+    QCOMPARE(names().first(), u"東京"_qs);
+    // A line edited is read in the deck's code page too.
+    deck.replaceLine(2, u"KK  神戸"_qs);
+    QCOMPARE(names(), (QStringList{u"神戸"_qs, u"大阪"_qs, u"合流"_qs, u"分水"_qs, u"ﾀﾞﾑ"_qs}));
 }
 
 void TestNetwork::update_data() {

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "core/document/DeckCodec.h"
 #include "core/reformat/FixCRLF.h"
 #include "core/reformat/ReformatEngine.h"
 #include "core/util/CardGeometry.h"
@@ -20,6 +21,10 @@ class TestReformatEngine : public QObject {
     void everyValueIsKept();
     void clickedCard_data();
     void clickedCard();
+    void clickedCardInItsCodePage_data();
+    void clickedCardInItsCodePage();
+    void columnsRefusal_data();
+    void columnsRefusal();
 };
 
 void TestReformatEngine::fixCRLF_data() {
@@ -298,6 +303,69 @@ void TestReformatEngine::clickedCard() {
     QCOMPARE(c.id, id);
     QCOMPARE(c.text, text);
     QCOMPARE(c.fixed, fixed);
+}
+
+void TestReformatEngine::clickedCardInItsCodePage_data() {
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QString>("line");  // as text; the deck holds it encoded
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fixed");
+    // 東京 and 서울 take columns 5-8; 12345678 fills field 2, columns 9-16.
+    QTest::newRow("sjis fixed") << "Shift_JIS" << u"BA  東京12345678"_qs << "BA"
+                                << u"東京 12345678"_qs << true;
+    QTest::newRow("euc-kr fixed") << "EUC-KR" << u"BA  서울12345678"_qs << "BA"
+                                  << u"서울 12345678"_qs << true;
+    QTest::newRow("sjis half-width kana")
+        << "Shift_JIS" << u"BA  ｱｲｳｴ12345678"_qs << "BA" << u"ｱｲｳｴ 12345678"_qs << true;
+    // 東京の川 is eight bytes: 東京 ends field 1, の川 is field 2.
+    QTest::newRow("sjis text across a field edge")
+        << "Shift_JIS" << u"KM  東京の川"_qs << "KM" << u"東京 の川"_qs << true;
+    QTest::newRow("sjis free") << "Shift_JIS" << u"BA,東京,1.5"_qs << "BA" << u" 東京 1.5"_qs
+                               << false;
+    QTest::newRow("latin-1 fixed")
+        << "ISO-8859-1" << u"BA  ÉTÉ112345678"_qs << "BA" << u"ÉTÉ1 12345678"_qs << true;
+}
+
+void TestReformatEngine::clickedCardInItsCodePage() {
+    QFETCH(QString, codec);
+    QFETCH(QString, line);
+    QFETCH(QString, id);
+    QFETCH(QString, text);
+    QFETCH(bool, fixed);
+    const DeckCodec c = *DeckCodec::ForName(codec);
+    const ClickedCard card = CardForReformat(c.encode(line), c);
+    QCOMPARE(card.id, id);
+    QCOMPARE(card.text, text);
+    QCOMPARE(card.fixed, fixed);
+}
+
+void TestReformatEngine::columnsRefusal_data() {
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("named");  // the character the refusal names; empty: none
+    QTest::newRow("sjis numbers") << "Shift_JIS" << QStringList{"*FIX", "BA     1.5"} << "";
+    QTest::newRow("sjis kanji in a fixed field")
+        << "Shift_JIS" << QStringList{"BA     1.5", u"BA  東京     1.5"_qs} << u"東"_qs;
+    QTest::newRow("sjis half-width kana, one byte each")
+        << "Shift_JIS" << QStringList{u"BA    ｱｲ"_qs} << "";
+    QTest::newRow("sjis free value") << "Shift_JIS" << QStringList{u"BA,東京,1.5"_qs} << "";
+    QTest::newRow("sjis free card ID") << "Shift_JIS" << QStringList{u"東A,1.5"_qs} << u"東"_qs;
+    QTest::newRow("euc-kr hangul") << "EUC-KR" << QStringList{u"BA  서울"_qs} << u"서"_qs;
+    QTest::newRow("latin-1") << "ISO-8859-1" << QStringList{u"BA  ÉTÉ"_qs} << "";
+    QTest::newRow("windows-1252") << "windows-1252" << QStringList{u"BA  Š"_qs} << "";
+}
+
+void TestReformatEngine::columnsRefusal() {
+    QFETCH(QString, codec);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, named);
+    const QString why = ColumnsRefusal(lines, *DeckCodec::ForName(codec));
+    QCOMPARE(why.isEmpty(), named.isEmpty());
+    if (named.isEmpty()) return;
+    QVERIFY2(why.startsWith(named + QStringLiteral(" takes two bytes in ") + codec),
+             qPrintable(why));
+    QVERIFY2(why.endsWith(QStringLiteral("Nothing was changed.")), qPrintable(why));
 }
 
 QTEST_GUILESS_MAIN(TestReformatEngine)

@@ -39,6 +39,8 @@ class TestRunComparison : public QObject {
     void deckDifference();
     void keptRunsCompared();
     void stationNamesInTheDecksCodePage();
+    void namesPaddedToTheirWidth_data();
+    void namesPaddedToTheirWidth();
 
   private:
     QTemporaryDir m_tmp;
@@ -253,6 +255,36 @@ void TestRunComparison::stationNamesInTheDecksCodePage() {
         QVERIFY2(o.startsWith(withCodec ? u"千代"_qs : QString::fromLatin1(chiyo)), qPrintable(o));
         QVERIFY2(o.contains(QStringLiteral("+203")), qPrintable(o));
     }
+}
+
+void TestRunComparison::namesPaddedToTheirWidth_data() {
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("columns");  // those it fills in a terminal
+    QTest::newRow("ascii in sjis") << "Shift_JIS"
+                                   << "SUB1" << 4;
+    QTest::newRow("kanji") << "Shift_JIS" << u"千代"_qs << 4;
+    QTest::newRow("half-width kana") << "Shift_JIS" << u"ｾﾝﾀﾞｲ"_qs << 5;
+    QTest::newRow("kanji and kana") << "Shift_JIS" << u"川ｶﾜ"_qs << 4;
+    QTest::newRow("hangul") << "EUC-KR" << u"서울"_qs << 4;
+    QTest::newRow("latin-1") << "ISO-8859-1" << u"ÉTÉ1"_qs << 4;
+}
+
+void TestRunComparison::namesPaddedToTheirWidth() {
+    QFETCH(QString, codec);
+    QFETCH(QString, name);
+    QFETCH(int, columns);
+    RunComparison c = CompareOutputs(ReadRunOutput(ReadBytes(Fixture("one-station.out"))),
+                                     ReadRunOutput(RaisedPeak()));
+    QVERIFY(c.comparable && c.rows.size() == 1 && c.rows[0].station == u"SUB1");
+    const QString plain = ComparisonLines(c).front();
+    c.rows[0].station = name;
+    const QStringList lines = ComparisonLines(c, *DeckCodec::ForName(codec));
+    QCOMPARE(lines.size(), 1);
+    // The values start in the same terminal column as after SUB1.
+    QCOMPARE(lines.front(), name + QString(8 - columns, u' ') + plain.mid(8));
+    QVERIFY2(ComparisonCsv(c).contains("\r\n" + name.toUtf8() + ",812,1015,"),
+             ComparisonCsv(c).constData());
 }
 
 QTEST_GUILESS_MAIN(TestRunComparison)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "core/document/Deck.h"
 
@@ -67,6 +69,33 @@ const FoldTable& Fold() {
     return table;
 }
 
+// The same for another code page: each byte that is a character alone, folded as Qt folds the
+// character, where the fold is one byte again; other bytes (lead and trail bytes) stay.
+FoldTable MakeFoldIn(const DeckCodec& codec) {
+    FoldTable t;
+    for (int c = 0; c < 256; ++c) {
+        t.to[c] = static_cast<unsigned char>(c);
+        const char byte = char(c);
+        const QString ch = codec.decode(QByteArrayView(&byte, 1));
+        if (ch.size() != 1 || ch.at(0) == QChar::ReplacementCharacter) continue;
+        const QString folded(ch.at(0).toCaseFolded());
+        if (folded == ch || !codec.unstorable(folded).isEmpty()) continue;
+        if (const QByteArray b = codec.encode(folded); b.size() == 1)
+            t.to[c] = static_cast<unsigned char>(b.at(0));
+    }
+    return t;
+}
+
+// Made once a code page: it takes some hundred conversions.
+const FoldTable& FoldIn(const DeckCodec& codec) {
+    static std::mutex guard;
+    static std::map<QString, FoldTable> made;
+    const std::lock_guard lock(guard);
+    auto it = made.find(codec.name());
+    if (it == made.end()) it = made.emplace(codec.name(), MakeFoldIn(codec)).first;
+    return it->second;
+}
+
 // The needle as the bytes to look for, folded when the case does not matter; nothing when no
 // Latin-1 line can hold it.
 std::optional<QByteArray> NeedleBytes(const QString& needle, Qt::CaseSensitivity cs) {
@@ -84,10 +113,21 @@ std::optional<QByteArray> NeedleBytes(const QString& needle, Qt::CaseSensitivity
 // Matches of the needle in a deck's lines, many lines at one go: runs of lines that lie one
 // after another in the deck's buffer are searched whole (folded a window at a time when the
 // case does not matter) and each match placed on its line; one across a line end is none.
+//
+// In a code page of two-byte characters the bytes are folded one by one (a trail byte too),
+// which finds every match and some more: each is then taken only where it starts and ends on
+// the line's characters and its two-byte characters are the needle's own bytes.
 class DeckSearch {
   public:
-    DeckSearch(const Deck& deck, QByteArray needle, Qt::CaseSensitivity cs)
-        : m_deck(deck), m_needle(std::move(needle)), m_fold(cs == Qt::CaseInsensitive) {}
+    // needle: folded with fold, or fold null when the case matters; chars: the code page when
+    // a character may take two bytes, and unfolded the needle's bytes.
+    DeckSearch(const Deck& deck, QByteArray needle, const unsigned char* fold,
+               const DeckCodec* chars = nullptr, QByteArray unfolded = {})
+        : m_deck(deck),
+          m_needle(std::move(needle)),
+          m_fold(fold),
+          m_chars(chars),
+          m_unfolded(std::move(unfolded)) {}
 
     // The first match in lines first to end - 1 that starts at fromColumn or later on line
     // first; fn(match) says whether to stop. Returns whether fn stopped it.
@@ -103,6 +143,7 @@ class DeckSearch {
                 const qsizetype column = at - v.data();
                 if (column + m_needle.size() > v.size()) return false;  // across a line end
                 if (line == first && column < fromColumn) return false;
+                if (m_chars && !onCharacters(v, column)) return false;
                 return fn(Match{line, column, 0});
             });
             if (stop) return true;
@@ -119,7 +160,7 @@ class DeckSearch {
         const qsizetype n = m_needle.size();
         if (run.size() < n) return false;
         if (!m_fold) return scan(run.data(), run.size(), run.size(), run.data(), fn);
-        const unsigned char* fold = Fold().to;
+        const unsigned char* fold = m_fold;
         for (qsizetype start = 0; start < run.size(); start += kWindow) {
             // Each window reaches n - 1 bytes into the next, for the matches that start in it.
             const qsizetype own = std::min(kWindow, run.size() - start);
@@ -149,9 +190,28 @@ class DeckSearch {
         return false;
     }
 
+    // Whether the bytes matched at column of line v are whole characters of the line, the
+    // two-byte ones those of the needle.
+    bool onCharacters(QByteArrayView v, qsizetype column) const {
+        qsizetype at = 0;
+        while (at < column) at += m_chars->charLength(v, at);
+        if (at != column) return false;
+        const qsizetype end = column + m_needle.size();
+        while (at < end) {
+            const qsizetype n = m_chars->charLength(v, at);
+            if (n > 1 && v.sliced(at, std::min(n, end - at)) !=
+                             QByteArrayView(m_unfolded).sliced(at - column, std::min(n, end - at)))
+                return false;
+            at += n;
+        }
+        return at == end;
+    }
+
     const Deck& m_deck;
     QByteArray m_needle;
-    bool m_fold;
+    const unsigned char* m_fold;
+    const DeckCodec* m_chars;
+    QByteArray m_unfolded;
     QByteArray m_window;
 };
 
@@ -162,16 +222,24 @@ std::optional<Found> Find(const Deck& deck, const QString& needle, Match from, D
     const int count = deck.count();
     if (needle.isEmpty() || count <= 0) return std::nullopt;
     // In another code page the needle is looked for as its bytes there, and a match spans
-    // them: columns are byte columns, as the ruler's. Case folds in Latin-1 only.
+    // them: columns are byte columns, as the ruler's.
     const DeckCodec& codec = deck.codec();
-    if (!codec.isLatin1()) {
-        if (!codec.unstorable(needle).isEmpty()) return std::nullopt;
-        cs = Qt::CaseSensitive;
+    const bool fold = cs == Qt::CaseInsensitive;
+    std::optional<QByteArray> bytes;
+    const FoldTable* table = nullptr;
+    QByteArray unfolded;
+    if (codec.isLatin1()) {
+        bytes = NeedleBytes(needle, cs);
+    } else if (codec.unstorable(needle).isEmpty()) {
+        bytes = unfolded = codec.encode(needle);
+        if (fold) {
+            table = &FoldIn(codec);
+            for (char& c : *bytes) c = char(table->to[uchar(c)]);
+        }
     }
-    const std::optional<QByteArray> bytes =
-        codec.isLatin1() ? NeedleBytes(needle, cs) : std::optional(codec.encode(needle));
     if (!bytes) return std::nullopt;
-    DeckSearch search(deck, *bytes, cs);
+    const unsigned char* folding = !fold ? nullptr : table ? table->to : Fold().to;
+    DeckSearch search(deck, *bytes, folding, codec.isMultiByte() ? &codec : nullptr, unfolded);
     const qsizetype length = bytes->size();
     const bool inside = from.line >= 0 && from.line < count;
     const int at = int(from.line);

@@ -36,8 +36,9 @@ std::optional<Found> Find(qsizetype count, const std::function<QString(qsizetype
 
 // The same over a deck's lines, on their bytes where the deck keeps them: many lines at one go,
 // Latin-1 letters matched in either case as Qt matches them, no text made of the lines passed.
-// In a deck of another code page the needle is looked for as its bytes there, in its case, and
-// a match's column and length count bytes.
+// In a deck of another code page the needle is looked for as its bytes there, a match's
+// column and length counting bytes; it starts and ends on the line's characters, and the
+// characters of one byte match in either case when the case does not matter.
 std::optional<Found> Find(const Deck& deck, const QString& needle, Match from, Direction direction,
                           Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 

@@ -40,6 +40,38 @@ std::optional<DeckCodec> DeckCodec::ForName(const QString& name) {
         for (int b = 0; b < 256; ++b) all[b] = char(b);
         c.m_multiByte = c.decode(all).size() != 256;
     }
+    if (c.m_multiByte) {
+        // A lead byte is no character alone and is read with the byte after it as one (a pair
+        // the code page leaves unassigned is still one character, unreadable); the bytes that
+        // can follow a lead are those read so after the first lead byte, the code pages
+        // offered taking the same after every lead. Three-byte characters are not told apart.
+        c.m_kinds = QByteArray(256, '\0');
+        const QByteArray converter = c.m_name.toLatin1();
+        const auto decoded = [&](QByteArrayView b, bool* error) {
+            QStringDecoder d(converter.constData(), QStringConverter::Flag::Stateless);
+            const QString t = d.decode(b);
+            *error =
+                d.hasError() || t.contains(QChar(0x1a)) || t.contains(QChar::ReplacementCharacter);
+            return t.size();
+        };
+        const auto pair = [&](int lead, int trail) {
+            const char bytes[2] = {char(lead), char(trail)};
+            bool error = false;
+            return decoded(QByteArrayView(bytes, 2), &error) == 1;
+        };
+        int firstLead = -1;
+        for (int b = 0x80; b < 256; ++b) {
+            const char byte = char(b);
+            bool error = false;
+            if ((decoded(QByteArrayView(&byte, 1), &error) == 1 && !error) ||
+                !(pair(b, 0x41) || pair(b, 0xa1)))
+                continue;
+            c.m_kinds[b] = kLead;
+            if (firstLead < 0) firstLead = b;
+        }
+        for (int t = 0x21; t < 256 && firstLead >= 0; ++t)
+            if (pair(firstLead, t)) c.m_kinds[t] = char(c.m_kinds[t] | kTrail);
+    }
     return c;
 }
 

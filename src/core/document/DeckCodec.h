@@ -41,6 +41,14 @@ class DeckCodec {
     bool decodesCleanly(QByteArrayView bytes) const;
     // How many bytes the text takes in the code page.
     qsizetype byteLength(const QString& text) const { return encode(text).size(); }
+    // How many bytes the character at bytes[at] takes: 2 for a lead byte followed by a byte
+    // that can follow it, 1 otherwise (a byte that means nothing is a character of its own).
+    qsizetype charLength(QByteArrayView bytes, qsizetype at) const {
+        if (!m_multiByte || at + 1 >= bytes.size()) return 1;
+        return (m_kinds.at(uchar(bytes[at])) & kLead) && (m_kinds.at(uchar(bytes[at + 1])) & kTrail)
+                   ? 2
+                   : 1;
+    }
 
     // Text that was read one character a byte (a checker's message quoting a card, a station
     // name of an output file), as the code page reads those bytes; text holding a character
@@ -56,10 +64,12 @@ class DeckCodec {
     QString refusalMessage(const QString& unstorable) const;
 
   private:
+    static constexpr char kLead = 1, kTrail = 2;
     void collect(const QString& text, QList<char32_t>& found) const;
     QString m_name = QStringLiteral("ISO-8859-1");
     bool m_latin1 = true;
     bool m_multiByte = false;
+    QByteArray m_kinds;  // multi-byte code pages: kLead and kTrail for each byte
 };
 
 // The code page remembered for the deck at path (its absolute path) in the settings file;

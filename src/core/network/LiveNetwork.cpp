@@ -17,6 +17,7 @@ LiveNetwork::LiveNetwork(const Deck& deck, QObject* parent) : QObject(parent), m
         changed(std::min(first, to), span, span);
     });
     connect(&deck, &Deck::reset, this, &LiveNetwork::buildWhole);
+    connect(&deck, &Deck::codecChanged, this, &LiveNetwork::buildWhole);
 }
 
 LiveNetwork::~LiveNetwork() = default;

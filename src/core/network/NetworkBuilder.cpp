@@ -26,8 +26,10 @@ struct LineRec {
     QString text;  // KK: the station name; KM: its text; DT and DR: the hydrograph's name
 };
 
-QString Printable(QByteArrayView bytes) {
-    QString s = QString::fromLatin1(bytes);
+// The bytes as the deck's code page reads them; control characters show as '?' (in Latin-1
+// 0x80-0x9F too).
+QString Printable(const DeckCodec& codec, QByteArrayView bytes) {
+    QString s = codec.decode(bytes);
     for (QChar& ch : s)
         if (ch.unicode() < 0x20 || ch.unicode() == 0x7f ||
             (ch.unicode() >= 0x80 && ch.unicode() < 0xa0))
@@ -40,7 +42,7 @@ inline bool IsBlank(char c) {
 }
 
 // Field 1 as HEC-1 reads a name there: columns 3-8, or the first value of a free-format line.
-QString NameInField1(QByteArrayView line, bool freeFormat) {
+QString NameInField1(const DeckCodec& codec, QByteArrayView line, bool freeFormat) {
     const char* p = line.data();
     const int n = int(std::min<qsizetype>(line.size(), CardGeometry::kLineWidth));
     if (freeFormat || (n > 2 && p[2] == ',')) {
@@ -50,12 +52,12 @@ QString NameInField1(QByteArrayView line, bool freeFormat) {
         while (i < n && IsBlank(p[i])) ++i;
         const int start = i;
         while (i < n && !IsBlank(p[i]) && p[i] != ',') ++i;
-        return Printable(QByteArrayView(p + start, std::min(i - start, 6)));
+        return Printable(codec, QByteArrayView(p + start, std::min(i - start, 6)));
     }
     int a = 2, b = std::min(n, 8);
     while (a < b && IsBlank(p[a])) ++a;
     while (b > a && IsBlank(p[b - 1])) --b;
-    return a < b ? Printable(QByteArrayView(p + a, b - a)) : QString();
+    return a < b ? Printable(codec, QByteArrayView(p + a, b - a)) : QString();
 }
 
 QString Quoted(const QString& name) {
@@ -93,6 +95,7 @@ struct NetworkBuilder::Impl {
     Network net;
     bool valid = false;
     std::vector<Check::Finding> scratch;
+    DeckCodec codec;  // the one the kept names were read in
 
     void analyse(LineRec& r, QByteArrayView line, bool free) {
         Check::LineFacts facts;
@@ -111,22 +114,23 @@ struct NetworkBuilder::Impl {
         const auto is = [&](const char* id) { return c.id[0] == id[0] && c.id[1] == id[1]; };
         if (facts.special == Check::Special::KK) {
             r.op = Op::KK;
-            r.text = Check::StationName(facts.name);
+            r.text = codec.recode(Check::StationName(facts.name));
         } else if (facts.special == Check::Special::ZZ) {
             r.op = Op::ZZ;
         } else if (is("KM")) {
             r.op = Op::KM;
-            r.text = line.size() > 2
-                         ? Printable(line.sliced(2, std::min<qsizetype>(line.size(),
-                                                                        CardGeometry::kLineWidth) -
-                                                        2))
-                               .trimmed()
-                         : QString();
+            r.text =
+                line.size() > 2
+                    ? Printable(codec, line.sliced(2, std::min<qsizetype>(
+                                                          line.size(), CardGeometry::kLineWidth) -
+                                                          2))
+                          .trimmed()
+                    : QString();
         } else if (is("RS")) {
             r.op = Op::RS;
         } else if (is("DT") || is("DR")) {
             r.op = is("DT") ? Op::DT : Op::DR;
-            r.text = NameInField1(line, free);
+            r.text = NameInField1(codec, line, free);
         } else {
             r.op = Op::Card;
         }
@@ -303,6 +307,7 @@ const Network& NetworkBuilder::build(const QByteArrayList& lines) {
 }
 
 const Network& NetworkBuilder::build(const Deck& deck) {
+    d->codec = deck.codec();
     m_read = d->buildAll(deck.count(), [&](int i) { return deck.lineBytes(i); });
     return d->net;
 }
@@ -323,6 +328,8 @@ const Network& NetworkBuilder::update(const QByteArrayList& lines, int firstChan
 const Network& NetworkBuilder::update(const Deck& deck, int firstChanged, int removedCount,
                                       int insertedCount) {
     const auto line = [&](int i) { return deck.lineBytes(i); };
+    // The names kept were read in another code page: all are read again.
+    if (!(d->codec == deck.codec())) return build(deck);
     if (!d->update(deck.count(), line, firstChanged, removedCount, insertedCount, &m_read))
         m_read = d->buildAll(deck.count(), line);
     return d->net;

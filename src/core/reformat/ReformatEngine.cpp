@@ -1,9 +1,11 @@
 #include "core/reformat/ReformatEngine.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <optional>
 
 #include "core/document/Deck.h"
+#include "core/document/DeckCodec.h"
 #include "core/reformat/FixCRLF.h"
 #include "core/util/CardGeometry.h"
 #include "core/util/CardUtil.h"
@@ -212,6 +214,37 @@ ClickedCard CardForReformat(const QString& line) {
     // Only its effect on the text counts: a leading comma goes in free format.
     CardUtil::SplitCardFields(c.text, c.fixed);
     return c;
+}
+
+ClickedCard CardForReformat(QByteArrayView line, const DeckCodec& codec) {
+    ClickedCard c = CardForReformat(QString::fromLatin1(line));
+    if (codec.isLatin1()) return c;
+    c.id = codec.decode(c.id.toLatin1());
+    c.text = codec.decode(c.text.toLatin1());
+    return c;
+}
+
+QString ColumnsRefusal(const QStringList& lines, const DeckCodec& codec) {
+    if (!codec.isMultiByte()) return {};
+    for (const QString& line : lines) {
+        if (line.startsWith(u'*')) continue;  // a format command
+        // Free format has columns only for its card ID.
+        const qsizetype end =
+            line.contains(u',') ? std::min<qsizetype>(line.size(), 2) : line.size();
+        for (qsizetype i = 0; i < end; ++i) {
+            const qsizetype n = line.at(i).isHighSurrogate() ? 2 : 1;
+            const QString ch = line.mid(i, n);
+            if (codec.byteLength(ch) > 1)
+                return QCoreApplication::translate(
+                           "Reformat",
+                           "%1 takes two bytes in %2, and the fixed columns after it would be "
+                           "out of place: the reformat editor writes numbers. Use free format, "
+                           "or the field editor for text. Nothing was changed.")
+                    .arg(ch, codec.name());
+            i += n - 1;
+        }
+    }
+    return {};
 }
 
 }  // namespace ReformatEngine

@@ -4,11 +4,13 @@
 // Values stay text throughout: nothing is parsed as a number, so any run of non-blank
 // characters is a value and keeps its exact spelling.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 class Deck;
+class DeckCodec;
 
 namespace ReformatEngine {
 
@@ -79,5 +81,15 @@ struct ClickedCard {
     bool fixed = true;
 };
 ClickedCard CardForReformat(const QString& line);
+// The same for a deck's line in its code page: the columns are its bytes' columns, and what
+// is read from them is decoded (a character cut by a field edge becomes U+FFFD).
+ClickedCard CardForReformat(QByteArrayView line, const DeckCodec& codec);
+
+// Why the lines cannot go into a deck of that code page as they are, or nothing. Fixed
+// columns are laid out a character a column, which holds in a code page of two-byte
+// characters only while every character takes one byte: a line with one that takes two is
+// refused (its columns after it would be out of place). Free-format lines have columns only
+// for their card ID.
+QString ColumnsRefusal(const QStringList& lines, const DeckCodec& codec);
 
 }  // namespace ReformatEngine

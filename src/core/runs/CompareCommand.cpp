@@ -106,7 +106,7 @@ int Compare(const QStringList& files, const QStringList& runs, const QString& cs
             << tr("%1 and %2 are not compared: %3").arg(a.name, b.name, c.problem) << '\n';
         return 1;
     }
-    for (const QString& line : ComparisonLines(c)) out << line << '\n';
+    for (const QString& line : ComparisonLines(c, codec)) out << line << '\n';
     out.flush();
     if (!csv.isEmpty()) {
         QString why;

@@ -1,6 +1,7 @@
 #include "core/runs/RunComparison.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 #include "core/results/Csv.h"
@@ -105,12 +106,17 @@ QString PresenceText(StationComparison::In in) {
     return {};
 }
 
-QStringList ComparisonLines(const RunComparison& c) {
+QStringList ComparisonLines(const RunComparison& c, const DeckCodec& codec) {
     auto cell = [](const QString& text) { return text.isEmpty() ? QStringLiteral("-") : text; };
+    constexpr qsizetype kStationColumns = 8;
     QStringList lines;
     for (const StationComparison& s : c.rows) {
+        const qsizetype columns =
+            codec.isMultiByte() ? codec.byteLength(s.station) : s.station.size();
+        const QString station =
+            s.station + QString(std::max<qsizetype>(0, kStationColumns - columns), u' ');
         QString line = QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-                           .arg(s.station, -8)
+                           .arg(station)
                            .arg(cell(ValueText(s.peakA)), 10)
                            .arg(cell(ValueText(s.peakB)), 10)
                            .arg(cell(ChangeText(s.change)), 10)

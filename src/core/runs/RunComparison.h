@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/document/DeckCodec.h"
 #include "core/results/RunOutput.h"
 
 struct StationComparison {
@@ -38,7 +39,9 @@ RunComparison CompareOutputs(const RunOutput& earlier, const RunOutput& later);
 // "only in the earlier run", "only in the later run", or empty.
 QString PresenceText(StationComparison::In in);
 // One line per station: "STATION  PEAK_A  PEAK_B  CHANGE  PERCENT  TIME_A  TIME_B", a value
-// not there as "-", and a station in one run only followed by PresenceText.
-QStringList ComparisonLines(const RunComparison& c);
+// not there as "-", and a station in one run only followed by PresenceText. The names are
+// padded to the columns they fill in a fixed-width terminal, which in the code pages of
+// two-byte characters are their bytes there (a kanji or hangul fills two).
+QStringList ComparisonLines(const RunComparison& c, const DeckCodec& codec = DeckCodec());
 // RFC 4180 CSV with a header row.
 QByteArray ComparisonCsv(const RunComparison& c);

@@ -340,6 +340,10 @@ void Reformat::OK_Click() {
                          Prompt::Buttons::Ok, Prompt::Icon::Warning);
         return;
     }
+    if (const QString why = ReformatEngine::ColumnsRefusal(lines, m_deck.codec()); !why.isEmpty()) {
+        m_prompt.message(this, why, windowTitle(), Prompt::Buttons::Ok, Prompt::Icon::Warning);
+        return;
+    }
     if (!Problems->toPlainText().isEmpty() &&
         m_prompt.message(this, QStringLiteral("Insert anyway?"), windowTitle(),
                          Prompt::Buttons::YesNo, Prompt::Icon::Warning) != Prompt::Answer::Yes)
