@@ -7,10 +7,7 @@
 
 #include <QByteArrayList>
 #include <QCoreApplication>
-#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <vector>
 
 #include "ShuffledRepetitions.h"
 #include "core/document/Deck.h"
@@ -18,7 +15,6 @@
 namespace {
 
 constexpr int kLines = 50000;
-std::map<std::string, std::vector<double>> g_seconds;
 
 QByteArrayList MakeDeck() {
     QByteArrayList out;
@@ -58,23 +54,6 @@ void WriteBack(benchmark::State& state, const char* codec) {
     for (auto _ : state) benchmark::DoNotOptimize(deck.replaceLines(0, text));
 }
 
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                g_seconds[r.run_name.function_name].push_back(r.real_accumulated_time /
-                                                              double(r.iterations));
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,13 +69,13 @@ int main(int argc, char** argv) {
             ->Repetitions(9);
     }
     InitializeShuffled(argc, argv);
-    MedianReporter reporter;
+    RepetitionTimes reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nMedians as ratios to Latin-1's, %d lines:\n", kLines);
     for (const char* what : {"decode", "writeback"}) {
-        const double base = Median(g_seconds[std::string(what) + "/ISO-8859-1"]);
+        const double base = reporter.median(std::string(what) + "/ISO-8859-1");
         for (const char* codec : {"windows-1252", "Shift_JIS"}) {
-            const double t = Median(g_seconds[std::string(what) + '/' + codec]);
+            const double t = reporter.median(std::string(what) + '/' + codec);
             if (base > 0)
                 std::printf("  %-9s %-12s %6.1f x  (%.2f ms; Latin-1 %.2f ms)\n", what, codec,
                             t / base, t * 1e3, base * 1e3);
