@@ -51,7 +51,7 @@ int RunWithoutWindow(const brimwell::CommandLine& cl) {
         case Mode::Network: {
             QTextStream out(stdout), err(stderr);
             return Net::RunNetworkCommand(cl.networkDeck, cl.networkFormat, CardUtil::AppFolder(),
-                                          out, err);
+                                          out, err, Codec(cl));
         }
         case Mode::Compare: {
             QTextStream out(stdout), err(stderr);

@@ -64,6 +64,8 @@ class TestNetworkCommand : public QObject {
     void heldOut_data() { HeldOutRows(); }
     void heldOut();
     void textTree();
+    void encoding_data();
+    void encoding();
     void refused_data();
     void refused();
 };
@@ -94,6 +96,37 @@ void TestNetworkCommand::textTree() {
     QCOMPARE(r.err, QString());
 }
 
+// Two stations named 東京 and 大阪 in Shift_JIS, the first routed into the second.
+const QByteArray kShiftJisDeck =
+    "ID  TWO CITIES\nIT    15 01JAN99    1200     300\n"
+    "KK\x93\x8c\x8b\x9e\nBA  1.0\nPB  2.0\nIN    60\n"
+    "PC 0.0  0.5  1.0\nLS     0    75\nUD  1.0\n"
+    "KK\x91\xe5\x8d\xe3\nRM     1    0.75    0.20\nZZ\n";
+
+void TestNetworkCommand::encoding_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("tree");
+    QTest::newRow("Shift_JIS") << QStringList{"--encoding", "Shift_JIS"}
+                               << u"大阪 (routing, line 10)\n  東京 (runoff, line 3)\n"_qs;
+    // Latin-1 takes the lead bytes for control characters, shown as '?'.
+    QTest::newRow("Latin-1 by default")
+        << QStringList{} << u"?\u00e5?\u00e3 (routing, line 10)\n  ???? (runoff, line 3)\n"_qs;
+}
+
+void TestNetworkCommand::encoding() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, tree);
+    QTemporaryDir dir;
+    const QString deck = dir.filePath(QStringLiteral("CITIES.DAT"));
+    QFile f(deck);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(kShiftJisDeck) == kShiftJisDeck.size());
+    f.close();
+    const Ran r = Run(QStringList{"--network", deck, "--network-format", "text"} + options);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, tree);
+}
+
 void TestNetworkCommand::refused_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("says");
@@ -107,6 +140,8 @@ void TestNetworkCommand::refused_data() {
                                 << "dot or text";
     QTest::newRow("format alone") << QStringList{"--network-format", "text", deck}
                                   << "goes with --network";
+    QTest::newRow("unknown code page") << QStringList{"--network", deck, "--encoding", "nope"}
+                                       << "no code page is called \"nope\"";
 }
 
 void TestNetworkCommand::refused() {

@@ -98,10 +98,11 @@ CommandLine ParseCommandLine(const QStringList& argv) {
     parser.addOptions({compare, runsOption, history});
     const QCommandLineOption encoding(
         QStringLiteral("encoding"),
-        QStringLiteral("With --check, --run or --compare: the code page the decks' text and the "
-                       "outputs' station names are in, such as windows-1252, Shift_JIS or EUC-KR "
-                       "(default ISO-8859-1, Latin-1). Columns stay byte columns. An unknown name "
-                       "is an error (exit status 2)."),
+        QStringLiteral(
+            "With --check, --run, --compare or --network: the code page the decks' "
+            "text and the outputs' station names are in, such as windows-1252, Shift_JIS or EUC-KR "
+            "(default ISO-8859-1, Latin-1). Columns stay byte columns. An unknown name "
+            "is an error (exit status 2)."),
         QStringLiteral("NAME"));
     parser.addOption(encoding);
     parser.addPositionalArgument(QStringLiteral("deck"),
@@ -150,8 +151,10 @@ CommandLine ParseCommandLine(const QStringList& argv) {
     }
     if (parser.isSet(encoding)) {
         cl.encoding = parser.value(encoding);
-        if (!parser.isSet(check) && !parser.isSet(run) && !parser.isSet(compare))
-            cl.error = QStringLiteral("--encoding goes with --check, --run and --compare.");
+        if (!parser.isSet(check) && !parser.isSet(run) && !parser.isSet(compare) &&
+            !parser.isSet(network))
+            cl.error =
+                QStringLiteral("--encoding goes with --check, --run, --compare and --network.");
         else if (!DeckCodec::ForName(cl.encoding))
             cl.error = QStringLiteral("--encoding: no code page is called \"%1\" (such as %2).")
                            .arg(cl.encoding, DeckCodec::Offered().join(QStringLiteral(", ")));

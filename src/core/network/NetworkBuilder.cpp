@@ -301,6 +301,10 @@ struct NetworkBuilder::Impl {
 NetworkBuilder::NetworkBuilder(const Check::CardRules& rules) : d(std::make_unique<Impl>(rules)) {}
 NetworkBuilder::~NetworkBuilder() = default;
 
+void NetworkBuilder::setCodec(const DeckCodec& codec) {
+    d->codec = codec;
+}
+
 const Network& NetworkBuilder::build(const QByteArrayList& lines) {
     m_read = d->buildAll(int(lines.size()), [&](int i) { return QByteArrayView(lines.at(i)); });
     return d->net;

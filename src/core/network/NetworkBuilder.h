@@ -13,6 +13,8 @@
 
 #include "core/network/StreamNetwork.h"
 
+class DeckCodec;
+
 class Deck;
 
 namespace Check {
@@ -31,6 +33,8 @@ class NetworkBuilder {
 
     using LineAt = std::function<QByteArray(int)>;
 
+    // The code page build(lines) reads names in (Latin-1 unless set); a Deck brings its own.
+    void setCodec(const DeckCodec& codec);
     const Network& build(const QByteArrayList& lines);
     const Network& build(const Deck& deck);
     const Network& build(int count, const LineAt& line);

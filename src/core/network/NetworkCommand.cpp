@@ -8,7 +8,7 @@
 namespace Net {
 
 int RunNetworkCommand(const QString& deck, const QString& format, const QString& dataFolder,
-                      QTextStream& out, QTextStream& err) {
+                      QTextStream& out, QTextStream& err, const DeckCodec& codec) {
     const auto fail = [&](const QString& why) {
         err << "brimwell: " << why << '\n';
         err.flush();
@@ -23,6 +23,7 @@ int RunNetworkCommand(const QString& deck, const QString& format, const QString&
     if (read.status != DeckFile::ReadStatus::Ok)
         return fail(QStringLiteral("cannot read %1: %2").arg(deck, read.error));
     NetworkBuilder builder(*rules);
+    builder.setCodec(codec);
     const Network& network = builder.build(read.lines);
     out << (format == u"text" ? NetworkTree(network) : NetworkDot(network));
     out.flush();
