@@ -75,10 +75,5 @@ Configure window (the HEC\\-1 program among them).
 The program and the files it reads beside it: the help\\-page file COEDHEC1.HPG, the card data
 CARDFIELDS.TXT, the read\\-me document and the sample decks.
 ")
-find_program(GZIP gzip REQUIRED)
-# -n: no name or time stamp, so that the same page gives the same bytes.
-execute_process(COMMAND ${GZIP} -9nc ${OUT}.tmp OUTPUT_FILE ${OUT} RESULT_VARIABLE status)
-file(REMOVE ${OUT}.tmp)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "gzip failed: ${status}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/Gzip.cmake)
+gzip_tmp()
