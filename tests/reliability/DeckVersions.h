@@ -4,7 +4,6 @@
 // version cut short, never equals a whole one.
 
 #include <QByteArray>
-#include <cstring>
 
 constexpr int kDeckVersionLines = 30000;  // about 2.4 MB
 constexpr int kDeckLineBytes = 82;        // 80 columns and CR LF
@@ -24,10 +23,10 @@ inline void MakeDeckVersion(QByteArray& d, qint64 n) {
         d += "ZZ\r\n";
         return;
     }
-    char* p = d.data();
-    memcpy(p + 12, tag.constData(), 10);
+    // Same-size replaces, done in place (a memcpy into data() trips -O3's array-bounds check).
+    d.replace(12, 10, tag);
     for (int i = 0; i < kDeckVersionLines - 2; ++i)
-        memcpy(p + kDeckHeaderBytes + qsizetype(i) * kDeckLineBytes + 5, tag.constData(), 10);
+        d.replace(kDeckHeaderBytes + qsizetype(i) * kDeckLineBytes + 5, 10, tag);
 }
 
 inline QByteArray DeckVersion(qint64 n) {
