@@ -326,6 +326,10 @@ void CardListView::updateMetrics() {
 
 void CardListView::layoutMargins() {
     if (!m_built) return;  // the base class lays out before the ruler exists
+    // Not yet given a size or shown, the view would measure its numbers against a room it
+    // will not have (trying every smaller size, each a font to load) and its ruler in a font
+    // it may not keep; its first resize or showing lays the margins out.
+    if (!testAttribute(Qt::WA_Resized) && !isVisible()) return;
     const int rows = model() ? model()->rowCount() : 0;
     // Never narrower than four digits, so that the lines do not jump sideways while a deck
     // grows, and no wider than the count needs.
