@@ -112,10 +112,10 @@ void Brimwell::buildControls() {
     PlaceTwips(Free, 120, 480, 732, 252);
 
     DataFileList1 = Make<CardListView>(central, "DataFileList1");
+    DataFileList1->hide();  // until a deck is loaded; it measures its font when shown
     PlaceTwips(DataFileList1, 0, 120, 9495, 6576);
     DataFileList1->setFont(UiKit::Courier(9));
     DataFileList1->setDeck(m_deck);
-    DataFileList1->hide();
     connect(DataFileList1, &CardListView::lineClicked, this, &Brimwell::DataFileList1_Click);
 
     ViewOutFile =
