@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <functional>
+#include <utility>
 
 #include "app/Configure.h"
 #include "core/document/Deck.h"
@@ -66,6 +67,7 @@ Brimwell::~Brimwell() {
     // go after it with the other children.
     delete m_deckCheck;
     delete m_hec1Edit;
+    if (m_saveAfterPaint) saveSettings();  // never painted: the start's deck is still recent
 }
 
 QAbstractListModel* Brimwell::cards() const {
@@ -112,10 +114,10 @@ void Brimwell::buildControls() {
     PlaceTwips(Free, 120, 480, 732, 252);
 
     DataFileList1 = Make<CardListView>(central, "DataFileList1");
+    DataFileList1->hide();  // until a deck is loaded; it measures its font when shown
     PlaceTwips(DataFileList1, 0, 120, 9495, 6576);
     DataFileList1->setFont(UiKit::Courier(9));
     DataFileList1->setDeck(m_deck);
-    DataFileList1->hide();
     connect(DataFileList1, &CardListView::lineClicked, this, &Brimwell::DataFileList1_Click);
 
     ViewOutFile =
@@ -196,6 +198,7 @@ void Brimwell::buildMenus() {
 }
 
 void Brimwell::startUp() {
+    m_starting = true;
     DataFileName->clear();
     updateTitle();  // the caption and the version, with the deck's name once there is one
     // The viewer stays up only for an exact "/test" argument, and is made only then: it is
@@ -221,6 +224,7 @@ void Brimwell::startUp() {
         break;
     }
     openLastDeckAtStart();
+    m_starting = false;
 }
 
 // --- document state ---
@@ -327,7 +331,10 @@ bool Brimwell::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Paint && m_readAfterPaint) {
         // Once the first picture of the window is on its way to the screen.
         m_readAfterPaint = false;
-        QTimer::singleShot(0, this, &Brimwell::loadCatalogue);
+        QTimer::singleShot(0, this, [this] {
+            loadCatalogue();
+            if (std::exchange(m_saveAfterPaint, false)) saveSettings();
+        });
     }
     if (watched == centralWidget() && event->type() == QEvent::Resize) layoutControls();
     if (watched == centralWidget() && event->type() == QEvent::MouseButtonRelease &&

@@ -382,6 +382,8 @@ class Brimwell : public QMainWindow, public MainServices {
     Catalogue m_catalogue;
     bool m_catalogueRead = false;
     bool m_readAfterPaint = false;  // started up: the first paint has the catalogue read
+    bool m_saveAfterPaint = false;  // and the settings saved (the start's deck is recent)
+    bool m_starting = false;        // in startUp()
     bool m_ending = false;
     ProcessRunner::StopWaiting m_editorWait;
     QString m_reloadName;

@@ -250,7 +250,13 @@ void Brimwell::focusEditor() {
 void Brimwell::rememberDeck(const QString& path) {
     m_recent = RecentDecks::Add(m_recent, QFileInfo(path).absoluteFilePath());
     rebuildRecentMenu();
-    saveSettings();
+    // The deck named at the start is written down once the window is painted: the settings
+    // file is written with a lock file and synced to disk, twice, which the first picture
+    // need not wait for. An end before then saves the settings anyway.
+    if (m_starting && m_readAfterPaint)
+        m_saveAfterPaint = true;
+    else
+        saveSettings();
 }
 
 void Brimwell::rebuildRecentMenu() {

@@ -12,6 +12,7 @@
 #include "core/runs/CompareCommand.h"
 #include "core/util/CardUtil.h"
 #include "platform/StopSignals.h"
+#include "ui/kit/LazyIconStyle.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
     // The second look, once QApplication has taken out its own options (-platform, -style...).
     const brimwell::CommandLine cl = brimwell::ParseCommandLine(app.arguments());
     if (cl.mode != brimwell::CommandLine::Mode::Window) return RunWithoutWindow(cl);
+    // The style chosen (-style, QT_STYLE_OVERRIDE, the desktop's), with one icon looked up late.
+    QApplication::setStyle(new LazyIconStyle(QApplication::style()));
     DefaultPlatform platform;
     Brimwell window(platform.platform, cl.windowArguments);
     window.startUp();

@@ -1,5 +1,6 @@
 // The card list on a long deck: a changed line is drawn again where it is in sight, and nothing
-// is laid out for it; a line longer than all others still widens the scroll range.
+// is laid out for it; a line longer than all others still widens the scroll range. A list given
+// its font while hidden lays its rows and gutter out in that font once shown.
 
 #include <QScrollBar>
 #include <QtTest>
@@ -12,6 +13,7 @@ class TestCardListLayout : public QObject {
   private slots:
     void editInSightRedrawsWithoutLayout();
     void twoByteCharactersFillTwoColumns();
+    void fontGivenWhileHiddenMeasuredWhenShown();
 };
 
 void TestCardListLayout::editInSightRedrawsWithoutLayout() {
@@ -68,6 +70,31 @@ void TestCardListLayout::twoByteCharactersFillTwoColumns() {
     };
     QCOMPARE(cellOf(0, 9), cellOf(1, 9));
     QVERIFY(cellOf(1, 9) != cellOf(2, 9));  // the cells tell one letter from another
+}
+
+// As the main window's list: hidden until a deck opens, its font set while hidden.
+void TestCardListLayout::fontGivenWhileHiddenMeasuredWhenShown() {
+    QWidget window;
+    auto* view = new CardListView(&window);
+    view->hide();
+    view->setGeometry(0, 0, 600, 300);
+    QFont mono(QStringLiteral("Monospace"), 15);
+    mono.setStyleHint(QFont::TypeWriter);
+    view->setFont(mono);
+    Deck deck;
+    deck.setLines({"ID  A", "KK  B", "ZZ"});
+    view->setDeck(&deck);
+    window.resize(600, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    view->show();
+    QApplication::processEvents();
+    QCOMPARE(view->columnWidth(), QFontMetricsF(mono).horizontalAdvance(u'0'));
+    const QRect second = view->visualRect(view->model()->index(1, 0));
+    QCOMPARE(second.height(), QFontMetrics(mono).height() + 2);
+    // The numbers fit beside a whole card in this room: the gutter holds four digits at least.
+    QVERIFY(view->gutterWidth() >= 4 * QFontMetricsF(mono).horizontalAdvance(u'0'));
+    QVERIFY(view->columnX(1) >= view->gutterWidth());
 }
 
 QTEST_MAIN(TestCardListLayout)

@@ -25,6 +25,7 @@ class TestDesktop : public QObject, MainWindowFixture {
     void titleFollowsTheDeck();
     void emptyWindowHint();
     void recentDeckFromTheHint();
+    void hintNotMadeForAStartOnADeck();
     void lastDeckOpensAtStart_data();
     void lastDeckOpensAtStart();
     void blankFreeNameSaidInMessageAreaAndTitle();
@@ -107,6 +108,25 @@ void TestDesktop::recentDeckFromTheHint() {
     for (QPushButton* button : w->findChildren<QPushButton*>(QRegularExpression("^EmptyHintDeck")))
         QVERIFY(!button->isVisible());
     QVERIFY(tp->prompt.dialogs.isEmpty());
+}
+
+// A start on a deck never shows the hint: its buttons are not made, nor is it shown later.
+void TestDesktop::hintNotMadeForAStartOnADeck() {
+    const QString a = path(QStringLiteral("A.DAT")), b = path(QStringLiteral("B.DAT"));
+    WriteBytes(a, "ID  FIRST\r\nZZ\r\n");
+    WriteBytes(b, "ID  SECOND\r\nZZ\r\n");
+    tp->platform.settingsFile = path(QStringLiteral("brimwell.ini"));
+    QSettings(tp->platform.settingsFile, QSettings::IniFormat)
+        .setValue(QStringLiteral("recentDecks"), QStringList{a});
+    openWindow({b}, StartUp | Shown);
+    QCOMPARE(w->fileName(), b);
+    QVERIFY(!w->findChild<QLabel*>(QStringLiteral("EmptyHint"))->isVisible());
+    QVERIFY(!w->findChild<QPushButton*>(QStringLiteral("EmptyHintDeck1")));
+    // The start's deck is written down once the window is painted.
+    QTRY_COMPARE(QSettings(tp->platform.settingsFile, QSettings::IniFormat)
+                     .value(QStringLiteral("recentDecks"))
+                     .toStringList(),
+                 (QStringList{b, a}));
 }
 
 void TestDesktop::lastDeckOpensAtStart_data() {

@@ -35,6 +35,7 @@ class TestSha1 : public QObject {
     void ofFile();
     void fromThePosition();
     void unreadableDevice();
+    void largeInputsGoThroughOpenSsl();
 };
 
 void TestSha1::sizes_data() {
@@ -83,6 +84,12 @@ void TestSha1::unreadableDevice() {
     QByteArray b = Bytes(100);
     QBuffer closed(&b);  // not open: nothing can be read from it
     QVERIFY(Sha1::OfDevice(closed).isEmpty());
+}
+
+// libcrypto is opened, not linked: a wrong name or a missing symbol would leave every large
+// deck on Qt's slower hash without a word.
+void TestSha1::largeInputsGoThroughOpenSsl() {
+    QVERIFY(Sha1::HasOpenSsl());
 }
 
 QTEST_APPLESS_MAIN(TestSha1)

@@ -311,6 +311,13 @@ qreal CardListView::columnX(int column) const {
 }
 
 void CardListView::updateMetrics() {
+    // A view hidden on purpose (the main window's until a deck is open) measures as it is
+    // shown: a window that never shows it loads none of its fonts.
+    if (testAttribute(Qt::WA_WState_ExplicitShowHide) && isHidden()) {
+        m_metricsStale = true;
+        return;
+    }
+    m_metricsStale = false;
     const QFontMetricsF fm(font());
     m_charWidth = fm.horizontalAdvance(u'0');
     m_boldFont = font();
@@ -326,6 +333,10 @@ void CardListView::updateMetrics() {
 
 void CardListView::layoutMargins() {
     if (!m_built) return;  // the base class lays out before the ruler exists
+    // Not yet given a size or shown, the view would measure its numbers against a room it
+    // will not have (trying every smaller size, each a font to load) and its ruler in a font
+    // it may not keep; its first resize or showing lays the margins out.
+    if (m_metricsStale || (!testAttribute(Qt::WA_Resized) && !isVisible())) return;
     const int rows = model() ? model()->rowCount() : 0;
     // Never narrower than four digits, so that the lines do not jump sideways while a deck
     // grows, and no wider than the count needs.
@@ -389,6 +400,11 @@ void CardListView::scrollContentsBy(int dx, int dy) {
     // Scrolled sideways the lines move but the gutter stays: draw it all again.
     viewport()->update();
     m_ruler->setColumns(columnX(1), m_charWidth, m_gutterWidth);
+}
+
+void CardListView::setVisible(bool visible) {
+    QListView::setVisible(visible);
+    if (visible && m_metricsStale) updateMetrics();
 }
 
 void CardListView::changeEvent(QEvent* e) {

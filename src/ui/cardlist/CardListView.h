@@ -23,6 +23,8 @@ class CardListView : public QListView {
   public:
     explicit CardListView(QWidget* parent = nullptr);
     ~CardListView() override;
+    // Shown, a view that was hidden when its font changed measures it first.
+    void setVisible(bool visible) override;
     void setModel(QAbstractItemModel* model) override;
     // Shows the deck's lines; its longest line sets the horizontal scroll range.
     void setDeck(Deck* deck);
@@ -94,6 +96,7 @@ class CardListView : public QListView {
 
     bool m_pressOnCurrent = false;
     bool m_built = false;
+    bool m_metricsStale = false;  // hidden when the font changed: measured at the showing
     bool m_decorated = true;
     qreal m_charWidth = 8;
     QFont m_boldFont;

@@ -1,6 +1,7 @@
 #include "ui/kit/EmptyHint.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPushButton>
 #include <algorithm>
@@ -19,11 +20,39 @@ EmptyHint::EmptyHint(QWidget* parent) : QLabel(parent) {
     m_recentTitle->setObjectName(QStringLiteral("EmptyHintRecent"));
     m_recentTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_recentTitle->hide();
+    // Nothing is measured or styled until the window is on the screen: a start that opens a
+    // deck never shows the hint, and its large text and styled buttons would cost the start.
+    hide();
+    parent->installEventFilter(this);
+}
+
+bool EmptyHint::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Show) refresh();
+    return QLabel::eventFilter(watched, event);
+}
+
+bool EmptyHint::seen() const {
+    return m_active && parentWidget()->isVisible();
+}
+
+void EmptyHint::refresh() {
+    if (seen()) {
+        if (m_stale) makeButtons();
+        layOut();
+    }
+    updateVisibility();
 }
 
 void EmptyHint::setRecent(const QStringList& paths) {
-    if (paths == m_paths && !m_buttons.isEmpty()) return;
+    if (paths == m_paths && !m_stale) return;
     m_paths = paths;
+    m_stale = true;
+    refresh();
+}
+
+void EmptyHint::makeButtons() {
+    m_stale = false;
+    const QStringList& paths = m_paths;
     // A button's own click may have changed the list: it goes once its signal has returned.
     for (QPushButton* b : m_buttons) {
         b->hide();
@@ -46,20 +75,19 @@ void EmptyHint::setRecent(const QStringList& paths) {
         connect(b, &QPushButton::clicked, this, [this, path] { emit deckChosen(path); });
         m_buttons.append(b);
     }
-    place(m_area);
-    updateVisibility();
 }
 
 void EmptyHint::setActive(bool active) {
     m_active = active;
-    updateVisibility();
+    refresh();
 }
 
 void EmptyHint::updateVisibility() {
-    setVisible(m_active);
-    m_recentTitle->setVisible(m_active && !m_buttons.isEmpty());
-    for (QPushButton* b : m_buttons) b->setVisible(m_active);
-    if (m_active) {
+    const bool on = seen();
+    setVisible(on);
+    m_recentTitle->setVisible(on && !m_buttons.isEmpty());
+    for (QPushButton* b : m_buttons) b->setVisible(on);
+    if (on) {
         raise();
         m_recentTitle->raise();
         for (QPushButton* b : m_buttons) b->raise();
@@ -68,6 +96,11 @@ void EmptyHint::updateVisibility() {
 
 void EmptyHint::place(const QRect& area) {
     m_area = area;
+    refresh();
+}
+
+void EmptyHint::layOut() {
+    const QRect area = m_area;
     if (area.isEmpty()) return;
     const int margin = 20;
     const int width = std::max(0, area.width() - 2 * margin);

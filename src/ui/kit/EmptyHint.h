@@ -17,7 +17,8 @@ class EmptyHint : public QLabel {
     explicit EmptyHint(QWidget* parent);
 
     void setRecent(const QStringList& paths);
-    // Shown (with its buttons) or hidden; kept hidden while active is false.
+    // Shown (with its buttons) or hidden; kept hidden while active is false, and until the
+    // window is shown.
     void setActive(bool active);
     bool isActive() const { return m_active; }
     // Centres the text and the buttons under it in area (the parent's coordinates).
@@ -27,7 +28,15 @@ class EmptyHint : public QLabel {
   signals:
     void deckChosen(const QString& path);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    bool seen() const;  // active, in a window on the screen
+    // The buttons made for the recent decks, the place worked out, and shown or hidden.
+    void refresh();
+    void makeButtons();
+    void layOut();
     void updateVisibility();
 
     QStringList m_paths;
@@ -35,4 +44,5 @@ class EmptyHint : public QLabel {
     QLabel* m_recentTitle = nullptr;
     QRect m_area;
     bool m_active = true;
+    bool m_stale = true;  // the buttons are not yet made for m_paths
 };
