@@ -3,6 +3,7 @@
 
 #include "app/Brimwell.h"
 #include "core/document/Deck.h"
+#include "core/session/DeckSession.h"
 #include "ui/kit/WindowPlacer.h"
 #include "ui/run/Lister.h"
 #include "ui/runs/RunHistory.h"
@@ -18,7 +19,8 @@ void Brimwell::mRunHistory_Click() {
         });
         connect(m_runHistory, &RunHistory::restoreDeck, this,
                 [this](const QByteArrayList& lines, const QString& stepName) {
-                    if (!listShown()) return;
+                    // Not while an outside editor has the file: its reload would undo it.
+                    if (!listShown() || !m_session->mayChangeDeck()) return;
                     Deck::Edit edit(*m_deck, stepName);
                     m_deck->replaceAll(lines);
                 });

@@ -350,6 +350,8 @@ void Hec1Job::onEnded() {
     if (!MoveReplacing(output, m_plan.outputTarget, &error)) {
         // The job folder holds the only whole copy: it stays.
         m_keepAfterFailure = true;
+        m_result.outputLeft = output;
+        m_result.dssLeft = produced(m_plan.dss);
         finish(DeckResult::End::Failed,
                tr("the output could not be moved to %1: %2; the output is still in the job folder, "
                   "at %3")
@@ -362,6 +364,7 @@ void Hec1Job::onEnded() {
     const QString dss = produced(m_plan.dss);
     if (!dss.isEmpty() && !MoveReplacing(dss, m_plan.dssTarget, &error)) {
         m_keepAfterFailure = true;
+        m_result.dssLeft = dss;
         finish(DeckResult::End::Failed,
                tr("the DSS file could not be moved to %1: %2; it is still in the job folder, at %3")
                    .arg(m_plan.dssTarget, error, dss));

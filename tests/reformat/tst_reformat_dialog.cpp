@@ -391,7 +391,8 @@ void TestReformatDialog::okInserts() {
     QVERIFY(!w->hec1EditIfLoaded() || !w->hec1EditIfLoaded()->isVisible());
 }
 
-// A card clicked in the reformat mode is one series of its own ID, whatever table came before.
+// A card clicked in the reformat mode is one series of its own ID, whatever table came before,
+// and brings the values of every card of that series, which the editor replaces.
 void TestReformatDialog::clickedCardIsOneSeries() {
     w->deck().setLines({"KK DAM", "SV 0 10 25 45", "SV   0.0  1250.512345.6723456.78", "ZZ"});
     w->showList();
@@ -406,10 +407,11 @@ void TestReformatDialog::clickedCardIsOneSeries() {
     QCOMPARE(r->IDcode2->text(), "");
     QVERIFY(!r->ReverseOrder->isChecked());
     click("ReformatButton");
-    QCOMPARE(outputLines(), QStringList{"SV    0.     10.     25.     45."});
+    const QStringList whole{"SV    0.     10.     25.     45.     0.0  1250.512345.6723456.78"};
+    QCOMPARE(outputLines(), whole);
     clickLine(2);
     click("ReformatButton");
-    QCOMPARE(outputLines(), QStringList{"SV   0.0  1250.512345.6723456.78"});
+    QCOMPARE(outputLines(), whole);
 }
 
 // A table pasted from a spreadsheet: what looks wrong is listed, and OK asks before it inserts.

@@ -83,6 +83,7 @@ class TestRunResults : public QObject {
     void changesSinceEarlierRun();
     void exportsWhatIsShown_data();
     void exportsWhatIsShown();
+    void stationOfTheOtherRunOnly();
     void ratios();
     void noTables();
     void notEnded();
@@ -473,6 +474,47 @@ void TestRunResults::exportsWhatIsShown() {
             top[k] = std::max(top[k], hydro[r][3 + int(k)].toDouble());
     QCOMPARE(ValueText(top[0]), Cell(t, 2, kPeakFlow));
     if (compared) QCOMPARE(ValueText(top[1]), ValueText(before.summary->rows[2].peakFlow));
+}
+
+// A station that only the compared run computed has its hydrograph there: chosen, it is
+// plotted from that run, alone or beside this run's lines, and exported as plotted.
+void TestRunResults::stationOfTheOtherRunOnly() {
+    RunOutput before;
+    QVERIFY(ReadRunOutputFile(RunStandIn(m_dir, "CREEK.DAT"), &before));
+    QByteArray deck = ReadBytes(m_dir + "/CREEK.DAT");
+    const qsizetype res1 = deck.indexOf("KK  RES1");
+    QVERIFY(res1 > 0);
+    WriteBytes(m_dir + "/CREEK.DAT", deck.left(res1) + "ZZ\r\n");
+    QVERIFY(open(RunStandIn(m_dir, "CREEK.DAT")));
+    m_w->compareWith(before, "run of 09:30");
+    QTableView* t = m_w->SummaryTable;
+
+    ClickStation(t, "RES1");
+    QCOMPARE(m_w->Plot->seriesNames(), QStringList{"RES1 (run of 09:30)"});
+    QVERIFY(m_w->Plot->isDashed(0));
+    QVERIFY2(m_w->Plot->chart()->title().isEmpty(), qPrintable(m_w->Plot->chart()->title()));
+    QVERIFY2(m_w->PlotNote->text().isEmpty(), qPrintable(m_w->PlotNote->text()));
+    QVERIFY(m_w->ExportHydrographs->isEnabled() && m_w->ResetZoom->isEnabled());
+    const QString hyd = m_dir + "/hydro.csv";
+    m_tp->prompt.files = {hyd};
+    QTest::mouseClick(m_w->ExportHydrographs, Qt::LeftButton);
+    QVERIFY(m_tp->prompt.shown.isEmpty());
+    bool ok = false;
+    const auto hydro = ReadCsv(ReadBytes(hyd), &ok);
+    QVERIFY(ok);
+    QCOMPARE(hydro[0].mid(3), QStringList{"RES1 (run of 09:30) flow (cfs)"});
+    double top = 0;
+    for (int r = 1; r < hydro.size(); ++r) top = std::max(top, hydro[r][3].toDouble());
+    QCOMPARE(ValueText(top), ValueText(before.summary->rows[4].peakFlow));
+
+    // With a station of both runs: this run's line, its partner, then the other run's own.
+    ClickStation(t, "SUB2", Qt::ControlModifier);
+    const QString name = m_w->Plot->seriesNames().value(0);
+    QVERIFY2(name.startsWith("SUB2 (run of ") && !name.contains("09:30"), qPrintable(name));
+    QCOMPARE(m_w->Plot->seriesNames().mid(1),
+             (QStringList{"SUB2 (run of 09:30)", "RES1 (run of 09:30)"}));
+    QVERIFY(!m_w->Plot->isDashed(0) && m_w->Plot->isDashed(1) && m_w->Plot->isDashed(2));
+    QVERIFY(m_w->PlotNote->text().isEmpty());
 }
 
 void TestRunResults::ratios() {

@@ -10,6 +10,8 @@
 
 #include "FileSizeLimit.h"
 #include "RunTestSupport.h"
+#include "core/run/RunBatch.h"
+#include "core/runs/RunStore.h"
 #include "platform/GroupProcess.h"
 #include "platform/Hec1Job.h"
 
@@ -366,6 +368,19 @@ void TestHec1Job::outputToAnotherDisk() {
     QVERIFY(ReadBytes(kept + "/DAM1.out").contains("NORMAL END OF HEC-1"));
     // Beside the deck: no part of a copy. The old output went before the run, as always.
     QCOMPARE(Entries(other.path()), QStringList({"DAM1.DAT"}));
+    // The run history keeps the output and DSS file from the job folder, their only copies.
+    QCOMPARE(r.outputLeft, kept + "/DAM1.out");
+    QCOMPARE(r.dssLeft, kept + "/DAM1.dss");
+    RunStore history(m_dir->filePath("runs"));
+    KeptRun run;
+    QString why;
+    QVERIFY2(history.keep(BatchRunToKeep(path, r, QDateTime::currentDateTime(), job.exitStatus(),
+                                         job.console(), QStringLiteral("native")),
+                          &run, &why),
+             qPrintable(why));
+    QVERIFY(run.hasOutput && run.hasDss);
+    const std::optional<QByteArray> output = RunStore::ReadOutput(run);
+    QVERIFY(output && output->contains("NORMAL END OF HEC-1"));
 }
 
 QTEST_GUILESS_MAIN(TestHec1Job)

@@ -182,6 +182,18 @@ void TestRunComparison::deckDifference_data() {
     QStringList spaced = deck;
     spaced[4] = "PB  3.80    ";
     QTest::newRow("trailing blanks") << deck << spaced << QStringList();
+    // A deck too long to match line by line, changed at both ends: its middle is one
+    // replaced span, in which the lines that stayed the same are no change.
+    QStringList big{"ID  TEST"};
+    for (int i = 0; i < 1500; ++i)
+        big << QStringLiteral("KK  S%1").arg(i, 4, 10, QChar(u'0')) << "BA   1.2";
+    big << "ZZ";
+    QStringList bigChanged = big;
+    bigChanged[0] = "ID  CHANGED";
+    bigChanged[3000] = "BA   1.5";
+    QTest::newRow("a long deck changed at both ends")
+        << big << bigChanged
+        << QStringList{"line 1 ID: TEST -> CHANGED", "line 3001 BA (TAREA, field 1): 1.2 -> 1.5"};
     QStringList free = {"*FREE", "PB,3.80,1"};
     QTest::newRow("free format") << free << QStringList{"*FREE", "PB,4.10,1"}
                                  << QStringList{"line 2 PB (STORM, field 1): 3.80 -> 4.10"};

@@ -60,6 +60,7 @@ class TestRunHistoryWindow : public QObject, public MainWindowFixture {
     void compareWithAnEarlierRun();
     void otherUnitsNotCompared();
     void restoreFromTheMainWindow();
+    void noRestoreWhileAnEditorHasTheDeck();
     void deleteAfterAsking();
     void plotFitsTheFlows();
 
@@ -229,6 +230,26 @@ void TestRunHistoryWindow::restoreFromTheMainWindow() {
     QCOMPARE(w->undoHistory().undoText(), QString("Undo restore of the deck of 09:30"));
     w->undoHistory().undo();
     QCOMPARE(w->deck().lines()[2], QString("PB  4.10"));
+}
+
+// While an outside editor has the deck's file nothing may change the deck: a restore then
+// would be overwritten by the reload after the editor, unnoticed.
+void TestRunHistoryWindow::noRestoreWhileAnEditorHasTheDeck() {
+    openWindow();
+    w->openDeck(m_deck);
+    trigger("mRunHistory");
+    RunHistory* h = w->runHistoryIfLoaded();
+    QVERIFY(h && h->isVisible());
+    h->Runs->selectRow(1);
+    w->setWaitingForEditor(true);
+    QTest::mouseClick(h->RestoreRunDeck, Qt::LeftButton);
+    QCOMPARE(w->deck().lines()[2], QString("PB  4.10"));
+    QVERIFY(!w->deck().isChanged());
+    QVERIFY(!w->undoHistory().canUndo());
+    // The editor done, the restore is there again.
+    w->setWaitingForEditor(false);
+    QTest::mouseClick(h->RestoreRunDeck, Qt::LeftButton);
+    QCOMPARE(w->deck().lines()[2], QString("PB  3.80"));
 }
 
 void TestRunHistoryWindow::deleteAfterAsking() {

@@ -64,6 +64,8 @@ class TestSeriesEdit : public QObject, MainWindowFixture {
     void fieldEditorButton();
     void reformatReplacesTheSeries_data();
     void reformatReplacesTheSeries();
+    void reformatShowsTheWholeSeries_data();
+    void reformatShowsTheWholeSeries();
     void heldOutDecksComeBackWhole_data();
     void heldOutDecksComeBackWhole();
 
@@ -298,6 +300,45 @@ void TestSeriesEdit::reformatReplacesTheSeries() {
     clickLine(3);
     QVERIFY(!r->ReplaceSeries->isEnabled());
     QVERIFY(r->InsertNewCards->isChecked());
+}
+
+void TestSeriesEdit::reformatShowsTheWholeSeries_data() {
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("cards");
+    QTest::newRow("the first card of three") << 5 << 5 << 3;
+    QTest::newRow("the last card of three") << 7 << 5 << 3;
+    QTest::newRow("one card of a paired group") << 13 << 13 << 1;
+}
+
+// Opened from a card of a series, the reformat editor holds the whole series it would
+// replace: reformatted as it stands, the series keeps every value of its other cards.
+void TestSeriesEdit::reformatShowsTheWholeSeries() {
+    QFETCH(int, line);
+    QFETCH(int, first);
+    QFETCH(int, cards);
+    QTest::mouseClick(control<QRadioButton>("ClickOption2"), Qt::LeftButton);
+    clickLine(line);
+    Reformat* r = w->reformat();
+    QVERIFY(r->isVisible() && r->ReplaceSeries->isChecked());
+    QStringList values;
+    for (int i = first; i < first + cards; ++i)
+        values << kDeck[i].mid(2).split(u' ', Qt::SkipEmptyParts);
+    QCOMPARE(r->PasteText->toPlainText().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts),
+             values);
+    QTest::mouseClick(r->ReformatButton, Qt::LeftButton);
+    QTest::mouseClick(r->OK, Qt::LeftButton);
+    // The values as numbers: the reformat may write them in a form of its own ("0" as "0.").
+    auto numbers = [](const QStringList& texts) {
+        QList<double> n;
+        for (const QString& t : texts) n << t.toDouble();
+        return n;
+    };
+    QStringList after;
+    for (const QString& l : w->deck().lines())
+        if (l.startsWith(kDeck[first].left(2))) after << l.mid(2).split(u' ', Qt::SkipEmptyParts);
+    QCOMPARE(numbers(after), numbers(values));
+    QCOMPARE(w->deck().count(), kDeck.size());
 }
 
 void TestSeriesEdit::heldOutDecksComeBackWhole_data() {

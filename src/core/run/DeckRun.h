@@ -18,6 +18,9 @@ struct DeckResult {
     QString reason;     // why it failed, a short phrase
     QString output;     // the output file beside the deck; empty when there is none
     QString jobFolder;  // the job folder when it was kept (BRIMWELL_KEEP_RUN), to look into
+    // The output and DSS files HEC-1 wrote that could not be moved beside the deck and stay in
+    // the job folder; empty when moved or never written.
+    QString outputLeft, dssLeft;
     // The last row of the output's runoff summary (ReadLastStation); empty where not read.
     QString lastStation;
     std::optional<double> peakFlow, peakTime;  // the time in hours from the start of the run

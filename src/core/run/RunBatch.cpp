@@ -239,9 +239,10 @@ RunToKeep BatchRunToKeep(const QString& deck, const DeckResult& result, const QD
     QFile f(deck);
     if (f.open(QIODevice::ReadOnly)) r.deck = f.readAll();
     // A stopped run moves nothing back: what is beside the deck then is an older run's.
+    // What could not be moved beside the deck is kept from the job folder, its only copy.
     if (result.end != DeckResult::End::Stopped) {
-        r.outputFile = result.output;
-        r.dssFile = files.folder + files.dss();
+        r.outputFile = result.output.isEmpty() ? result.outputLeft : result.output;
+        r.dssFile = result.dssLeft.isEmpty() ? files.folder + files.dss() : result.dssLeft;
     }
     r.console = console;
     return r;

@@ -78,7 +78,8 @@ QByteArray CsvTable(const QList<DeckResult>& results);
 QString CsvField(const QString& text);
 
 // A batch run as the run history keeps it: deck is the deck's absolute path; the deck as run
-// is read from it, the output and DSS files from beside it.
+// is read from it, the output and DSS files from beside it, or from the job folder where they
+// could not be moved.
 RunToKeep BatchRunToKeep(const QString& deck, const DeckResult& result, const QDateTime& started,
                          std::optional<int> exitStatus, const QByteArray& console,
                          const QString& runner);

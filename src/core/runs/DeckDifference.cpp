@@ -153,9 +153,11 @@ std::vector<DeckDifference> DiffDecks(const QStringList& earlier, const QStringL
         }
         const qsizetype paired = std::min(dropped, added);
         // Lines replaced one for one are read card by card; the rest are removed or inserted.
+        // A span too long to match holds lines that stayed the same in their places: no change.
         for (qsizetype k = 0; k < paired; ++k)
-            DiffLine(earlier[i + k], later[j + k], int(j + k + 1), fixedA[size_t(i + k)],
-                     fixedB[size_t(j + k)], catalogue, out);
+            if (a[i + k] != b[j + k])
+                DiffLine(earlier[i + k], later[j + k], int(j + k + 1), fixedA[size_t(i + k)],
+                         fixedB[size_t(j + k)], catalogue, out);
         if (dropped > paired) {
             DeckDifference d;
             d.kind = DeckDifference::Kind::Removed;

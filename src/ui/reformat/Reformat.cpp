@@ -294,11 +294,22 @@ void Reformat::loadCard(const ReformatEngine::ClickedCard& card, int line) {
     Single->setChecked(true);
     setInputFormat(card.id, {}, {}, QStringLiteral("150"), false);
     (card.fixed ? Fixed : Free)->setChecked(true);
-    PasteText->setPlainText(card.text);
+    PasteText->setPlainText(m_source >= 0 ? sourceText(card) : card.text);
     Reformatted->clear();
     showProblems({});
     show();
     raise();
+}
+
+QString Reformat::sourceText(const ReformatEngine::ClickedCard& card) const {
+    const std::optional<Series::Group> group = Series::GroupAt(m_deck, m_source);
+    if (!group) return card.text;
+    const Series::Run& run = group->runs[group->clicked];
+    QStringList cards;
+    for (int at : run.cardAt)
+        cards << ReformatEngine::CardForReformat(m_deck.lineView(run.first + at), m_deck.codec())
+                     .text;
+    return cards.join(u'\n');
 }
 
 void Reformat::ClearTextBox_Click() {

@@ -71,7 +71,8 @@ class Reformat : public QWidget {
     // Shows a card line that was clicked: its ID as the first series' card ID, its values to
     // reformat, its format as the output's.
     // line: the card's line in the deck, when it came from there; a card of a series makes
-    // ReplaceSeries the choice.
+    // ReplaceSeries the choice, and its values are then those of every card of the series
+    // (what the replace takes away).
     void loadCard(const ReformatEngine::ClickedCard& card, int line = -1);
     // The line of the series card the dialog was opened from, followed as lines come and go;
     // -1 when there is none.
@@ -103,6 +104,8 @@ class Reformat : public QWidget {
 
     void showProblems(const QStringList& problems);
     void setSource(int line);
+    // The values of every card of the source's series, a card a line.
+    QString sourceText(const ReformatEngine::ClickedCard& card) const;
     // Replaces the source series by lines; false when the series is no longer there.
     bool replaceSeries(const QStringList& lines);
 

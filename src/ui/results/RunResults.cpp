@@ -561,6 +561,23 @@ void RunResults::replot() {
         else
             missing << s;
     }
+    m_otherPlotted.clear();
+    if (m_other) {
+        // The other run's lines of the stations plotted here first, in their order, so that
+        // each takes its partner's colour; then a station whose table only the other run has
+        // (one it alone computed) is plotted from there, not called missing.
+        QStringList fromOther;
+        for (const QString& st : m_plottedStations + missing)
+            for (size_t k = 0; k < m_other->hydrographs.size(); ++k) {
+                if (m_other->hydrographs[k].station != st) continue;
+                if (!m_otherDecoded[k])
+                    m_otherDecoded[k] = DecodeHydrograph(*m_other, m_other->hydrographs[k]);
+                if (m_otherDecoded[k]->ordinates.empty()) continue;
+                m_otherPlotted.push_back(*m_otherDecoded[k]);
+                if (!m_plottedStations.contains(st)) fromOther << st;
+            }
+        for (const QString& st : fromOther) missing.removeAll(st);
+    }
     QString message;
     if (m_output.hydrographs.empty())
         message = QStringLiteral("No hydrograph tables in this output: ") + kWhatIsPrinted;
@@ -570,16 +587,8 @@ void RunResults::replot() {
         message = QStringLiteral("No hydrograph table printed for %1: ")
                       .arg(missing.join(QStringLiteral(", "))) +
                   kWhatIsPrinted;
-    m_otherPlotted.clear();
+    const bool anyPlotted = !m_plotted.empty() || !m_otherPlotted.empty();
     if (m_other) {
-        for (const QString& st : m_plottedStations)
-            for (size_t k = 0; k < m_other->hydrographs.size(); ++k) {
-                if (m_other->hydrographs[k].station != st) continue;
-                if (!m_otherDecoded[k])
-                    m_otherDecoded[k] = DecodeHydrograph(*m_other, m_other->hydrographs[k]);
-                if (!m_otherDecoded[k]->ordinates.empty())
-                    m_otherPlotted.push_back(*m_otherDecoded[k]);
-            }
         const QDateTime when = m_thisRun ? m_thisRun->time : QFileInfo(m_file).lastModified();
         m_plotName = RunName(when);
         m_otherPlotName = m_otherName;
@@ -593,17 +602,17 @@ void RunResults::replot() {
     } else {
         Plot->plot(m_plotted, m_output.units, message);
     }
-    if (!m_plotted.empty() && !missing.isEmpty())
+    if (anyPlotted && !missing.isEmpty())
         PlotNote->setText(QStringLiteral("No hydrograph table printed for %1: ")
                               .arg(missing.join(QStringLiteral(", "))) +
                           kWhatIsPrinted);
     else
         PlotNote->clear();
     Readout->clear();
-    ExportHydrographs->setEnabled(!m_plotted.empty());
+    ExportHydrographs->setEnabled(anyPlotted);
     SavePlotPng->setEnabled(!m_file.isEmpty());
     SavePlotSvg->setEnabled(!m_file.isEmpty());
-    ResetZoom->setEnabled(!m_plotted.empty());
+    ResetZoom->setEnabled(anyPlotted);
     showNotes();
 }
 
@@ -661,7 +670,7 @@ void RunResults::exportSummary() {
 }
 
 void RunResults::exportHydrographs() {
-    if (m_plotted.empty()) return;
+    if (m_plotted.empty() && m_otherPlotted.empty()) return;
     const auto path = chooseSaveFile(QStringLiteral("Export hydrographs"),
                                      QStringLiteral("CSV files(*.csv)|*.csv"),
                                      QStringLiteral("-hydrographs.csv"));
