@@ -33,9 +33,9 @@ void TestDeckSave::save_data() {
         << QStringList{"a b", "a_b"} << "a_b.dat";
     QTest::newRow("save of a new file makes no backup")
         << false << "new.dat" << QStringList{} << "new.dat" << QStringList{} << "new.dat";
-    QTest::newRow("save as: the name given is backed up, the deck keeps its name")
-        << true << "c d.dat" << QStringList{"c d.dat", "c_d.dat"} << "c_d.dat" << QStringList{"c d"}
-        << "deck.dat";
+    QTest::newRow("save as: both names backed up, the deck keeps its name")
+        << true << "c d.dat" << QStringList{"c d.dat", "c_d.dat"} << "c_d.dat"
+        << QStringList{"c d", "c_d"} << "deck.dat";
 }
 
 void TestDeckSave::save() {

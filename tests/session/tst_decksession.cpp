@@ -66,6 +66,7 @@ class TestDeckSession : public QObject {
     void readOutcomes_data();
     void readOutcomes();
     void saveAndSaveAs();
+    void blankFreeNameOfAnotherFile();
     void journalOfferedOnOpening_data();
     void journalOfferedOnOpening();
     void journalNamesTheBytesRead();
@@ -188,6 +189,43 @@ void TestDeckSession::saveAndSaveAs() {
     QVERIFY(m_session->saveCopy(copy));
     QCOMPARE(copy, path("copy_one.dat"));
     QCOMPARE(deck.fileName(), path("other.dat"));
+}
+
+// "my dam.dat" is saved as my_dam.dat: another deck already there is written over only when
+// the user says so, and its backup is kept.
+void TestDeckSession::blankFreeNameOfAnotherFile() {
+    const QByteArray other = "ID  OTHER\r\nZZ\r\n";
+    WriteBytes(path("my dam.dat"), kDeck);
+    WriteBytes(path("my_dam.dat"), other);
+    Deck& deck = m_session->deck();
+    QCOMPARE(m_session->open(path("my dam.dat")), DeckSession::LoadStatus::Loaded);
+    deck.replaceLine(1, QStringLiteral("KK  B"));
+
+    m_prompt->answers.push_back(Prompt::Answer::No);
+    QVERIFY(!m_session->save());
+    QCOMPARE(m_prompt->shown.size(), 1);
+    QVERIFY2(m_prompt->shown[0].text.startsWith("my_dam.dat already exists.") &&
+                 m_prompt->shown[0].text.contains("kept as my_dam.bak"),
+             qPrintable(m_prompt->shown[0].text));
+    QCOMPARE(ReadBytes(path("my_dam.dat")), other);
+    QCOMPARE(deck.fileName(), path("my dam.dat"));
+    QVERIFY(deck.isChanged());
+
+    // Save As and a copy ask too; Yes writes, the other deck kept as its backup.
+    QString copy = path("my dam.dat");
+    m_prompt->answers.push_back(Prompt::Answer::No);
+    QVERIFY(!m_session->saveCopy(copy));
+    m_prompt->answers.push_back(Prompt::Answer::Yes);
+    QVERIFY(m_session->saveAs(path("my dam.dat")));
+    QCOMPARE(m_prompt->shown.size(), 3);
+    QCOMPARE(deck.fileName(), path("my_dam.dat"));
+    QCOMPARE(ReadBytes(path("my_dam.dat")), QByteArray("ID  DAM\r\nKK  B\r\nZZ\r\n"));
+    QCOMPARE(ReadBytes(path("my_dam.bak")), other);
+    QCOMPARE(ReadBytes(path("my dam.bak")), kDeck);
+    // Saving again under the blank-free name is the deck's own file: no question.
+    deck.replaceLine(1, QStringLiteral("KK  C"));
+    QVERIFY(m_session->save());
+    QCOMPARE(m_prompt->shown.size(), 3);
 }
 
 // A session that ended without saving left a journal; the next one opening the deck offers it.

@@ -39,7 +39,9 @@ Outcome Save(Deck& deck) {
 }
 
 Outcome SaveAs(Deck& deck, const QString& name) {
-    Outcome o = Write(deck, CardUtil::SafeName(name), {name});
+    // As in Save, a file already under the blank-free name is backed up too.
+    const QString target = CardUtil::SafeName(name);
+    Outcome o = Write(deck, target, {name, target});
     if (o.ok) {
         deck.setChanged(false);
         deck.announceSaved(o.target, o.written);

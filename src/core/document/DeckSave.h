@@ -25,7 +25,8 @@ Outcome Write(const Deck& deck, const QString& target, const QStringList& backUp
 // The deck must have a name (an unnamed deck is saved with SaveAs).
 Outcome Save(Deck& deck);
 
-// Save under name made blank-free, backing up the file at name; the flag clears. The deck's
+// Save under name made blank-free, backing up the files at name and at the blank-free name;
+// the flag clears. The deck's
 // own name is left to the caller.
 Outcome SaveAs(Deck& deck, const QString& name);
 

@@ -235,13 +235,29 @@ bool DeckSession::saveRestoredCopy(const Recovery::Offer& offer) {
 
 // --- saving ---
 
+bool DeckSession::mayWriteBlankFree(const QString& name) {
+    const QString target = CardUtil::SafeName(name);
+    if (target == name || !QFileInfo::exists(target)) return true;
+    const QFileInfo t(target);
+    return m_prompt.message(
+               m_parent,
+               tr("%1 already exists. HEC-1 wants file names without blanks, so %2 is saved "
+                  "under that name; the file there now is kept as %3 only until the next save.\n"
+                  "Replace it?")
+                   .arg(t.fileName(), QFileInfo(name).fileName(),
+                        QFileInfo(CardUtil::BackupName(target)).fileName()),
+               kTitle, Prompt::Buttons::YesNo, Prompt::Icon::Warning) == Prompt::Answer::Yes;
+}
+
 bool DeckSession::save() {
+    if (!mayWriteBlankFree(m_deck->fileName())) return false;
     const DeckSave::Outcome o = DeckSave::Save(*m_deck);
     if (!o.ok) warn(o.message);
     return o.ok;
 }
 
 bool DeckSession::saveCopy(QString& name) {
+    if (!mayWriteBlankFree(name)) return false;
     const DeckSave::Outcome o = DeckSave::SaveAs(*m_deck, name);
     if (!o.ok) {
         warn(o.message);

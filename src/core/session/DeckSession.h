@@ -114,6 +114,9 @@ class DeckSession : public QObject {
     // False when nothing was saved (cancelled, or the kept version cannot be read).
     bool saveRestoredCopy(const Recovery::Offer& offer);
     void warn(const QString& text);
+    // A save under name made blank-free would write over another file: asked first, since the
+    // backup kept of that file lasts only until the next save.
+    bool mayWriteBlankFree(const QString& name);
     std::optional<QString> chooseFile(const Prompt::FileDialog& d);
 
     Prompt& m_prompt;
