@@ -70,6 +70,7 @@ Brimwell::RunOutcome Brimwell::runHec1() {
         mFileSaveAs_Click();
         if (fileName().isEmpty()) return RunOutcome::Stopped;
     }
+    if (!m_session->mayWriteBlankFree(fileName())) return RunOutcome::Stopped;
     SaveAndRunJob job(*m_deck, *m_platform.processes,
                       [this] { return FindHec1(m_options.hec1Program); });
     SaveAndRunJob::Hooks hooks;

@@ -28,6 +28,7 @@ class TestSaveAndRun : public QObject, MainWindowFixture {
     void runOnFile_data();
     void runOnFile();
     void secondRunBacksUpTheFirstSave();
+    void blankFreeNameOfAnotherDeckAsked();
     void nothingWithoutDocument();
     void newDocumentAsksForName_data();
     void newDocumentAsksForName();
@@ -170,6 +171,28 @@ void TestSaveAndRun::secondRunBacksUpTheFirstSave() {
     QCOMPARE(ReadBytes(dir + "/Dam_2.bak"), kNew);
     QCOMPARE(ReadBytes(dir + "/Dam_2.dat"), QByteArray("ID  NEW DECK\r\nKK  B\r\nZZ\r\n"));
     QVERIFY(w->lister()->RichTextBox1->toPlainText().contains("KK  B"));
+}
+
+// Dam_3.dat is another deck: No stops the run before anything is removed or written.
+void TestSaveAndRun::blankFreeNameOfAnotherDeckAsked() {
+    const QString dir = tmp->filePath("Runs");
+    openEdited(dir, "Dam 3.dat");
+    WriteBytes(dir + "/Dam_3.dat", "ID  OTHER\r\nZZ\r\n");
+    WriteBytes(dir + "/Dam_3.out", "its output");
+    tp->prompt.answers.push_back(Prompt::Answer::No);
+    control<QAction>("mRunHEc1")->trigger();
+    QCOMPARE(tp->prompt.shown.size(), 1);
+    QVERIFY(tp->prompt.shown[0].text.startsWith("Dam_3.dat already exists."));
+    QVERIFY(!QFileInfo::exists(log()));
+    QCOMPARE(ReadBytes(dir + "/Dam_3.dat"), QByteArray("ID  OTHER\r\nZZ\r\n"));
+    QCOMPARE(ReadBytes(dir + "/Dam_3.out"), QByteArray("its output"));
+    QVERIFY(w->fileChanged());
+
+    tp->prompt.answers.push_back(Prompt::Answer::Yes);
+    control<QAction>("mRunHEc1")->trigger();
+    QCOMPARE(ReadFakeLog(log()).size(), 1);
+    QCOMPARE(ReadBytes(dir + "/Dam_3.dat"), kNew);
+    QCOMPARE(ReadBytes(dir + "/Dam_3.bak"), QByteArray("ID  OTHER\r\nZZ\r\n"));
 }
 
 void TestSaveAndRun::nothingWithoutDocument() {

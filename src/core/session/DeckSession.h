@@ -67,6 +67,10 @@ class DeckSession : public QObject {
     bool saveCopy(QString& name);
     // Save As: saveCopy, and the deck takes the name written.
     bool saveAs(const QString& name);
+    // A save under name made blank-free would write over another file: asked first (false: No),
+    // since the backup kept of that file lasts only until the next save. Save and Run asks it
+    // before its job saves.
+    bool mayWriteBlankFree(const QString& name);
 
     // --- what may be done now ---
     // An outside editor has the deck's file: nothing may change, replace, save or run it.
@@ -114,9 +118,6 @@ class DeckSession : public QObject {
     // False when nothing was saved (cancelled, or the kept version cannot be read).
     bool saveRestoredCopy(const Recovery::Offer& offer);
     void warn(const QString& text);
-    // A save under name made blank-free would write over another file: asked first, since the
-    // backup kept of that file lasts only until the next save.
-    bool mayWriteBlankFree(const QString& name);
     std::optional<QString> chooseFile(const Prompt::FileDialog& d);
 
     Prompt& m_prompt;
