@@ -115,6 +115,15 @@ class NameCounts {
 // are never 0.
 class StationSet {
   public:
+    // Sized at once for a deck of this many lines, so that a large deck's set is not made
+    // again at every doubling.
+    explicit StationSet(qint64 lines = 0) {
+        // A station takes a few lines at least: a KK and what it computes.
+        const qint64 stations = lines / 4;
+        std::size_t size = 1024;
+        while (qint64(size) < 2 * stations && size < (std::size_t(1) << 30)) size *= 2;
+        m_slots.assign(size, 0);
+    }
     // Whether key was not in the set.
     bool insert(std::uint64_t key) {
         if (2 * (m_size + 1) > m_slots.size()) grow();
@@ -135,7 +144,7 @@ class StationSet {
     }
     void grow() {
         std::vector<std::uint64_t> old = std::move(m_slots);
-        m_slots.assign(std::max<std::size_t>(1024, old.size() * 2), 0);
+        m_slots.assign(old.size() * 2, 0);
         m_size = 0;
         for (const std::uint64_t key : old)
             if (key) insert(key);
@@ -631,9 +640,10 @@ struct DeckChecker::Impl {
 
     // What checkAll and collect give, in one pass that keeps nothing per line: for a check
     // whose result is all that is wanted. nextLine(view) gives the deck's lines in order, false
-    // past the last. Leaves the checker as if nothing had been checked.
+    // past the last; lines: about how many it gives. Leaves the checker as if nothing had been
+    // checked.
     template <typename NextLine>
-    QList<Finding> checkOnce(const NextLine& nextLine, Work& work) {
+    QList<Finding> checkOnce(const NextLine& nextLine, qint64 lines, Work& work) {
         blocks.clear();
         starts.clear();
         series = SeriesCheck();
@@ -645,7 +655,7 @@ struct DeckChecker::Impl {
         SeriesCheck stations;  // only those with findings
         stations.begin(false);
         QList<Finding> found;
-        StationSet seen;
+        StationSet seen(lines);
         State s;
         Record r;
         LineFields fields;
@@ -706,7 +716,7 @@ QList<Finding> DeckChecker::checkOnce(const QByteArrayList& lines) {
             line = lines.at(i++);
             return true;
         },
-        m_work);
+        lines.size(), m_work);
 }
 
 QList<Finding> DeckChecker::checkOnce(const Deck& deck) {
@@ -717,7 +727,7 @@ QList<Finding> DeckChecker::checkOnce(const Deck& deck) {
             line = deck.lineView(i++);
             return true;
         },
-        m_work);
+        deck.count(), m_work);
 }
 
 QList<Finding> DeckChecker::checkBytesOnce(QByteArrayView fileBytes) {
@@ -729,7 +739,7 @@ QList<Finding> DeckChecker::checkBytesOnce(QByteArrayView fileBytes) {
             line = lines.line(span);
             return true;
         },
-        m_work);
+        lines.mostLines(), m_work);
 }
 
 QList<Finding> DeckChecker::update(const QByteArrayList& lines, int firstChanged, int removedCount,
