@@ -14,8 +14,9 @@ struct Ends {
     qint64 lfs = 0, crs = 0, crlfs = 0;
 };
 
-// How many LF bytes, CR bytes and CR LF pairs there are, sixteen bytes at a time where the
-// processor allows.
+// How many LF bytes and CR bytes there are, and with kPairs how many CR LF pairs, sixteen bytes
+// at a time where the processor allows.
+template <bool kPairs>
 Ends CountEnds(const char* p, qint64 n) {
     Ends e;
     qint64 i = 0;
@@ -26,26 +27,29 @@ Ends CountEnds(const char* p, qint64 n) {
         const __m128i s = _mm_sad_epu8(counts, zero);
         return qint64(_mm_extract_epi16(s, 0)) + qint64(_mm_extract_epi16(s, 4));
     };
-    // Each load has the byte after it too, for the LF that may follow a CR.
-    while (i + 17 <= n) {
+    // For the pairs each load has the byte after it too, for the LF that may follow a CR.
+    constexpr qint64 kLoad = kPairs ? 17 : 16;
+    while (i + kLoad <= n) {
         __m128i lfCount = zero, crCount = zero, crlfCount = zero;
-        for (int k = 0; k < 255 && i + 17 <= n; ++k, i += 16) {
+        for (int k = 0; k < 255 && i + kLoad <= n; ++k, i += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
             const __m128i isCr = _mm_cmpeq_epi8(v, cr);
             lfCount = _mm_sub_epi8(lfCount, _mm_cmpeq_epi8(v, lf));
             crCount = _mm_sub_epi8(crCount, isCr);
-            crlfCount = _mm_sub_epi8(crlfCount, _mm_and_si128(isCr, _mm_cmpeq_epi8(after, lf)));
+            if constexpr (kPairs) {
+                const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+                crlfCount = _mm_sub_epi8(crlfCount, _mm_and_si128(isCr, _mm_cmpeq_epi8(after, lf)));
+            }
         }
         e.lfs += sum(lfCount);
         e.crs += sum(crCount);
-        e.crlfs += sum(crlfCount);
+        if constexpr (kPairs) e.crlfs += sum(crlfCount);
     }
 #endif
     for (; i < n; ++i) {
         e.lfs += p[i] == '\n';
         e.crs += p[i] == '\r';
-        e.crlfs += p[i] == '\r' && i + 1 < n && p[i + 1] == '\n';
+        if constexpr (kPairs) e.crlfs += p[i] == '\r' && i + 1 < n && p[i + 1] == '\n';
     }
     return e;
 }
@@ -53,19 +57,34 @@ Ends CountEnds(const char* p, qint64 n) {
 }  // namespace
 
 std::vector<LineSpan> IndexLines(QByteArrayView bytes) {
-    LineCursor lines(bytes);
+    // One pass to count the line ends, so that the index is made once at its size, and to see
+    // whether any CR could stand alone: in the usual file every CR is part of a CR LF, and the
+    // lines are split at each LF alone. The pairs are counted while splitting so, not before.
+    const Ends ends = CountEnds<false>(bytes.data(), bytes.size());
     std::vector<LineSpan> spans;
-    // Made once at its size.
-    spans.reserve(size_t(lines.mostLines()));
-    for (LineSpan s; lines.next(s);) spans.push_back(s);
+    spans.reserve(size_t(ends.lfs + 1));
+    qint64 crlfs = 0;
+    LineCursor lines(bytes, false);
+    for (LineSpan s; lines.next(s);) {
+        crlfs += s.end == 2;
+        spans.push_back(s);
+    }
+    if (crlfs == ends.crs) return spans;
+    spans.clear();
+    spans.reserve(size_t(ends.lfs + ends.crs + 1));
+    LineCursor any(bytes, true);
+    for (LineSpan s; any.next(s);) spans.push_back(s);
     return spans;
 }
 
 LineCursor::LineCursor(QByteArrayView bytes) : m_p(bytes.data()), m_n(bytes.size()) {
-    const Ends ends = CountEnds(m_p, m_n);
+    const Ends ends = CountEnds<true>(m_p, m_n);
     m_anyEnds = ends.crlfs != ends.crs;
     m_mostLines = ends.lfs + (m_anyEnds ? ends.crs : 0) + 1;
 }
+
+LineCursor::LineCursor(QByteArrayView bytes, bool loneCrs)
+    : m_p(bytes.data()), m_n(bytes.size()), m_anyEnds(loneCrs) {}
 
 bool LineCursor::nextAnyEnds(LineSpan& span) {
     for (;;) {

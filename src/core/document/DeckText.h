@@ -34,6 +34,9 @@ std::vector<LineSpan> IndexLines(QByteArrayView bytes);
 class LineCursor {
   public:
     explicit LineCursor(QByteArrayView bytes);
+    // Told whether a CR may end a line alone (when the bytes hold a CR not followed by LF):
+    // for a caller that knows. mostLines() is then not known.
+    LineCursor(QByteArrayView bytes, bool loneCrs);
     // The next line; false past the last.
     bool next(LineSpan& span) {
         if (m_anyEnds) return nextAnyEnds(span);
