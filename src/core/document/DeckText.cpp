@@ -59,7 +59,8 @@ Ends CountEnds(const char* p, qint64 n) {
 std::vector<LineSpan> IndexLines(QByteArrayView bytes) {
     // One pass to count the line ends, so that the index is made once at its size, and to see
     // whether any CR could stand alone: in the usual file every CR is part of a CR LF, and the
-    // lines are split at each LF alone. The pairs are counted while splitting so, not before.
+    // lines are split at each LF alone. The CR LF pairs are counted while splitting, which
+    // costs less than counting them with the rest.
     const Ends ends = CountEnds<false>(bytes.data(), bytes.size());
     std::vector<LineSpan> spans;
     spans.reserve(size_t(ends.lfs + 1));
@@ -70,6 +71,7 @@ std::vector<LineSpan> IndexLines(QByteArrayView bytes) {
         spans.push_back(s);
     }
     if (crlfs == ends.crs) return spans;
+    // A CR alone ends a line too.
     spans.clear();
     spans.reserve(size_t(ends.lfs + ends.crs + 1));
     LineCursor any(bytes, true);

@@ -34,8 +34,8 @@ std::vector<LineSpan> IndexLines(QByteArrayView bytes);
 class LineCursor {
   public:
     explicit LineCursor(QByteArrayView bytes);
-    // Told whether a CR may end a line alone (when the bytes hold a CR not followed by LF):
-    // for a caller that knows. mostLines() is then not known.
+    // Told whether a CR may end a line alone (the bytes hold a CR not followed by LF), for a
+    // caller that knows; mostLines() then gives 0.
     LineCursor(QByteArrayView bytes, bool loneCrs);
     // The next line; false past the last.
     bool next(LineSpan& span) {
