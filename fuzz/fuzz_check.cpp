@@ -1,5 +1,5 @@
 // Any bytes as a deck: the checker gives findings that lie inside the deck, never a crash; and
-// a re-check after an edit, and a one-pass check, give what a full check gives.
+// a re-check after an edit, and the one-pass checks, give what a full check gives.
 //
 // The first three bytes choose the edit (where, how many lines go, how many come); the rest is
 // the deck. The card files are the shipped ones.
@@ -37,8 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check::DeckChecker checker(ShippedRules());
     const QList<Check::Finding> all = checker.checkAll(lines);
     CheckInside(all, lines);
-    // The one-pass check, which keeps nothing per line, gives the same.
+    // The one-pass check, which keeps nothing per line, gives the same, and so does the one
+    // that splits the file's bytes itself.
     if (Check::DeckChecker(ShippedRules()).checkOnce(lines) != all) abort();
+    if (Check::DeckChecker(ShippedRules()).checkBytesOnce(deck) != all) abort();
 
     const DeckEdit e = EditDeck(lines, data);
     const QList<Check::Finding> updated = checker.update(lines, e.first, e.removed, e.inserted);

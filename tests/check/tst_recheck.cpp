@@ -263,6 +263,13 @@ void TestRecheck::checkOnceGivesTheFullCheck_data() {
     QTest::newRow("edit fixture") << kDeck;
     QTest::newRow("mark, DOS ends, after ZZ")
         << QByteArray("\xef\xbb\xbfID  X\n\x1a\nKK A\nBA 1\nZZ\nKK B\n\x1a");
+    // Whether a 0x1A line is the last, and which CRs end lines, decide findings.
+    QTest::newRow("DOS end, then a line end") << QByteArray("ID  X\r\nZZ\r\n\x1a\r\n");
+    QTest::newRow("DOS end, then an empty line") << QByteArray("ID  X\r\nZZ\r\n\x1a\r\n\r\n");
+    QTest::newRow("DOS end before ZZ, CR ends") << QByteArray("ID  X\r\x1a\rKK  A\rZZ\r\x1a");
+    QTest::newRow("lone CRs in a CR LF deck")
+        << QByteArray("ID  X\r\nIT    15\rKK     A\r\r\nBA  1\n\rZZ\r\n\x1a\r");
+    QTest::newRow("a CR alone at the end") << QByteArray("ID  X\r\nZZ\r");
     QTest::newRow("stations: twins, empty ones, one at the end") << QByteArray(
         "ID  X\nIT    15\nKK     A\nKK     A\nBA  1\nKK\nKK     A\nHC     5\n"
         "kk     b\nKK  TOOLONGNAME\n*FREE\nKK A B\nBA 1,2\n*FIX\nKK     C");
@@ -284,7 +291,8 @@ void TestRecheck::checkOnceGivesTheFullCheck_data() {
     }
 }
 
-// The one-pass check gives, finding for finding, what the check that keeps its records gives.
+// The one-pass check gives, finding for finding, what the check that keeps its records gives,
+// and so does the check of the file's bytes, split into lines as the deck loaded from it.
 void TestRecheck::checkOnceGivesTheFullCheck() {
     QFETCH(QByteArray, deck);
     const QByteArrayList lines = Lines(deck);
@@ -293,7 +301,9 @@ void TestRecheck::checkOnceGivesTheFullCheck() {
     QCOMPARE(Listed(once.checkOnce(lines)), Listed(full));
     Deck asDeck;
     asDeck.loadBytes(QByteArray(deck));
-    QCOMPARE(Listed(once.checkOnce(asDeck)), Listed(DeckChecker(ShippedRules()).checkAll(asDeck)));
+    const QList<Finding> loaded = DeckChecker(ShippedRules()).checkAll(asDeck);
+    QCOMPARE(Listed(once.checkOnce(asDeck)), Listed(loaded));
+    QCOMPARE(Listed(once.checkBytesOnce(deck)), Listed(loaded));
 }
 
 // checkOnce keeps nothing for an update: the update after it checks the deck whole.

@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "core/document/DeckFile.h"
 #include "core/document/DeckText.h"
+#include "core/util/MappedFile.h"
 
 class TestDeckText : public QObject {
     Q_OBJECT
@@ -36,6 +37,18 @@ void TestDeckText::split_data() {
         << QByteArray("KK  A  \t\r\n   \r\n") << QByteArrayList{"KK  A  \t", "   "};
     QTest::newRow("NUL bytes are data")
         << QByteArray("a\0b\r\n", 5) << QByteArrayList{QByteArray("a\0b", 3)};
+    QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("LF CR") << QByteArray("a\n\rb") << QByteArrayList{"a", "", "b"};
+    QTest::newRow("lone CR among CR LF")
+        << QByteArray("a\r\nb\rc\r\n") << QByteArrayList{"a", "b", "c"};
+    QTest::newRow("CR last") << QByteArray("a\r\nb\r") << QByteArrayList{"a", "b"};
+    // Line ends are counted sixteen bytes at a time: a CR LF split between two of them, and a
+    // lone CR at the end of one.
+    const QByteArray x(15, 'x'), y(14, 'y');
+    QTest::newRow("CR LF across sixteen bytes")
+        << x + "\r\n" + x + "\r\n" + x << QByteArrayList{x, x, x};
+    QTest::newRow("lone CR at the sixteenth byte")
+        << x + "\r" + y + "\r\n" + x << QByteArrayList{x, y, x};
 }
 
 void TestDeckText::split() {
@@ -121,6 +134,20 @@ void TestDeckText::readStatus() {
     QCOMPARE(r.lines, (QByteArrayList{"ID  X", "ZZ"}));
     QCOMPARE(r.mtimeMs,
              QFileInfo(tmp.filePath(QStringLiteral("a.dat"))).lastModified().toMSecsSinceEpoch());
+
+    // Mapped or read, the same answers; an empty file cannot be mapped and is read.
+    WriteBytes(tmp.filePath(QStringLiteral("empty.dat")), "");
+    for (const QString& name : {QStringLiteral("missing.dat"), QString(), QStringLiteral("a.dat"),
+                                QStringLiteral("empty.dat")}) {
+        const QString path = name.isEmpty() ? tmp.path() : tmp.filePath(name);
+        const DeckFile::ReadResult read = DeckFile::ReadDeckBytes(path);
+        const DeckFile::ReadResult mapped = DeckFile::MapDeckBytes(path);
+        QCOMPARE(mapped.status, read.status);
+        QCOMPARE(mapped.bytes, read.bytes);
+        QCOMPARE(mapped.mtimeMs, read.mtimeMs);
+        QCOMPARE(bool(mapped.mapped), name == QLatin1String("a.dat"));
+        if (mapped.mapped) QVERIFY(!mapped.mapped->changed());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDeckText)

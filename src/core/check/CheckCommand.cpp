@@ -2,8 +2,8 @@
 
 #include "core/check/CardRules.h"
 #include "core/check/DeckChecker.h"
-#include "core/document/Deck.h"
 #include "core/document/DeckFile.h"
+#include "core/util/MappedFile.h"
 
 namespace Check {
 
@@ -51,15 +51,22 @@ int RunCheckCommand(const QStringList& decks, const QString& dataFolder, QTextSt
     DeckChecker checker(*rules);
     bool unreadable = false, errors = false;
     for (const QString& deck : decks) {
-        DeckFile::ReadResult read = DeckFile::ReadDeckBytes(deck);
+        // Mapped: a large deck is checked without waiting for a copy of it.
+        DeckFile::ReadResult read = DeckFile::MapDeckBytes(deck);
+        QList<Finding> findings;
+        if (read.status == DeckFile::ReadStatus::Ok) findings = checker.checkBytesOnce(read.bytes);
+        // Changed under the mapping: what was checked may be no version of the file.
+        if (read.mapped && read.mapped->changed()) {
+            read = DeckFile::ReadDeckBytes(deck);
+            if (read.status == DeckFile::ReadStatus::Ok)
+                findings = checker.checkBytesOnce(read.bytes);
+        }
         if (read.status != DeckFile::ReadStatus::Ok) {
             err << "brimwell: cannot read " << deck << ": " << read.error << '\n';
             unreadable = true;
             continue;
         }
-        Deck lines;
-        lines.loadBytes(std::move(read.bytes));
-        for (const Finding& f : checker.checkOnce(lines)) {
+        for (const Finding& f : findings) {
             out << deck << ':' << f.line + 1 << ':' << f.column << ": " << SeverityName(f.severity)
                 << ": " << codec.recode(f.message) << '\n';
             errors = errors || f.severity == Severity::Error;

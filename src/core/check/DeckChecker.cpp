@@ -6,6 +6,7 @@
 #include "core/check/LineAnalysis.h"
 #include "core/check/SeriesCheck.h"
 #include "core/document/Deck.h"
+#include "core/document/DeckText.h"
 
 namespace Check {
 
@@ -114,6 +115,15 @@ class NameCounts {
 // are never 0.
 class StationSet {
   public:
+    // Sized at once for a deck of this many lines, so that a large deck's set is not made
+    // again at every doubling.
+    explicit StationSet(qint64 lines = 0) {
+        // A station takes a few lines at least: a KK and what it computes.
+        const qint64 stations = lines / 4;
+        std::size_t size = 1024;
+        while (qint64(size) < 2 * stations && size < (std::size_t(1) << 30)) size *= 2;
+        m_slots.assign(size, 0);
+    }
     // Whether key was not in the set.
     bool insert(std::uint64_t key) {
         if (2 * (m_size + 1) > m_slots.size()) grow();
@@ -134,7 +144,7 @@ class StationSet {
     }
     void grow() {
         std::vector<std::uint64_t> old = std::move(m_slots);
-        m_slots.assign(std::max<std::size_t>(1024, old.size() * 2), 0);
+        m_slots.assign(old.size() * 2, 0);
         m_size = 0;
         for (const std::uint64_t key : old)
             if (key) insert(key);
@@ -508,9 +518,10 @@ struct DeckChecker::Impl {
     }
 
     // kkName(line): the station name of the KK at that line.
+    // last: whether the line is the deck's last.
     template <typename NameAt>
-    void report(const Record& r, const std::vector<Finding>* local, int line, const State& before,
-                const NameAt& kkName, QList<Finding>& out) const {
+    void report(const Record& r, const std::vector<Finding>* local, int line, bool last,
+                const State& before, const NameAt& kkName, QList<Finding>& out) const {
         if ((r.marks & MRead) && local) {
             for (Finding f : *local) {
                 f.line = line;
@@ -520,7 +531,7 @@ struct DeckChecker::Impl {
             }
         }
         std::uint16_t m = r.marks;
-        if (r.facts.kind == LineKind::DosEnd && line == total - 1) m &= ~kDosEndMarks;
+        if (r.facts.kind == LineKind::DosEnd && last) m &= ~kDosEndMarks;
         if (m & MBlank)
             out.append(Make(line, Severity::Warning, "blank-line",
                             QStringLiteral("a blank line: HEC-1 takes every line before ZZ for a "
@@ -592,8 +603,9 @@ struct DeckChecker::Impl {
             if (b.flagged > 0) {
                 for (std::size_t k = 0; k < b.recs.size(); ++k) {
                     const Record& r = b.recs[k];
+                    const int line = starts[bi] + int(k);
                     if (r.counted)
-                        report(r, r.local.get(), starts[bi] + int(k), before, nameAt, out);
+                        report(r, r.local.get(), line, line == total - 1, before, nameAt, out);
                     before = r.after;
                 }
             } else {
@@ -627,27 +639,31 @@ struct DeckChecker::Impl {
     }
 
     // What checkAll and collect give, in one pass that keeps nothing per line: for a check
-    // whose result is all that is wanted. Leaves the checker as if nothing had been checked.
-    template <typename LineFn>
-    QList<Finding> checkOnce(int count, const LineFn& line, Work& work) {
+    // whose result is all that is wanted. nextLine(view) gives the deck's lines in order, false
+    // past the last; lines: about how many it gives. Leaves the checker as if nothing had been
+    // checked.
+    template <typename NextLine>
+    QList<Finding> checkOnce(const NextLine& nextLine, qint64 lines, Work& work) {
         blocks.clear();
         starts.clear();
         series = SeriesCheck();
         valid = false;
-        total = std::max(count, 0);
-        work = {total, total};
-        if (total == 0) return {EmptyDeck()};
+        total = 0;
+        work = {};
+        QByteArrayView bytes, following;
+        if (!nextLine(bytes)) return {EmptyDeck()};
         SeriesCheck stations;  // only those with findings
         stations.begin(false);
         QList<Finding> found;
-        StationSet seen;
+        StationSet seen(lines);
         State s;
         Record r;
         LineFields fields;
         std::uint64_t lastKK = 0;  // the name of the latest KK
         const auto nameAt = [&lastKK](int) { return lastKK; };
-        for (int i = 0; i < total; ++i) {
-            const auto& bytes = line(i);
+        for (int i = 0;; ++i) {
+            // One line ahead: a line's report depends on whether it is the last.
+            const bool more = nextLine(following);
             scratch.clear();
             AnalyseLine(rules, bytes, s.flags & SFree, r.facts, scratch, &fields);
             stations.next(bytes, &fields);
@@ -657,10 +673,16 @@ struct DeckChecker::Impl {
             step(s, r);
             // The report of a line that closes a station names that station: the KK before.
             if (HasFindings(r) || (!scratch.empty() && (r.marks & MRead)))
-                report(r, scratch.empty() ? nullptr : &scratch, i, s, nameAt, found);
+                report(r, scratch.empty() ? nullptr : &scratch, i, !more, s, nameAt, found);
             if (r.facts.special == Special::KK) lastKK = r.facts.name;
             s = r.after;
+            if (!more) {
+                total = i + 1;
+                break;
+            }
+            bytes = following;
         }
+        work = {total, total};
         stations.end();
         // The series findings first, as collect gives them.
         QList<Finding> out;
@@ -687,13 +709,37 @@ QList<Finding> DeckChecker::checkAll(const Deck& deck) {
 }
 
 QList<Finding> DeckChecker::checkOnce(const QByteArrayList& lines) {
+    qsizetype i = 0;
     return d->checkOnce(
-        int(lines.size()), [&](int i) { return QByteArrayView(lines.at(i)); }, m_work);
+        [&](QByteArrayView& line) {
+            if (i == lines.size()) return false;
+            line = lines.at(i++);
+            return true;
+        },
+        lines.size(), m_work);
 }
 
 QList<Finding> DeckChecker::checkOnce(const Deck& deck) {
+    int i = 0;
     return d->checkOnce(
-        deck.count(), [&](int i) { return deck.lineView(i); }, m_work);
+        [&](QByteArrayView& line) {
+            if (i == deck.count()) return false;
+            line = deck.lineView(i++);
+            return true;
+        },
+        deck.count(), m_work);
+}
+
+QList<Finding> DeckChecker::checkBytesOnce(QByteArrayView fileBytes) {
+    DeckText::LineCursor lines(fileBytes);
+    return d->checkOnce(
+        [&](QByteArrayView& line) {
+            DeckText::LineSpan span;
+            if (!lines.next(span)) return false;
+            line = lines.line(span);
+            return true;
+        },
+        lines.mostLines(), m_work);
 }
 
 QList<Finding> DeckChecker::update(const QByteArrayList& lines, int firstChanged, int removedCount,

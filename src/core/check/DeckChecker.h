@@ -40,6 +40,8 @@ class DeckChecker {
     // when the findings are all that is wanted. The next update checks the deck whole.
     QList<Finding> checkOnce(const QByteArrayList& lines);
     QList<Finding> checkOnce(const Deck& deck);
+    // checkOnce of the deck a file of these bytes loads as, without loading it.
+    QList<Finding> checkBytesOnce(QByteArrayView fileBytes);
 
     // After an edit of the deck last checked: removedCount lines at firstChanged were replaced
     // by insertedCount lines (a changed line is one removed and one inserted); lines holds the

@@ -16,6 +16,7 @@
 #include "core/document/LineEnd.h"
 #include "core/util/CardUtil.h"
 #include "core/util/FileKind.h"
+#include "core/util/MappedFile.h"
 #include "core/util/Sha1.h"
 
 namespace DeckFile {
@@ -85,7 +86,9 @@ void RemoveStaleTemps(const QFileInfo& target) {
 
 }  // namespace
 
-ReadResult ReadDeckBytes(const QString& path) {
+namespace {
+
+ReadResult Read(const QString& path, bool map) {
     ReadResult r;
     QFile f(path);
     const QFileInfo info(path);
@@ -104,7 +107,11 @@ ReadResult ReadDeckBytes(const QString& path) {
         r.error = f.errorString();
         return r;
     }
-    r.bytes = f.readAll();
+    if (map) r.mapped = MappedFile::map(f, false);
+    if (r.mapped)
+        r.bytes = QByteArray::fromRawData(r.mapped->data(), r.mapped->size());
+    else
+        r.bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         r.bytes.clear();
         r.error = f.errorString();
@@ -115,6 +122,16 @@ ReadResult ReadDeckBytes(const QString& path) {
     r.lineEnd = LineEnd::OfFirstLine(r.bytes);
     r.status = ReadStatus::Ok;
     return r;
+}
+
+}  // namespace
+
+ReadResult ReadDeckBytes(const QString& path) {
+    return Read(path, false);
+}
+
+ReadResult MapDeckBytes(const QString& path) {
+    return Read(path, true);
 }
 
 ReadResult ReadDeck(const QString& path) {

@@ -3,6 +3,9 @@
 #include <QByteArrayList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class MappedFile;
 
 namespace DeckFile {
 
@@ -25,11 +28,15 @@ struct ReadResult {
     qint64 mtimeMs = 0;           // its time, from the descriptor it was read through
     QByteArray lineEnd = "\r\n";  // its first line's (LineEnd::OfFirstLine)
     QString error;
+    std::shared_ptr<const MappedFile> mapped;  // what bytes point into (MapDeckBytes)
 };
 
 ReadResult ReadDeck(const QString& path);
 // The same read, the file left whole: one buffer, no block per line.
 ReadResult ReadDeckBytes(const QString& path);
+// ReadDeckBytes with the file mapped, not copied, where it can be: bytes then point into
+// mapped, and are the file's only as long as mapped->changed() is false.
+ReadResult MapDeckBytes(const QString& path);
 
 // Writes bytes to target without ever leaving a half-written file: the text goes to a
 // temporary file in the same folder first. Only when it is complete is each existing file

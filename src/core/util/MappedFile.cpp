@@ -82,7 +82,7 @@ qint64 ChangeTime(const struct stat& st) {
 
 }  // namespace
 
-std::shared_ptr<const MappedFile> MappedFile::map(const QFile& file) {
+std::shared_ptr<const MappedFile> MappedFile::map(const QFile& file, bool withCopy) {
     const int fd = file.handle();
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return {};
@@ -108,6 +108,7 @@ std::shared_ptr<const MappedFile> MappedFile::map(const QFile& file) {
     m->m_fd = own;
     m->m_slot = slot;
     m->m_mtimeNs = ChangeTime(st);
+    if (!withCopy) return m;
     MappedFile* raw = m.get();
     const auto copy = [raw] {
         raw->m_copy = QByteArray(raw->m_size, Qt::Uninitialized);
@@ -146,7 +147,7 @@ bool MappedFile::changed() const {
 }
 
 const QByteArray* MappedFile::copy() const {
-    return m_copied.get() ? &m_copy : nullptr;
+    return m_copied.valid() && m_copied.get() ? &m_copy : nullptr;
 }
 
 #else
@@ -155,7 +156,7 @@ const QByteArray* MappedFile::copy() const {
     return nullptr;
 }
 
-std::shared_ptr<const MappedFile> MappedFile::map(const QFile&) {
+std::shared_ptr<const MappedFile> MappedFile::map(const QFile&, bool) {
     return {};
 }
 

@@ -4,7 +4,7 @@
 // copy into fresh memory. The system lets a mapped file be cut short under the mapping, and a
 // page past its new end would raise SIGBUS: here such a page reads as zeros instead, and
 // changed() tells that the bytes are no longer the file's. A thread of its own copies the bytes
-// meanwhile, for when the file is rewritten in place later.
+// meanwhile, for when the file is rewritten in place later, unless the caller needs no copy.
 
 #include <QByteArray>
 #include <atomic>
@@ -17,7 +17,8 @@ class MappedFile {
   public:
     // The open file's bytes, or null when they cannot be mapped (an empty file, no regular
     // file, a system without the mapping used here): the caller reads the file instead.
-    static std::shared_ptr<const MappedFile> map(const QFile& file);
+    // withCopy: whether copy() is wanted.
+    static std::shared_ptr<const MappedFile> map(const QFile& file, bool withCopy = true);
     ~MappedFile();
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
@@ -27,7 +28,7 @@ class MappedFile {
     // Whether the file on disk may no longer hold the bytes mapped: it was cut short under the
     // mapping, or its size or time of change differ from when it was mapped.
     bool changed() const;
-    // The copy, once it is done; null when the file changed before it was.
+    // The copy, once it is done; null when the file changed before it was, or none was wanted.
     const QByteArray* copy() const;
 
   private:
