@@ -182,8 +182,7 @@ void TestRunComparison::deckDifference_data() {
     QStringList spaced = deck;
     spaced[4] = "PB  3.80    ";
     QTest::newRow("trailing blanks") << deck << spaced << QStringList();
-    // A deck too long to match line by line, changed at both ends: its middle is one
-    // replaced span, in which the lines that stayed the same are no change.
+    // A long deck changed at both ends: the lines between are no change.
     QStringList big{"ID  TEST"};
     for (int i = 0; i < 1500; ++i)
         big << QStringLiteral("KK  S%1").arg(i, 4, 10, QChar(u'0')) << "BA   1.2";
@@ -194,6 +193,15 @@ void TestRunComparison::deckDifference_data() {
     QTest::newRow("a long deck changed at both ends")
         << big << bigChanged
         << QStringList{"line 1 ID: TEST -> CHANGED", "line 3001 BA (TAREA, field 1): 1.2 -> 1.5"};
+    // A card put in near the top moves every line after it: only the insert and the change
+    // near the end are told.
+    QStringList bigInserted = big;
+    bigInserted.insert(2, "KM  NEW NOTE");
+    bigInserted[2991] = "BA   1.5";
+    QTest::newRow("a long deck, a card put in near the top")
+        << big << bigInserted
+        << QStringList{"line 3 inserted (KM NEW NOTE)",
+                       "line 2992 BA (TAREA, field 1): 1.2 -> 1.5"};
     QStringList free = {"*FREE", "PB,3.80,1"};
     QTest::newRow("free format") << free << QStringList{"*FREE", "PB,4.10,1"}
                                  << QStringList{"line 2 PB (STORM, field 1): 3.80 -> 4.10"};

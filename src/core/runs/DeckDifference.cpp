@@ -5,13 +5,25 @@
 #include <vector>
 
 #include "core/catalogue/Catalogue.h"
+#include "core/document/LineDiff.h"
 #include "core/editor/LineDescription.h"
 
 namespace {
 
-// Larger middles than this (lines before times lines after) are shown as one replaced span
-// rather than matched line by line.
-constexpr qint64 kMatchLimit = 4'000'000;
+// The diff's work grows with the lines between the first and last difference times the number
+// of differing lines; past this bound (or 2,000 differing lines) the span from the first to the
+// last difference is shown as one replaced run rather than matched line by line.
+constexpr qint64 kMatchWork = 8'000'000;
+
+int MaxEdits(const QByteArrayList& a, const QByteArrayList& b) {
+    qsizetype lead = 0, trail = 0;
+    while (lead < a.size() && lead < b.size() && a[lead] == b[lead]) ++lead;
+    while (trail < a.size() - lead && trail < b.size() - lead &&
+           a[a.size() - 1 - trail] == b[b.size() - 1 - trail])
+        ++trail;
+    const qint64 middle = std::max<qint64>(1, a.size() + b.size() - 2 * (lead + trail));
+    return int(std::clamp<qint64>(kMatchWork / middle, 1, 2000));
+}
 
 QString Key(const QString& line) {
     qsizetype end = line.size();
@@ -97,63 +109,19 @@ std::vector<DeckDifference> DiffDecks(const QStringList& earlier, const QStringL
     QStringList a, b;
     for (const QString& l : earlier) a << Key(l);
     for (const QString& l : later) b << Key(l);
+    QByteArrayList keysA, keysB;
+    keysA.reserve(a.size());
+    keysB.reserve(b.size());
+    for (const QString& k : a) keysA << k.toUtf8();
+    for (const QString& k : b) keysB << k.toUtf8();
     const std::vector<bool> fixedA = FixedAt(earlier), fixedB = FixedAt(later);
 
-    qsizetype head = 0;
-    while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
-    qsizetype tail = 0;
-    while (tail < a.size() - head && tail < b.size() - head &&
-           a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
-        ++tail;
-    const qsizetype n = a.size() - head - tail, m = b.size() - head - tail;
-
-    // The middle matched by longest common subsequence; each step says keep, drop or add.
-    enum Step : char { Keep, Drop, Add };
-    std::vector<Step> steps;
-    if (qint64(n) * qint64(m) <= kMatchLimit) {
-        std::vector<int> len(size_t((n + 1) * (m + 1)), 0);
-        auto at = [&](qsizetype i, qsizetype j) -> int& { return len[size_t(i * (m + 1) + j)]; };
-        for (qsizetype i = n - 1; i >= 0; --i)
-            for (qsizetype j = m - 1; j >= 0; --j)
-                at(i, j) = a[head + i] == b[head + j] ? at(i + 1, j + 1) + 1
-                                                      : std::max(at(i + 1, j), at(i, j + 1));
-        qsizetype i = 0, j = 0;
-        while (i < n || j < m) {
-            if (i < n && j < m && a[head + i] == b[head + j]) {
-                steps.push_back(Keep);
-                ++i;
-                ++j;
-            } else if (j == m || (i < n && at(i + 1, j) >= at(i, j + 1))) {
-                steps.push_back(Drop);
-                ++i;
-            } else {
-                steps.push_back(Add);
-                ++j;
-            }
-        }
-    } else {
-        steps.assign(size_t(n), Drop);
-        steps.insert(steps.end(), size_t(m), Add);
-    }
-
-    // Runs of drops and adds between kept lines form one change each.
-    qsizetype i = head, j = head;
-    size_t s = 0;
-    while (s < steps.size()) {
-        if (steps[s] == Keep) {
-            ++i;
-            ++j;
-            ++s;
-            continue;
-        }
-        qsizetype dropped = 0, added = 0;
-        while (s < steps.size() && steps[s] != Keep) {
-            (steps[s] == Drop ? dropped : added)++;
-            ++s;
-        }
+    // Each run of removed and put-in lines between kept ones is one change.
+    for (const LineDiff::Hunk& h : LineDiff::Differences(keysA, keysB, MaxEdits(keysA, keysB))) {
+        const qsizetype i = h.oldFirst, j = h.newFirst, dropped = h.oldCount, added = h.newCount;
         const qsizetype paired = std::min(dropped, added);
         // Lines replaced one for one are read card by card; the rest are removed or inserted.
-        // A span too long to match holds lines that stayed the same in their places: no change.
+        // In a span too long to match, lines that stayed the same in their places are no change.
         for (qsizetype k = 0; k < paired; ++k)
             if (a[i + k] != b[j + k])
                 DiffLine(earlier[i + k], later[j + k], int(j + k + 1), fixedA[size_t(i + k)],
@@ -174,8 +142,6 @@ std::vector<DeckDifference> DiffDecks(const QStringList& earlier, const QStringL
             d.text = later[j + paired];
             out.push_back(d);
         }
-        i += dropped;
-        j += added;
     }
     return out;
 }
