@@ -88,6 +88,8 @@ void TestRunComparison::compareCommand_data() {
                                        << 1 << QStringList() << "has no runoff summary";
     QTest::newRow("missing file") << Fixture("one-station.out") << m_tmp.filePath("none.out") << 1
                                   << QStringList() << "no such file";
+    QTest::newRow("a folder") << Fixture("one-station.out") << m_tmp.path() << 1 << QStringList()
+                              << "is a folder, not an output file";
 }
 
 void TestRunComparison::compareCommand() {
@@ -141,6 +143,17 @@ void TestRunComparison::csvTable() {
                         "SUB1,812,812,0,0.00,1.5,1.5,cfs,\r\n"
                         "RCH1,660,,,,1.75,,cfs,only in the earlier run\r\n"
                         "RES1,,300,,,,2.25,cfs,only in the later run\r\n"));
+    // "--csv -": the table on standard output, the lines on standard error.
+    QString o, e;
+    QTextStream os(&o), es(&e);
+    QCOMPARE(RunsCommand::Compare({Fixture("routing.out"), Fixture("reservoir.out")}, {}, "-",
+                                  RunStore(m_tmp.filePath("h")), os, es),
+             0);
+    os.flush();
+    es.flush();
+    QCOMPARE(o.toUtf8(), csv);
+    QVERIFY2(e.startsWith("SUB1            812        812"), qPrintable(e));
+    QVERIFY(!QFileInfo::exists("-"));
 }
 
 void TestRunComparison::deckDifference_data() {

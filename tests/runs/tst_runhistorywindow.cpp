@@ -201,7 +201,7 @@ void TestRunHistoryWindow::compareWithAnEarlierRun() {
     QCOMPARE(Header(r->SummaryTable, 4), QString("Peak routing.out"));
     const int rch = RowOf(r->SummaryTable, "RCH1");
     QVERIFY(rch >= 0);
-    QCOMPARE(CellText(r->SummaryTable, rch, 0), QString("only in the routing.out"));
+    QCOMPARE(CellText(r->SummaryTable, rch, 0), QString("only in routing.out"));
     QCOMPARE(CellText(r->SummaryTable, rch, 4), QString("660"));
 }
 

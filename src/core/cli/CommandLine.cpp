@@ -84,7 +84,8 @@ CommandLine ParseCommandLine(const QStringList& argv) {
         QStringLiteral("Compares two HEC-1 outputs (A.out B.out), or two kept runs of a deck "
                        "(DECK --runs -1 -2: the newest and the one before), and prints one line "
                        "per station: name, peak A, peak B, change, percent of A, time of peak A "
-                       "and B (A is the earlier). With --csv FILE also as CSV. Exit status 0; 1 "
+                       "and B (A is the earlier). With --csv FILE also as CSV (\"-\": to standard "
+                       "output, the lines then go to standard error). Exit status 0; 1 "
                        "when an output cannot be read, has no runoff summary or has other "
                        "units."));
     const QCommandLineOption runsOption(

@@ -26,8 +26,12 @@ struct Side {
 bool ReadSide(const QString& path, Side* side, QTextStream& err) {
     side->name = path;
     QString why;
-    if (!QFileInfo(path).isFile()) {
-        err << kProgram << ": " << tr("%1: no such file").arg(path) << '\n';
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        err << kProgram << ": "
+            << (info.isDir() ? tr("%1 is a folder, not an output file") : tr("%1: no such file"))
+                   .arg(path)
+            << '\n';
         return false;
     }
     if (!ReadRunOutputFile(path, &side->output, &why)) {
@@ -106,9 +110,15 @@ int Compare(const QStringList& files, const QStringList& runs, const QString& cs
             << tr("%1 and %2 are not compared: %3").arg(a.name, b.name, c.problem) << '\n';
         return 1;
     }
-    for (const QString& line : ComparisonLines(c, codec)) out << line << '\n';
-    out.flush();
-    if (!csv.isEmpty()) {
+    // "--csv -" puts the table on standard output, as --run does, and the lines on standard error.
+    const bool tableToStdout = csv == u"-" || csv == u"/dev/stdout";
+    QTextStream& lines = tableToStdout ? err : out;
+    for (const QString& line : ComparisonLines(c, codec)) lines << line << '\n';
+    lines.flush();
+    if (tableToStdout) {
+        out << QString::fromUtf8(ComparisonCsv(c));
+        out.flush();
+    } else if (!csv.isEmpty()) {
         QString why;
         if (!WriteCsv(csv, ComparisonCsv(c), &why)) {
             err << kProgram << ": " << tr("the table %1 could not be written: %2").arg(csv, why)

@@ -356,8 +356,7 @@ void RunResults::showStatus(const QString& readError) {
                      .arg(m_changes->gone.join(QStringLiteral(", ")));
     }
     if (m_other && !m_comparison.comparable)
-        s +=
-            QStringLiteral(" Not compared with the %1: %2.").arg(m_otherName, m_comparison.problem);
+        s += QStringLiteral(" Not compared with %1: %2.").arg(otherPhrase(), m_comparison.problem);
     RunStatus->setText(s);
     const bool failed = !m_file.isEmpty() && !unread && !m_output.endedNormally;
     LastLines->setVisible(failed);
@@ -451,7 +450,7 @@ void RunResults::fillSummary() {
         for (const StationComparison& c : m_comparison.rows) {
             if (c.in != StationComparison::In::EarlierOnly) continue;
             ResultsTable::Row row;
-            row.text = QStringList{QStringLiteral("only in the %1").arg(m_otherName), c.station,
+            row.text = QStringList{QStringLiteral("only in %1").arg(otherPhrase()), c.station,
                                    QString(), QString()};
             row.sort = QVariantList{QString(), c.station, QVariant(), QVariant()};
             addCompared(row, c);
@@ -838,7 +837,7 @@ void RunResults::showDifference() {
     const QStringList a = decks ? Lines(*m_otherDeck) : ListingLines(*m_other);
     const QStringList b = decks ? Lines(*m_thisDeck) : ListingLines(m_output);
     const QStringList lines = DifferenceLines(DiffDecks(a, b, CardCatalogue()));
-    QString head = QStringLiteral("Changes in the deck since the %1").arg(m_otherName);
+    QString head = QStringLiteral("Changes in the deck since %1").arg(otherPhrase());
     if (!decks) head += QStringLiteral(" (from the input listings)");
     DeckDifference->setPlainText(
         head + u':' + u'\n' +
