@@ -1,10 +1,13 @@
 #include "core/document/LineDiff.h"
 
+#include <algorithm>
+
 #include "core/document/Deck.h"
 
 namespace LineDiff {
 
-std::vector<Hunk> Differences(const QByteArrayList& from, const QByteArrayList& to, int maxEdits) {
+std::vector<Hunk> Differences(const QByteArrayList& from, const QByteArrayList& to, int maxEdits,
+                              qint64 maxWork) {
     const int n = int(from.size()), m = int(to.size());
     int lead = 0, trail = 0;
     while (lead < n && lead < m && from.at(lead) == to.at(lead)) ++lead;
@@ -21,7 +24,8 @@ std::vector<Hunk> Differences(const QByteArrayList& from, const QByteArrayList& 
         return k == -d || (k != d && prev[size_t(k - 1 + d - 1)] < prev[size_t(k + 1 + d - 1)]);
     };
     int found = -1;
-    const int maxD = std::min(N + M, maxEdits);
+    const int maxD =
+        int(std::min<qint64>({N + M, maxEdits, std::max<qint64>(1, maxWork / (N + M))}));
     for (int d = 0; d <= maxD && found < 0; ++d) {
         std::vector<int> v(size_t(2 * d + 1), 0);
         for (int k = -d; k <= d; k += 2) {

@@ -5,6 +5,7 @@
 // those lines only and its undo step holds nothing else.
 
 #include <QByteArrayList>
+#include <limits>
 #include <vector>
 
 class Deck;
@@ -19,10 +20,13 @@ struct Hunk {
     bool operator==(const Hunk&) const = default;
 };
 
-// The hunks that turn `from` into `to`, first to last. Past maxEdits differing lines the
-// search stops and the lines between the first and last difference form one hunk.
+// The hunks that turn `from` into `to`, first to last. Past maxEdits differing lines, or past
+// maxWork (the lines between the first and last difference times the differing lines searched
+// for, which the search's time follows), the search stops and the lines between the first and
+// last difference form one hunk.
 std::vector<Hunk> Differences(const QByteArrayList& from, const QByteArrayList& to,
-                              int maxEdits = 2000);
+                              int maxEdits = 2000,
+                              qint64 maxWork = std::numeric_limits<qint64>::max());
 
 // Makes the deck's lines `lines` by replacing the hunks only, last first, each announced as a
 // change of its own (an Edit around the call makes them one undo step). False when nothing

@@ -10,20 +10,10 @@
 
 namespace {
 
-// The diff's work grows with the lines between the first and last difference times the number
-// of differing lines; past this bound (or 2,000 differing lines) the span from the first to the
-// last difference is shown as one replaced run rather than matched line by line.
+// Past this much work (the lines between the first and last difference times the differing
+// lines) or 2,000 differing lines, the span from the first to the last difference is shown as one
+// replaced run rather than matched line by line.
 constexpr qint64 kMatchWork = 8'000'000;
-
-int MaxEdits(const QByteArrayList& a, const QByteArrayList& b) {
-    qsizetype lead = 0, trail = 0;
-    while (lead < a.size() && lead < b.size() && a[lead] == b[lead]) ++lead;
-    while (trail < a.size() - lead && trail < b.size() - lead &&
-           a[a.size() - 1 - trail] == b[b.size() - 1 - trail])
-        ++trail;
-    const qint64 middle = std::max<qint64>(1, a.size() + b.size() - 2 * (lead + trail));
-    return int(std::clamp<qint64>(kMatchWork / middle, 1, 2000));
-}
 
 QString Key(const QString& line) {
     qsizetype end = line.size();
@@ -106,18 +96,15 @@ void DiffLine(const QString& a, const QString& b, int lineB, bool fixedA, bool f
 std::vector<DeckDifference> DiffDecks(const QStringList& earlier, const QStringList& later,
                                       const Catalogue& catalogue) {
     std::vector<DeckDifference> out;
-    QStringList a, b;
-    for (const QString& l : earlier) a << Key(l);
-    for (const QString& l : later) b << Key(l);
-    QByteArrayList keysA, keysB;
-    keysA.reserve(a.size());
-    keysB.reserve(b.size());
-    for (const QString& k : a) keysA << k.toUtf8();
-    for (const QString& k : b) keysB << k.toUtf8();
+    QByteArrayList a, b;
+    a.reserve(earlier.size());
+    b.reserve(later.size());
+    for (const QString& l : earlier) a << Key(l).toUtf8();
+    for (const QString& l : later) b << Key(l).toUtf8();
     const std::vector<bool> fixedA = FixedAt(earlier), fixedB = FixedAt(later);
 
     // Each run of removed and put-in lines between kept ones is one change.
-    for (const LineDiff::Hunk& h : LineDiff::Differences(keysA, keysB, MaxEdits(keysA, keysB))) {
+    for (const LineDiff::Hunk& h : LineDiff::Differences(a, b, 2000, kMatchWork)) {
         const qsizetype i = h.oldFirst, j = h.newFirst, dropped = h.oldCount, added = h.newCount;
         const qsizetype paired = std::min(dropped, added);
         // Lines replaced one for one are read card by card; the rest are removed or inserted.
