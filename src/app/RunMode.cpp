@@ -10,6 +10,7 @@
 #include "core/check/CardRules.h"
 #include "core/check/CheckCommand.h"
 #include "core/check/DeckChecker.h"
+#include "core/cli/CommandLine.h"
 #include "core/document/DeckCodec.h"
 #include "core/document/DeckFile.h"
 #include "core/run/Hec1Program.h"
@@ -81,8 +82,7 @@ int RunDecks(const QStringList& decks, int jobs, const QString& csv, bool force,
         return 2;
     };
     // Found out now rather than after hours of runs.
-    // /dev/stdout as well: written into as a file, it would be cut short (a file) or replaced.
-    const bool tableToStdout = csv == u"-" || csv == u"/dev/stdout";
+    const bool tableToStdout = brimwell::CsvToStandardOutput(csv);
     if (!csv.isEmpty() && !tableToStdout) {
         const SafeWrite::Target table = SafeWrite::Examine(csv);
         if (table.kind == SafeWrite::Kind::Refused)

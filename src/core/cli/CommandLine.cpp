@@ -273,4 +273,8 @@ bool RunsWithoutDisplay(const CommandLine& cl) {
                                            (cl.runAsked || cl.networkAsked || cl.checkAsked));
 }
 
+bool CsvToStandardOutput(const QString& csv) {
+    return csv == u"-" || csv == u"/dev/stdout";
+}
+
 }  // namespace brimwell

@@ -62,4 +62,8 @@ bool RunsWithoutDisplay(CommandLine::Mode mode);
 // The same, and an error in a --run command line is reported without a display as well.
 bool RunsWithoutDisplay(const CommandLine& cl);
 
+// Whether a --csv FILE means standard output: "-", or /dev/stdout, which written into as a file
+// would be cut short (a file) or replaced.
+bool CsvToStandardOutput(const QString& csv);
+
 }  // namespace brimwell

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "core/cli/CommandLine.h"
 #include "core/results/OutputReader.h"
 #include "core/results/ResultsText.h"
 #include "core/runs/RunComparison.h"
@@ -111,7 +112,7 @@ int Compare(const QStringList& files, const QStringList& runs, const QString& cs
         return 1;
     }
     // "--csv -" puts the table on standard output, as --run does, and the lines on standard error.
-    const bool tableToStdout = csv == u"-" || csv == u"/dev/stdout";
+    const bool tableToStdout = brimwell::CsvToStandardOutput(csv);
     QTextStream& lines = tableToStdout ? err : out;
     for (const QString& line : ComparisonLines(c, codec)) lines << line << '\n';
     lines.flush();
