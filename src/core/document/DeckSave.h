@@ -26,8 +26,7 @@ Outcome Write(const Deck& deck, const QString& target, const QStringList& backUp
 Outcome Save(Deck& deck);
 
 // Save under name made blank-free, backing up the files at name and at the blank-free name;
-// the flag clears. The deck's
-// own name is left to the caller.
+// the flag clears. The deck's own name is left to the caller.
 Outcome SaveAs(Deck& deck, const QString& name);
 
 }  // namespace DeckSave

@@ -824,6 +824,11 @@ void RunResults::clearComparison() {
     showDifference();
 }
 
+QString RunResults::otherPhrase() const {
+    return m_otherName.startsWith(QLatin1String("run of ")) ? QStringLiteral("the ") + m_otherName
+                                                            : m_otherName;
+}
+
 void RunResults::showDifference() {
     const bool shown = m_other.has_value();
     DeckDifference->setVisible(shown);

@@ -114,6 +114,8 @@ class RunResults : public QWidget {
     void fillCompareWith();
     void compareChosen(int index);
     void showDifference();
+    // The other run as a sentence names it: "the run of 14:02", or a file's name alone.
+    QString otherPhrase() const;
 
     Prompt& m_prompt;
     const DeckCodec* m_codec = nullptr;
@@ -136,12 +138,6 @@ class RunResults : public QWidget {
     std::optional<KeptRun> m_thisRun;
     std::vector<KeptRun> m_deckRuns;  // as listed in CompareWith, after its first entry
     std::optional<RunOutput> m_other;
-    // The other run as a sentence names it: "the run of 14:02", or a file's name alone.
-    QString otherPhrase() const {
-        return m_otherName.startsWith(QLatin1String("run of "))
-                   ? QStringLiteral("the ") + m_otherName
-                   : m_otherName;
-    }
     QString m_otherName;
     std::optional<QDateTime> m_otherTime;  // when the other is a kept run
     RunComparison m_comparison;
